@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+
+// Hands work from other threads (ads SDK, TCP client, HTTP) to the main thread,
+// where it runs at the start of the next frame.
+namespace platform {
+
+void postToMainThread(std::function<void()> work);
+bool isMainThread();
+// Marks the calling thread as the main one (the engine does it on construction).
+void claimMainThread();
+// Runs everything posted so far; called by the frame loop.
+void runMainThreadQueue();
+// Called after each post, e.g. to wake an event loop waiting for input.
+void setMainThreadWakeHook(std::function<void()> hook);
+
+}  // namespace platform
