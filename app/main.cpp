@@ -1,1 +1,17 @@
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+
+#include "app/options.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+    try {
+        return lomirka::runProgram(lomirka::parseOptions(argc, argv));
+    } catch (const lomirka::UsageError& e) {
+        std::fprintf(stderr, "lomirka: %s\n%s", e.what(), lomirka::usageText());
+        return 2;
+    } catch (const std::exception& e) {
+        platform::log(std::string("fatal: ") + e.what());
+        return 1;
+    }
+}

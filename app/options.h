@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace lomirka {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool headless = false;
+    std::string scene;  // empty: the splash
+    std::optional<uint64_t> seed;
+    double until = -1;
+    std::string prefsPath;
+    std::string resourcesDir;
+    std::string cfgUrl;
+    std::optional<int> players;
+    std::optional<int> deck;
+    bool bot = false;
+    double botMiss = 0;
+    std::string inputFile;
+    int games = 0;
+    bool traceState = false;
+    std::string screenshot;
+    double screenshotAt = -1;
+    double speed = 1;
+};
+
+Options parseOptions(int argc, char** argv);
+const char* usageText();
+int runProgram(const Options& options);
+
+}  // namespace lomirka

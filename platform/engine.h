@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/routine.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace platform {
+
+// One running game: its world, clock, input, routines and tweens. Exactly one is current; the
+// program makes one, each test makes its own. A frame runs, in order: work posted from other
+// threads, start of new components, frame callbacks, GUI events (every input event, then a
+// repaint), timed routines, tweens, then the end-of-frame scene load and freeing of destroyed objects.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    World world;
+    Clock clock;
+    Input input;
+    Routines routines{clock};
+    Tweens tweens;
+    std::shared_ptr<AudioMixer> mixer = makeGameMixer();
+
+    AudioOutput& audio() { return *audio_; }
+    void setAudioOutput(AudioOutput* output) { audio_ = output ? output : &nullAudio_; }
+    NullAudioOutput& nullAudio() { return nullAudio_; }
+
+    // Runs one frame of dt seconds of real time (scaled by the clock's speed).
+    void step(double dt);
+    // Runs frames of dt until `seconds` of game time have passed (tests).
+    void runFor(double seconds, double dt = 1.0 / 60);
+    uint64_t frameCount() const { return frame_; }
+
+    // Loads a scene at the end of the current frame (at once when called between frames).
+    void loadScene(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+
+    // The GUI event being handled by OnGUI callbacks.
+    const GuiEvent& currentEvent() const { return currentEvent_; }
+    // A full-screen colour drawn over everything in this repaint (the fader's overlay).
+    void drawOverlay(Color color) { overlay_ = color; }
+    std::optional<Color> overlay() const { return overlay_; }
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    void startPending();
+    void callUpdates();
+    void handleGuiEvents();
+    void dispatchPointer(const GuiEvent& e);
+    void dispatchTouches();
+    void finishFrame();
+    void buildScene(const std::string& name);
+
+    AudioOutput* audio_;
+    NullAudioOutput nullAudio_;
+    uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    std::optional<std::string> pendingScene_;
+    std::string activeScene_;
+    GuiEvent currentEvent_;
+    std::optional<Color> overlay_;
+    Ref<GameObject> pressed_;
+    bool quit_ = false;
+};
+
+// The game clock of the current engine.
+struct Time {
+    static float time() { return static_cast<float>(Engine::current().clock.time()); }
+    static float deltaTime() { return Engine::current().clock.deltaTime(); }
+};
+
+struct SceneManager {
+    static void LoadScene(const std::string& name) { Engine::current().loadScene(name); }
+};
+
+}  // namespace platform

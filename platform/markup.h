@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace platform {
+
+// A stretch of label text with one colour and weight.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool bold = false;
+};
+
+// Splits text with <color=NAME|#rrggbb[aa]>...</color> and <b>...</b> into runs; unknown or
+// unbalanced tags stay as plain text.
+std::vector<TextRun> parseMarkup(std::string_view text, Color base);
+// The text without its tags.
+std::string stripMarkup(std::string_view text);
+bool parseColor(std::string_view spec, Color& out);
+
+}  // namespace platform

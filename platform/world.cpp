@@ -1,0 +1,73 @@
+#include "platform/world.h"
+
+#include <algorithm>
+
+namespace platform {
+
+World::~World() {
+    while (!roots_.empty()) destroy(roots_.back().get());
+    collectGarbage();
+}
+
+GameObject* World::create(std::string name, GameObject* parent) {
+    return adopt(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject* World::adopt(std::unique_ptr<GameObject> tree, GameObject* parent, bool awake) {
+    GameObject* raw = tree.get();
+    if (parent) {
+        raw->attach(std::move(tree), parent, parent->childCount());
+    } else {
+        roots_.push_back(std::move(tree));
+    }
+    raw->setWorldRecursive(this);
+    if (awake) raw->awakeTree();
+    return raw;
+}
+
+void World::awakeAll() {
+    std::vector<GameObject*> all;
+    forEach([&](GameObject* o) { all.push_back(o); });
+    for (auto* o : all)
+        if (!o->destroyed()) o->awakeTree();
+}
+
+void World::destroy(GameObject* object) {
+    if (!object || object->destroyed()) return;
+    object->markDestroyed();
+    std::unique_ptr<GameObject> owned = object->detach();
+    if (owned) graveyard_.push_back(std::move(owned));
+}
+
+void World::collectGarbage() {
+    while (!graveyard_.empty()) {
+        auto batch = std::move(graveyard_);
+        graveyard_.clear();
+        batch.clear();
+    }
+}
+
+void World::unloadScene() {
+    std::vector<GameObject*> doomed;
+    for (auto& r : roots_)
+        if (!r->persistent()) doomed.push_back(r.get());
+    for (auto* o : doomed) destroy(o);
+}
+
+GameObject* World::find(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    GameObject* found = nullptr;
+    forEach([&](GameObject* o) {
+        if (found || o->name != first) return;
+        if (slash == std::string_view::npos) {
+            found = o;
+            return;
+        }
+        GameObject* below = o->Find(path.substr(slash + 1));
+        if (below && below->activeInHierarchy()) found = below;
+    });
+    return found;
+}
+
+}  // namespace platform
