@@ -6,13 +6,17 @@
 #include <cmath>
 #include <cstdint>
 
-Color rgb(int r, int g, int b, float a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Color rgb(int r, int g, int b, float a) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+Color withAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 Vec Placement::toCanvas(Vec p) const {
     float c = std::cos(angle), s = std::sin(angle);
@@ -54,7 +58,8 @@ void Canvas::fill(const Shape& shape, const Paint& paint, float feather) {
     }
     float margin = feather / 2 + 1;
     int px0 = std::max(0, int(std::floor(x0 - margin))), py0 = std::max(0, int(std::floor(y0 - margin)));
-    int px1 = std::min(width_, int(std::ceil(x1 + margin))), py1 = std::min(height_, int(std::ceil(y1 + margin)));
+    int px1 = std::min(width_, int(std::ceil(x1 + margin))),
+        py1 = std::min(height_, int(std::ceil(y1 + margin)));
     for (int y = py0; y < py1; ++y)
         for (int x = px0; x < px1; ++x) {
             Vec p = placement_.fromCanvas({x + 0.5f, y + 0.5f});
@@ -64,12 +69,14 @@ void Canvas::fill(const Shape& shape, const Paint& paint, float feather) {
 }
 
 void Canvas::fill(const Shape& shape, Color color, float feather) {
-    fill(shape, [color](Vec) { return color; }, feather);
+    fill(
+        shape, [color](Vec) { return color; }, feather);
 }
 
 bool Canvas::save(const std::string& path) const {
     auto byte = [](float v) { return png_byte(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    bool opaque = std::all_of(pixels_.begin(), pixels_.end(), [&](const Color& c) { return byte(c.a) == 255; });
+    bool opaque =
+        std::all_of(pixels_.begin(), pixels_.end(), [&](const Color& c) { return byte(c.a) == 255; });
     const int channels = opaque ? 3 : 4;
     std::vector<png_byte> data(size_t(width_) * height_ * channels);
     for (size_t i = 0; i < pixels_.size(); ++i) {

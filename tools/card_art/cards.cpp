@@ -13,7 +13,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr Vec kMiddle{kCardWidth / 2.0f, kCardHeight / 2.0f};
 const Placement kTurned{{kCardWidth, kCardHeight}, 1, kPi};
 
-Color suitColor(int suit) { return suit % 2 == 0 ? kRed : kBlack; }
+Color suitColor(int suit) {
+    return suit % 2 == 0 ? kRed : kBlack;
+}
 
 const char* rankText(int rank) {
     static const char* names[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
@@ -84,7 +86,8 @@ void drawCap(Canvas& c, Vec at, Color band) {
     Shape leaf = intersect(circle({-0.3f, 0}, 0.5f), circle({0.3f, 0}, 0.5f));
     outlined(c, place(leaf, at + Vec{10, -6}, 38, -1.0f), kPaper);
     c.fill(place(capsule({0, -0.42f}, {0, 0.42f}, 0.015f), at + Vec{10, -6}, 38, -1.0f), kGoldDark);
-    Shape dome = intersect(ellipse(at + Vec{-3, 9}, 21, 16), rect({at.x - 30, at.y - 20, at.x + 30, at.y + 9}));
+    Shape dome =
+        intersect(ellipse(at + Vec{-3, 9}, 21, 16), rect({at.x - 30, at.y - 20, at.x + 30, at.y + 9}));
     outlined(c, dome, band);
     outlined(c, roundRect({at.x - 27, at.y + 6, at.x + 22, at.y + 14}, 4), kGold);
     c.fill(circle(at + Vec{-3, 10}, 2.4f), kPaper);
@@ -128,7 +131,8 @@ void drawCardFace(Canvas& c, int value) {
 void drawCardBack(Canvas& c) {
     drawBlank(c);
     c.fill(cardShape(9), [](Vec p) {
-        float u = std::abs(std::remainder((p.x + p.y) / 14, 1.0f)), v = std::abs(std::remainder((p.x - p.y) / 14, 1.0f));
+        float u = std::abs(std::remainder((p.x + p.y) / 14, 1.0f)),
+              v = std::abs(std::remainder((p.x - p.y) / 14, 1.0f));
         float line = std::min(u, v) * 14 / std::sqrt(2.0f);
         float t = std::clamp(1.6f - line, 0.0f, 1.0f);
         float shade = 0.18f * std::hypot(p.x - kMiddle.x, p.y - kMiddle.y) / 140;

@@ -11,7 +11,9 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kIcon = 120;
 
-Color vertical(Color top, Color bottom, Vec p, float y0, float y1) { return mix(top, bottom, std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f)); }
+Color vertical(Color top, Color bottom, Vec p, float y0, float y1) {
+    return mix(top, bottom, std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f));
+}
 
 // A gold-rimmed felt disc with a gloss on top.
 Canvas roundButton() {
@@ -19,7 +21,8 @@ Canvas roundButton() {
     const Vec o{80, 78};
     c.fill(circle(o + Vec{0, 5}, 70), kShadow, 10);
     c.fill(circle(o, 70), [=](Vec p) { return vertical(kGoldLight, kGoldDark, p, o.y - 70, o.y + 70); });
-    c.fill(circle(o, 63), [=](Vec p) { return vertical(rgb(52, 146, 86), kFeltDark, p, o.y - 63, o.y + 63); });
+    c.fill(circle(o, 63),
+           [=](Vec p) { return vertical(rgb(52, 146, 86), kFeltDark, p, o.y - 63, o.y + 63); });
     c.fill(intersect(circle(o, 60), ellipse(o + Vec{0, -30}, 50, 30)),
            [=](Vec p) { return withAlpha(rgb(255, 255, 255), 0.2f * (1 - (p.y - (o.y - 60)) / 60)); });
     return c;
@@ -57,7 +60,8 @@ Canvas rotateIcon() {
 Canvas backIcon() {
     Canvas c(kIcon, kIcon);
     const float pen = 6;
-    drawIcon(c, unite(capsule({32, 60}, {90, 60}, pen), unite(capsule({32, 60}, {58, 34}, pen), capsule({32, 60}, {58, 86}, pen))));
+    drawIcon(c, unite(capsule({32, 60}, {90, 60}, pen),
+                      unite(capsule({32, 60}, {58, 34}, pen), capsule({32, 60}, {58, 86}, pen))));
     return c;
 }
 
@@ -67,7 +71,8 @@ Shape speaker() {
 
 Canvas soundOnIcon() {
     Canvas c(kIcon, kIcon);
-    Shape waves = unite(arc({58, 60}, 18, 7, -0.3f * kPi, 0.3f * kPi), arc({58, 60}, 32, 7, -0.3f * kPi, 0.3f * kPi));
+    Shape waves =
+        unite(arc({58, 60}, 18, 7, -0.3f * kPi, 0.3f * kPi), arc({58, 60}, 32, 7, -0.3f * kPi, 0.3f * kPi));
     drawIcon(c, unite(speaker(), moved(waves, {4, 0})));
     return c;
 }
@@ -75,7 +80,8 @@ Canvas soundOnIcon() {
 Canvas soundOffIcon() {
     Canvas c(kIcon, kIcon);
     drawIcon(c, speaker());
-    drawIcon(c, unite(capsule({76, 46}, {102, 74}, 4.5f), capsule({76, 74}, {102, 46}, 4.5f)), rgb(232, 72, 58));
+    drawIcon(c, unite(capsule({76, 46}, {102, 74}, 4.5f), capsule({76, 74}, {102, 46}, 4.5f)),
+             rgb(232, 72, 58));
     return c;
 }
 

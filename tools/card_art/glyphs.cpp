@@ -24,7 +24,9 @@ Line arc(Vec c, float rx, float ry, float from, float to, int steps = 28) {
     return out;
 }
 
-Line ring(Vec c, float rx, float ry) { return arc(c, rx, ry, 0, 2, 48); }
+Line ring(Vec c, float rx, float ry) {
+    return arc(c, rx, ry, 0, 2, 48);
+}
 
 Line bend(Vec a, Vec control, Vec b, int steps = 16) {
     Line out;
@@ -48,21 +50,38 @@ std::vector<Line> turned(std::vector<Line> lines, float width) {
 
 std::vector<Line> glyph(char ch) {
     switch (ch) {
-        case '0': return {ring({28, 50}, 28, 50)};
-        case '1': return {{{2, 22}, {24, 0}, {24, 100}}};
-        case '2': return {join(arc({28, 28}, 28, 28, -0.92f, 0.2f), {{0, 100}, {58, 100}})};
-        case '3': return {arc({27, 24}, 25, 24, -0.88f, 0.5f), arc({28, 73}, 28, 27, -0.5f, 0.86f), {{12, 48}, {27, 48}}};
-        case '4': return {{{42, 100}, {42, 0}, {0, 68}, {58, 68}}};
-        case '5': return {join({{52, 0}, {10, 0}, {6, 47}}, arc({28, 70}, 30, 30, -0.78f, 0.82f))};
-        case '6': return {ring({29, 71}, 29, 29), bend({52, 3}, {2, 10}, {0, 71})};
-        case '7': return {{{0, 0}, {56, 0}, {18, 100}}};
-        case '8': return {ring({28, 24}, 23, 24), ring({28, 73}, 28, 27)};
-        case '9': return turned(glyph('6'), 58);
-        case 'J': return {join({{18, 0}, {46, 0}}, arc({24, 74}, 22, 26, 0, 0.95f))};
-        case 'Q': return {ring({32, 50}, 32, 50), {{38, 72}, {64, 100}}};
-        case 'K': return {{{0, 0}, {0, 100}}, {{54, 0}, {0, 62}}, {{20, 41}, {58, 100}}};
-        case 'A': return {{{0, 100}, {31, 0}, {62, 100}}, {{13, 66}, {49, 66}}};
-        default: return {};
+        case '0':
+            return {ring({28, 50}, 28, 50)};
+        case '1':
+            return {{{2, 22}, {24, 0}, {24, 100}}};
+        case '2':
+            return {join(arc({28, 28}, 28, 28, -0.92f, 0.2f), {{0, 100}, {58, 100}})};
+        case '3':
+            return {arc({27, 24}, 25, 24, -0.88f, 0.5f),
+                    arc({28, 73}, 28, 27, -0.5f, 0.86f),
+                    {{12, 48}, {27, 48}}};
+        case '4':
+            return {{{42, 100}, {42, 0}, {0, 68}, {58, 68}}};
+        case '5':
+            return {join({{52, 0}, {10, 0}, {6, 47}}, arc({28, 70}, 30, 30, -0.78f, 0.82f))};
+        case '6':
+            return {ring({29, 71}, 29, 29), bend({52, 3}, {2, 10}, {0, 71})};
+        case '7':
+            return {{{0, 0}, {56, 0}, {18, 100}}};
+        case '8':
+            return {ring({28, 24}, 23, 24), ring({28, 73}, 28, 27)};
+        case '9':
+            return turned(glyph('6'), 58);
+        case 'J':
+            return {join({{18, 0}, {46, 0}}, arc({24, 74}, 22, 26, 0, 0.95f))};
+        case 'Q':
+            return {ring({32, 50}, 32, 50), {{38, 72}, {64, 100}}};
+        case 'K':
+            return {{{0, 0}, {0, 100}}, {{54, 0}, {0, 62}}, {{20, 41}, {58, 100}}};
+        case 'A':
+            return {{{0, 100}, {31, 0}, {62, 100}}, {{13, 66}, {49, 66}}};
+        default:
+            return {};
     }
 }
 

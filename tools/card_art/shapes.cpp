@@ -8,8 +8,12 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float length(Vec v) { return std::hypot(v.x, v.y); }
-float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+float length(Vec v) {
+    return std::hypot(v.x, v.y);
+}
+float dot(Vec a, Vec b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 Box merge(Box a, Box b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
@@ -50,7 +54,9 @@ Shape stem() {
 
 }  // namespace
 
-Shape rect(Box b) { return roundRect(b, 0); }
+Shape rect(Box b) {
+    return roundRect(b, 0);
+}
 
 Shape circle(Vec c, float r) {
     return {[=](Vec p) { return length(p - c) - r; }, {c.x - r, c.y - r, c.x + r, c.y + r}};
@@ -60,7 +66,8 @@ Shape roundRect(Box b, float r) {
     Vec c{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2}, half{(b.x1 - b.x0) / 2 - r, (b.y1 - b.y0) / 2 - r};
     return {[=](Vec p) {
                 Vec q{std::abs(p.x - c.x) - half.x, std::abs(p.y - c.y) - half.y};
-                return length({std::max(q.x, 0.0f), std::max(q.y, 0.0f)}) + std::min(std::max(q.x, q.y), 0.0f) - r;
+                return length({std::max(q.x, 0.0f), std::max(q.y, 0.0f)}) +
+                       std::min(std::max(q.x, q.y), 0.0f) - r;
             },
             b};
 }
@@ -92,7 +99,8 @@ Shape strokes(const std::vector<std::vector<Vec>>& lines, float width) {
     Box box{1e9f, 1e9f, -1e9f, -1e9f};
     for (const auto& line : lines)
         for (size_t i = 0; i < line.size(); ++i) {
-            if (i + 1 < line.size() || line.size() == 1) segments.push_back({line[i], line[std::min(i + 1, line.size() - 1)]});
+            if (i + 1 < line.size() || line.size() == 1)
+                segments.push_back({line[i], line[std::min(i + 1, line.size() - 1)]});
             box = merge(box, {line[i].x, line[i].y, line[i].x, line[i].y});
         }
     float r = width / 2;
@@ -106,7 +114,8 @@ Shape strokes(const std::vector<std::vector<Vec>>& lines, float width) {
 
 Shape ellipse(Vec c, float rx, float ry) {
     std::vector<Vec> pts;
-    for (int i = 0; i < 72; ++i) pts.push_back({c.x + rx * std::cos(i * kPi / 36), c.y + ry * std::sin(i * kPi / 36)});
+    for (int i = 0; i < 72; ++i)
+        pts.push_back({c.x + rx * std::cos(i * kPi / 36), c.y + ry * std::sin(i * kPi / 36)});
     return polygon(pts);
 }
 
@@ -149,7 +158,8 @@ Shape outline(const Shape& s, float width) {
 }
 
 Shape moved(const Shape& s, Vec by) {
-    return {[=](Vec p) { return s.distance(p - by); }, {s.box.x0 + by.x, s.box.y0 + by.y, s.box.x1 + by.x, s.box.y1 + by.y}};
+    return {[=](Vec p) { return s.distance(p - by); },
+            {s.box.x0 + by.x, s.box.y0 + by.y, s.box.x1 + by.x, s.box.y1 + by.y}};
 }
 
 Shape place(const Shape& unit, Vec centre, float size, float angle) {
@@ -169,8 +179,10 @@ Shape place(const Shape& unit, Vec centre, float size, float angle) {
 
 Shape suitShape(int suit) {
     switch (suit) {
-        case 1: return unite(place(heart(-1), {0, -0.1f}, 0.92f), place(stem(), {0, 0.05f}, 0.9f));
-        case 2: return place(heart(1), {0, 0.02f}, 1.02f);
+        case 1:
+            return unite(place(heart(-1), {0, -0.1f}, 0.92f), place(stem(), {0, 0.05f}, 0.9f));
+        case 2:
+            return place(heart(1), {0, 0.02f}, 1.02f);
         case 3: {
             Shape leaves = unite(unite(circle({0, -0.25f}, 0.215f), circle({-0.235f, 0.08f}, 0.215f)),
                                  unite(circle({0.235f, 0.08f}, 0.215f), circle({0, 0.0f}, 0.12f)));

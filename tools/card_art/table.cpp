@@ -23,7 +23,8 @@ Canvas felt() {
         float t = std::hypot((p.x - 540) / 1.0f, (p.y - 900) / 1.25f) / 1100;
         Color base = mix(kFeltLight, kFeltDark, smooth(t * 1.15f));
         int x = int(p.x), y = int(p.y);
-        float grain = 0.008f * pixelNoise(x / 2, y / 2) + 0.006f * pixelNoise(x / 6, y / 2, 1) + 0.006f * pixelNoise(x / 2, y / 6, 2);
+        float grain = 0.008f * pixelNoise(x / 2, y / 2) + 0.006f * pixelNoise(x / 6, y / 2, 1) +
+                      0.006f * pixelNoise(x / 2, y / 6, 2);
         return Color{base.r + grain, base.g + grain * 1.3f, base.b + grain, 1};
     });
     return c;
@@ -73,7 +74,8 @@ Canvas emptyPile() {
     const Vec middle{kCardWidth / 2.0f, kCardHeight / 2.0f};
     for (int suit = 1; suit <= 4; ++suit) {
         float a = -kPi / 2 + (suit - 1) * kPi / 2;
-        c.fill(place(suitShape(suit), middle + Vec{22 * std::cos(a), 22 * std::sin(a)}, 26), withAlpha(kCream, 0.3f));
+        c.fill(place(suitShape(suit), middle + Vec{22 * std::cos(a), 22 * std::sin(a)}, 26),
+               withAlpha(kCream, 0.3f));
     }
     return c;
 }
