@@ -1,0 +1,53 @@
+#pragma once
+#include <rapidjson/fwd.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One node of a parsed JSON tree, or no node. A node keeps its whole tree alive.
+class JsonNode {
+public:
+    JsonNode() = default;
+
+    explicit operator bool() const { return value_ != nullptr; }
+    bool isObject() const;
+    bool isString() const;
+    bool isBool() const;
+    // A number that is an integer in the 32-bit range.
+    bool isInt() const;
+
+    // The member named exactly `key` (the first one when the name repeats); no node when absent
+    // or when this node is not an object.
+    JsonNode member(std::string_view key) const;
+
+    // Typed reads; a node of another kind, or no node, reads as "", false, 0.
+    std::string getString() const;
+    // True only for the literal true.
+    bool getBool() const;
+    int getInt() const;
+
+private:
+    friend struct JsonParse;
+    JsonNode(std::shared_ptr<const rapidjson::Document> tree, const rapidjson::Value* value)
+        : tree_(std::move(tree)), value_(value) {}
+
+    std::shared_ptr<const rapidjson::Document> tree_;
+    const rapidjson::Value* value_ = nullptr;
+};
+
+constexpr int kJsonMaxDepth = 64;
+
+// A parse either gives a root node, or no node and a readable message with the failing offset.
+struct JsonParse {
+    JsonNode root;
+    std::string error;
+
+    // Not strict (the reader's default grammar); arrays and objects nested deeper than
+    // `maxDepth` make the parse fail. Never recursive, whatever the depth.
+    static JsonParse of(std::string_view text, int maxDepth = kJsonMaxDepth);
+};
+
+}  // namespace platform

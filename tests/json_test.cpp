@@ -1,0 +1,98 @@
+#include "platform/json.h"
+
+#include <gtest/gtest.h>
+
+using platform::JsonNode;
+using platform::JsonParse;
+
+namespace {
+
+TEST(JsonTest, FirstOfDuplicatedMembersCounts) {
+    auto parse = JsonParse::of(R"({"a":"first","b":{"c":1,"c":2},"a":"second"})");
+    ASSERT_TRUE(parse.root) << parse.error;
+    EXPECT_EQ(parse.root.member("a").getString(), "first");
+    EXPECT_EQ(parse.root.member("b").member("c").getInt(), 1);
+}
+
+struct TypedRead {
+    const char* value;  // JSON text of member "v"
+    bool isString, isBool, isInt;
+    std::string text;
+    bool flag;
+    int number;
+};
+
+TEST(JsonTest, TypedReadsOfEachKind) {
+    const TypedRead cases[] = {
+        {R"("ca-app")", true, false, false, "ca-app", false, 0},
+        {R"("x\u0000y")", true, false, false, std::string("x\0y", 3), false, 0},
+        {"true", false, true, false, "", true, 0},
+        {"false", false, true, false, "", false, 0},
+        {R"("true")", true, false, false, "true", false, 0},
+        {"1", false, false, true, "", false, 1},
+        {"-2147483648", false, false, true, "", false, -2147483648},
+        {"2147483648", false, false, false, "", false, 0},
+        {"2.0", false, false, false, "", false, 0},
+        {"null", false, false, false, "", false, 0},
+        {"{}", false, false, false, "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto parse = JsonParse::of(std::string(R"({"v":)") + c.value + "}");
+        ASSERT_TRUE(parse.root) << parse.error;
+        JsonNode v = parse.root.member("v");
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v.isString(), c.isString);
+        EXPECT_EQ(v.isBool(), c.isBool);
+        EXPECT_EQ(v.isInt(), c.isInt);
+        EXPECT_EQ(v.getString(), c.text);
+        EXPECT_EQ(v.getBool(), c.flag);
+        EXPECT_EQ(v.getInt(), c.number);
+    }
+}
+
+TEST(JsonTest, MissingMembersAndNonObjectsGiveNoNode) {
+    auto parse = JsonParse::of(R"({"Name":"x","list":[1],"s":"t"})");
+    ASSERT_TRUE(parse.root);
+    EXPECT_FALSE(parse.root.member("name"));  // exact letter case
+    EXPECT_FALSE(parse.root.member("list").member("0"));
+    EXPECT_FALSE(parse.root.member("s").member("t"));
+    JsonNode none;
+    EXPECT_FALSE(none.member("a"));
+    EXPECT_EQ(none.getString(), "");
+    EXPECT_FALSE(none.getBool());
+    EXPECT_EQ(none.getInt(), 0);
+}
+
+TEST(JsonTest, NodeKeepsItsTreeAlive) {
+    JsonNode kept;
+    {
+        auto parse = JsonParse::of(R"({"banner":{"adMobId":"id-1"}})");
+        kept = parse.root.member("banner");
+    }
+    EXPECT_EQ(kept.member("adMobId").getString(), "id-1");
+}
+
+TEST(JsonTest, FailuresGiveAReadableMessageAndNoNode) {
+    const std::string cases[] = {
+        "",
+        "{",
+        R"({"a":})",
+        R"({"a":1} trailing)",
+        std::string("{}\0{}", 5),
+        "{'a':1}",
+        std::string(100000, '['),
+        std::string(100000, '{'),
+        std::string(platform::kJsonMaxDepth + 1, '[') + std::string(platform::kJsonMaxDepth + 1, ']'),
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text.substr(0, 20));
+        auto parse = JsonParse::of(text);
+        EXPECT_FALSE(parse.root);
+        EXPECT_NE(parse.error.find("offset"), std::string::npos) << parse.error;
+    }
+    auto deepest = JsonParse::of(std::string(platform::kJsonMaxDepth, '[') + std::string(platform::kJsonMaxDepth, ']'));
+    EXPECT_TRUE(deepest.root) << deepest.error;
+}
+
+}  // namespace
