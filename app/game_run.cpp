@@ -1,0 +1,12 @@
+#include "app/game_run.h"
+
+#include "platform/prefs.h"
+
+namespace lomirka {
+
+void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions&) {
+    if (o.players) platform::PlayerPrefs::SetInt("playersNum", *o.players);
+    if (o.deck) platform::PlayerPrefs::SetInt("cardsNum", *o.deck);
+}
+
+}  // namespace lomirka

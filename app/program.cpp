@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/game_run.h"
+#include "app/options.h"
+#include "app/window.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/runner.h"
+
+namespace lomirka {
+namespace {
+
+// Packaged resources: next to the program when installed, else the source tree's.
+std::string resourcesFolder(const Options& o) {
+    if (!o.resourcesDir.empty()) return o.resourcesDir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && std::filesystem::is_directory(exe.parent_path() / "resources")) return exe.parent_path() / "resources";
+    return LOMIRKA_RESOURCES;
+}
+
+}  // namespace
+
+int runProgram(const Options& o) {
+    platform::Resources::setRoot(resourcesFolder(o));
+    platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
+    if (o.seed) platform::Random::seed(*o.seed);
+
+    platform::Engine engine;
+    engine.clock.speed = o.speed;
+    platform::RunOptions run;
+    run.until = o.until;
+    run.firstScene = o.scene;
+    if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
+    if (run.firstScene.empty() && run.until < 0) run.done = [](platform::Engine&) { return true; };
+    prepareGameRun(o, engine, run);
+    auto backend = makeBackend(o);
+    return platform::runFrames(engine, run, backend.get());
+}
+
+}  // namespace lomirka
