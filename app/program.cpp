@@ -5,6 +5,9 @@
 #include "app/game_run.h"
 #include "app/options.h"
 #include "app/window.h"
+#include "audio/register.h"
+#include "config/config.h"
+#include "platform/scene_loader.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -31,14 +34,21 @@ int runProgram(const Options& o) {
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     if (o.seed) platform::Random::seed(*o.seed);
 
+    registerAudioComponents();
     platform::Engine engine;
     engine.clock.speed = o.speed;
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
-    if (run.firstScene.empty() && run.until < 0) run.done = [](platform::Engine&) { return true; };
+    if (run.firstScene.empty()) {
+        // No scene to show: read the configuration, bring the managers up, and stop.
+        Config::init();
+        if (run.until < 0) run.done = [](platform::Engine& e) { return e.frameCount() >= 1; };
+    }
     prepareGameRun(o, engine, run);
+    // The process-wide managers come up before the first scene, as the splash would bring them.
+    platform::Instantiate("prefabs/AudioManager");
     auto backend = makeBackend(o);
     return platform::runFrames(engine, run, backend.get());
 }

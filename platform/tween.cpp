@@ -75,6 +75,7 @@ SequenceTween& SequenceTween::AppendCallback(std::function<void()> action) {
 }
 
 void SequenceTween::seek(float elapsed) {
+    bool atEnd = elapsed >= duration_;
     for (size_t i = 0; i < steps_.size(); ++i) {
         if (killed_) return;
         Step& step = steps_[i];
@@ -90,7 +91,7 @@ void SequenceTween::seek(float elapsed) {
             step.done = true;
             continue;
         }
-        float local = elapsed - step.start;
+        float local = atEnd ? tween->Duration() : elapsed - step.start;
         tween->seek(std::min(local, tween->Duration()));
         if (local >= tween->Duration()) {
             step.done = true;
@@ -115,8 +116,9 @@ void Tweens::update(float dt) {
             continue;
         }
         tween->elapsed_ += dt;
-        tween->seek(std::min(tween->elapsed_, tween->duration_));
-        if (tween->IsActive() && tween->elapsed_ >= tween->duration_ - 1e-6f) tween->complete();
+        bool ends = tween->elapsed_ >= tween->duration_ - 1e-6f;
+        tween->seek(ends ? tween->duration_ : tween->elapsed_);
+        if (tween->IsActive() && ends) tween->complete();
     }
     std::erase_if(running_, [](const TweenPtr& t) { return !t->IsActive() || t->inSequence_; });
 }

@@ -1,0 +1,108 @@
+#include "audio/audio_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/cutility.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/text_format.h"
+
+using platform::PlayerPrefs;
+
+void Sound::SetSource(platform::AudioSource* _source) {
+    source = _source;
+    source->clip = clip;
+    source->pitch = pitch;
+    source->volume = volume;
+    source->playOnAwake = playOnAwake;
+    source->loop = loop;
+    source->outputAudioMixerGroup = audioMixerGroup;
+}
+
+void Sound::Play() {
+    platform::log("Play " + (source->clip ? source->clip->name : std::string()));
+    source->Play();
+}
+
+void AudioManager::configure(const platform::Props& p) {
+    audioMixer = platform::mixerNamed(p.str("mixer", "main"));
+    masterVolume = p.num("masterVolume", masterVolume);
+    musicVolume = p.num("musicVolume", musicVolume);
+    sfxVolume = p.num("sfxVolume", sfxVolume);
+    for (const platform::Props& row : p.list("sounds")) {
+        Sound s;
+        s.clipName = row.str("clipName");
+        s.clip = platform::AudioClip::load(row.str("clip", "sounds/" + s.clipName));
+        s.audioMixerGroup = audioMixer->FindGroup(row.str("group", "SFX"));
+        s.volume = row.num("volume", 1);
+        s.pitch = row.num("pitch", 1);
+        s.loop = row.flag("loop", false);
+        s.playOnAwake = row.flag("playOnAwake", false);
+        sound.push_back(std::move(s));
+    }
+}
+
+void AudioManager::Awake() {
+    CUtility::Log("call Awake");
+    if (!instance) {
+        CUtility::Log("instance null");
+        instance = this;
+        platform::DontDestroyOnLoad(gameObject());
+    } else if (instance.get() != this) {
+        CUtility::Log("instance != this");
+        platform::Destroy(gameObject());
+    }
+}
+
+void AudioManager::Start() {
+    CUtility::Log("call Start");
+    for (size_t i = 0; i < sound.size(); ++i) {
+        auto* o = platform::CreateObject("Sound_" + std::to_string(i) + "_" + sound[i].clipName, gameObject());
+        auto* source = o->AddComponent<platform::AudioSource>();
+        source->mixer = audioMixer;
+        sound[i].SetSource(source);
+    }
+    GetVolumeLevels();
+}
+
+void AudioManager::PlaySound(const std::string& _name) {
+    CUtility::Log("call PlaySound _name:" + _name);
+    for (auto& s : sound)
+        if (s.clipName == _name) {
+            if (s.source) s.Play();
+            return;
+        }
+}
+
+// Stored levels are outside input: a value that is not a finite number reads as 1.
+static float storedLevel(const std::string& key, float def) {
+    float v = PlayerPrefs::GetFloat(key, def);
+    return std::isfinite(v) ? v : 1.0f;
+}
+
+void AudioManager::GetVolumeLevels() {
+    CUtility::Log("call GetVolumeLevels");
+    masterVolume = storedLevel(MASTER_VOLUME_NAME, masterVolume);
+    musicVolume = storedLevel(MUSIC_VOLUME_NAME, musicVolume);
+    sfxVolume = storedLevel(SFX_VOLUME_NAME, sfxVolume);
+    SetVolume(MASTER_VOLUME_NAME, masterVolume);
+    SetVolume(MUSIC_VOLUME_NAME, musicVolume);
+    SetVolume(SFX_VOLUME_NAME, sfxVolume);
+}
+
+void AudioManager::SetVolume(const std::string& _name, float value) {
+    CUtility::Log("call SetVolume _name:" + _name + " value:" + platform::numberText(value));
+    float c = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f;
+    if (audioMixer) audioMixer->SetFloat(_name, -80 + 80 * c);
+    PlayerPrefs::SetFloat(_name, value);
+    if (_name == MASTER_VOLUME_NAME) {
+        masterVolume = value;
+    } else if (_name == MUSIC_VOLUME_NAME) {
+        musicVolume = value;
+        if (value > 0) PlayerPrefs::SetFloat("musicVolume2", value);
+    } else if (_name == SFX_VOLUME_NAME) {
+        sfxVolume = value;
+        if (value > 0) PlayerPrefs::SetFloat("sfxVolume2", value);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/resources.h"
+
+// A fresh engine on the virtual clock, with the log captured and settings in memory only.
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        platform::Resources::setRoot(LOMIRKA_RESOURCES);
+        platform::PlayerPrefs::reset();
+    }
+    void frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine.step(dt);
+    }
+    platform::LogCapture logged;
+    platform::Engine engine;
+};
