@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         if (waits[0].revents) {
             int fd = ::accept(listener, nullptr, nullptr);
             if (fd < 0) continue;
-            clients.push_back({fd, ++lastId});
+            clients.push_back({fd, ++lastId, {}, false});
             std::printf("client %d connected\n", lastId);
         }
     }
