@@ -28,6 +28,8 @@ std::optional<std::string> FrameBuffer::next() {
     return text;
 }
 
-bool FrameBuffer::overfull() const { return size_ >= HEADER_SIZE && frameLength(bytes_.data()) > bytes_.size(); }
+bool FrameBuffer::overfull() const {
+    return size_ >= HEADER_SIZE && frameLength(bytes_.data()) > bytes_.size();
+}
 
 }  // namespace net

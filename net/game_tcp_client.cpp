@@ -68,7 +68,8 @@ bool waitFor(int fd, short events, int wakeFd) {
 std::string remoteEndPoint(int fd) {
     sockaddr_storage peer{};
     socklen_t size = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) < 0) throw systemError(errno, "getpeername");
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) < 0)
+        throw systemError(errno, "getpeername");
     char text[INET6_ADDRSTRLEN] = "";
     int port = 0;
     if (peer.ss_family == AF_INET6) {
@@ -146,7 +147,8 @@ void GameTcpClient::connect() {
         connector = std::thread(&GameTcpClient::attemptConnection, this, std::ref(ar), ADDRESS, PORT);
         {
             std::unique_lock lock(ar.mutex);
-            if (!ar.connectDone.wait_for(lock, std::chrono::milliseconds(CONNECT_TIMEOUT), [&] { return ar.done; })) {
+            if (!ar.connectDone.wait_for(lock, std::chrono::milliseconds(CONNECT_TIMEOUT),
+                                         [&] { return ar.done; })) {
                 ar.abandoned = true;
                 lock.unlock();
                 platform::log("network connection failed!");

@@ -1,11 +1,10 @@
-#include "net/frame_buffer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "net/frame_buffer.h"
 #include "support/net_test_server.h"
 
 using net::FrameBuffer;

@@ -50,12 +50,9 @@ TEST_F(TcpConnectTest, RefusedAttemptIsReportedOnTheWorkerThenOnTheCaller) {
     client.PORT = refusing.port();
     client.connect();
     const std::vector<std::string> expected = {
-        "call connect",
-        "call ConnectCallback",
-        "call error",
-        "onError message:connect: Connection refused",
-        "call error",
-        "onError message:open stream: Transport endpoint is not connected",
+        "call connect", "call ConnectCallback",
+        "call error",   "onError message:connect: Connection refused",
+        "call error",   "onError message:open stream: Transport endpoint is not connected",
     };
     EXPECT_EQ(linesFromLast("call connect"), expected);
     auto errors = events.errors();
@@ -70,7 +67,8 @@ TEST_F(TcpConnectTest, TimedOutAttemptReportsNothingAndIsClosedWhenItCompletesLa
     client.PORT = stalled.server.port();
     client.CONNECT_TIMEOUT = 100;
     client.connect();
-    EXPECT_EQ(linesFromLast("call connect"), (std::vector<std::string>{"call connect", "network connection failed!"}));
+    EXPECT_EQ(linesFromLast("call connect"),
+              (std::vector<std::string>{"call connect", "network connection failed!"}));
     EXPECT_FALSE(client.isConnected());
 
     Peer filler = stalled.server.accept();  // room in the backlog: the attempt goes through
@@ -144,7 +142,8 @@ TEST_F(TcpConnectTest, DestroyedWhileConnectedOrConnecting) {
         connecting->connect();
         connecting.reset();
         EXPECT_EQ(linesFromLast("call connect"),
-                  (std::vector<std::string>{"call connect", "network connection failed!", "call stop", "call close"}));
+                  (std::vector<std::string>{"call connect", "network connection failed!", "call stop",
+                                            "call close"}));
         EXPECT_TRUE(recorder.errors().empty());
     }
 }

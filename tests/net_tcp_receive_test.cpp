@@ -47,8 +47,9 @@ TEST_F(TcpReceiveTest, DeliversEachMessageWholeHoweverTcpSplitsOrJoinsIt) {
         for (const auto& bytes : c.writes) ASSERT_TRUE(peer.send(bytes));
         ASSERT_TRUE(events.waitForMessages(before + c.messages.size()));
         auto messages = events.messages();
-        EXPECT_EQ(std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
-                  c.messages);
+        EXPECT_EQ(
+            std::vector<std::string>(messages.begin() + static_cast<std::ptrdiff_t>(before), messages.end()),
+            c.messages);
     }
     EXPECT_TRUE(events.errors().empty());
     EXPECT_TRUE(client.isConnected());
@@ -74,7 +75,11 @@ TEST_F(TcpReceiveTest, PeerClosingIsReportedOnceWithoutAMessage) {
     };
     const Case cases[] = {
         {"after a whole message", frame("last"), false, {"last"}, "connection closed by the peer"},
-        {"in mid-message", frame("last").substr(0, 4), false, {}, "connection closed by the peer in mid-message"},
+        {"in mid-message",
+         frame("last").substr(0, 4),
+         false,
+         {},
+         "connection closed by the peer in mid-message"},
         {"with a reset", "", true, {}, "read: Connection reset by peer"},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,9 @@ using namespace std::chrono_literals;
 
 constexpr auto PATIENCE = 5s;  // bound of every wait that should end much sooner
 
-inline int openLoopbackSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+inline int openLoopbackSocket() {
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
 
 inline sockaddr_in loopback(int port) {
     sockaddr_in address{};

@@ -71,8 +71,8 @@ bool receive(Client& client) {
     if (count < 0 && errno == EINTR) return true;
     if (count <= 0) return false;
     client.pending.append(bytes, static_cast<std::size_t>(count));
-    if (!client.started && (client.pending.size() >= BYTE_ORDER_MARK.size() ||
-                            !BYTE_ORDER_MARK.starts_with(client.pending))) {
+    if (!client.started &&
+        (client.pending.size() >= BYTE_ORDER_MARK.size() || !BYTE_ORDER_MARK.starts_with(client.pending))) {
         if (client.pending.starts_with(BYTE_ORDER_MARK)) client.pending.erase(0, BYTE_ORDER_MARK.size());
         client.started = true;
     }
