@@ -35,7 +35,7 @@ int runFrames(Engine& engine, const RunOptions& options, Backend* backend) {
             following = follow;
             engine.step(options.frameTime);
         }
-        return 0;
+        return options.exitCode ? options.exitCode() : 0;
     }
     double last = backend->now();
     const double frame = 1.0 / 60;
@@ -50,7 +50,7 @@ int runFrames(Engine& engine, const RunOptions& options, Backend* backend) {
         backend->waitUntil(now + frame);
     }
     engine.setAudioOutput(nullptr);
-    return 0;
+    return options.exitCode ? options.exitCode() : 0;
 }
 
 }  // namespace platform

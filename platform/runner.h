@@ -16,6 +16,8 @@ struct RunOptions {
     // Asked before each headless frame: true makes the frame wait for the wall clock (work that
     // waits on the network, which has its own real-time limits).
     std::function<bool()> followWallClock;
+    // Asked once the run has ended: the process exit code (none: 0).
+    std::function<int()> exitCode;
 };
 
 // Runs frames until the app quits, the window closes, `until` or `done` says so. Without a backend
