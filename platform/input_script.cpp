@@ -69,12 +69,24 @@ void InputScript::Update() {
     for (; next_ < events.size() && events[next_].time <= now + 1e-9; ++next_) {
         const ScriptedEvent& e = events[next_];
         switch (e.kind) {
-            case ScriptedEvent::Down: input.queueMouseButton(0, true, e.position); break;
-            case ScriptedEvent::Move: input.queueMouseMove(e.position); break;
-            case ScriptedEvent::Up: input.queueMouseButton(0, false, e.position); break;
-            case ScriptedEvent::TouchBegan: input.queueTouch(0, TouchPhase::Began, e.position); break;
-            case ScriptedEvent::TouchMoved: input.queueTouch(0, TouchPhase::Moved, e.position); break;
-            case ScriptedEvent::TouchEnded: input.queueTouch(0, TouchPhase::Ended, e.position); break;
+            case ScriptedEvent::Down:
+                input.queueMouseButton(0, true, e.position);
+                break;
+            case ScriptedEvent::Move:
+                input.queueMouseMove(e.position);
+                break;
+            case ScriptedEvent::Up:
+                input.queueMouseButton(0, false, e.position);
+                break;
+            case ScriptedEvent::TouchBegan:
+                input.queueTouch(0, TouchPhase::Began, e.position);
+                break;
+            case ScriptedEvent::TouchMoved:
+                input.queueTouch(0, TouchPhase::Moved, e.position);
+                break;
+            case ScriptedEvent::TouchEnded:
+                input.queueTouch(0, TouchPhase::Ended, e.position);
+                break;
             case ScriptedEvent::Escape:
                 input.queueKey(KeyCode::Escape, true);
                 input.queueKey(KeyCode::Escape, false);

@@ -20,12 +20,18 @@ void CPauseBox::Start() {
 }
 
 bool CPauseBox::invoke(std::string_view handler) {
-    if (handler == "onSoundClick") onSoundClick();
-    else if (handler == "onMenuClick") onMenuClick();
-    else if (handler == "onContinueClick") onContinueClick();
-    else if (handler == "onOverlayClick") onOverlayClick();
-    else if (handler == "onBoxClick") onBoxClick();
-    else return false;
+    if (handler == "onSoundClick")
+        onSoundClick();
+    else if (handler == "onMenuClick")
+        onMenuClick();
+    else if (handler == "onContinueClick")
+        onContinueClick();
+    else if (handler == "onOverlayClick")
+        onOverlayClick();
+    else if (handler == "onBoxClick")
+        onBoxClick();
+    else
+        return false;
     return true;
 }
 

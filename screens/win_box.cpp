@@ -29,7 +29,9 @@ void CWinBox::Awake() {
     canvasGroup->alpha = 0;
 }
 
-void CWinBox::Start() { gameObject()->localPosition = {0, 0, 0}; }
+void CWinBox::Start() {
+    gameObject()->localPosition = {0, 0, 0};
+}
 
 bool CWinBox::invoke(std::string_view handler) {
     if (handler != "onContinueHandler") return false;
@@ -48,7 +50,9 @@ void CWinBox::showRecordTable(const std::vector<Player*>& seats, int winnerNum) 
         ++r;
         GameObject* delta = row->Find("delta");
         if (seat->num == winnerNum) {
-            title->text = winnerNum == Config::MY_PLAYER_NUM ? txtYouWin : formatWithName(txtWinBoxTitle, seat->playerName);
+            title->text = winnerNum == Config::MY_PLAYER_NUM
+                              ? txtYouWin
+                              : formatWithName(txtWinBoxTitle, seat->playerName);
             delta->SetActive(true);
         } else {
             delta->SetActive(false);
@@ -59,4 +63,6 @@ void CWinBox::showRecordTable(const std::vector<Player*>& seats, int winnerNum) 
     DOFade(canvasGroup, 1, 0.3f);
 }
 
-void CWinBox::show(bool flag) { DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f); }
+void CWinBox::show(bool flag) {
+    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+}

@@ -28,7 +28,9 @@ bool TableBot::tableSettled(const Game& game) const {
     return true;
 }
 
-bool TableBot::miss() { return missRate > 0 && Random::Range(0, 1000000) < missRate * 1000000; }
+bool TableBot::miss() {
+    return missRate > 0 && Random::Range(0, 1000000) < missRate * 1000000;
+}
 
 Player* TableBot::targetFor(const Game& game, const Card* card) const {
     for (Player* p : game.players) {
@@ -95,7 +97,8 @@ void TableBot::Update() {
         case Phase::Idle: {
             if (game->isGameOver) {
                 GameObject* next = game->winBox->gameObject()->Find("btnContinue");
-                if (game->winBox->canvasGroup->alpha >= 1 && topmostIs(next, next->position().xy())) click(next);
+                if (game->winBox->canvasGroup->alpha >= 1 && topmostIs(next, next->position().xy()))
+                    click(next);
                 return;
             }
             if (game->humanMayAct() && game->runningSteps == 0 && game->click == ClickState::None &&

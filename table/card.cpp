@@ -30,7 +30,8 @@ void Card::Create(int value) {
     auto texture = Texture::load(CARD_PATH + std::to_string(value));
     front = CreateObject("front");
     auto* image = front->AddComponent<Image>();
-    image->sprite = Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+    image->sprite =
+        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
     image->raycastTarget = false;
     front->SetParent(self, true);
     front->rectSize = {float(texture->width), float(texture->height)};
@@ -39,7 +40,9 @@ void Card::Create(int value) {
     DOLocalRotate(front, {0, 90, 0}, 0);
 }
 
-void Card::setTagUntagged() { gameObject()->tag = UNTAGGED_TAG; }
+void Card::setTagUntagged() {
+    gameObject()->tag = UNTAGGED_TAG;
+}
 
 void Card::Flip(bool animated) {
     isBusy = true;
@@ -93,7 +96,9 @@ void Card::Move(GameObject* parent, Vec2 pos, bool animated) {
     settle_ = DOLocalRotate(self, {0, 0, tilt}, ROTATE_TIME);
 }
 
-void Card::MoveInHierarchy(bool top) { gameObject()->SetSiblingIndex(top ? 1000 : 100); }
+void Card::MoveInHierarchy(bool top) {
+    gameObject()->SetSiblingIndex(top ? 1000 : 100);
+}
 
 void Card::fixPreviousState() {
     log(std::string("fixPreviousState isOpened: ") + boolText(isOpened));
@@ -102,7 +107,8 @@ void Card::fixPreviousState() {
 }
 
 void Card::backToPreviousState() {
-    log(std::string("backToPreviousState isOpened: ") + boolText(isOpened) + " " + boolText(previousState.isOpened));
+    log(std::string("backToPreviousState isOpened: ") + boolText(isOpened) + " " +
+        boolText(previousState.isOpened));
     if (isOpened != previousState.isOpened) {
         if (seq) seq->Kill(false);
         Flip(true);

@@ -33,9 +33,12 @@ void Game::OnGUI() {
     }
     if (input.touchCount() > 0) {
         Touch t = input.GetTouch(0);
-        if (t.phase == TouchPhase::Began) click = ClickState::Began;
-        else if (t.phase == TouchPhase::Moved) click = ClickState::Moved;
-        else if (t.phase == TouchPhase::Ended) click = ClickState::Ended;
+        if (t.phase == TouchPhase::Began)
+            click = ClickState::Began;
+        else if (t.phase == TouchPhase::Moved)
+            click = ClickState::Moved;
+        else if (t.phase == TouchPhase::Ended)
+            click = ClickState::Ended;
         pos = {t.position.x, t.position.y, 0};
     }
 }
@@ -48,10 +51,17 @@ void Game::Update() {
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     if (activePlayer != myPlayerNum || isLocked) return;
     switch (click) {
-        case ClickState::Began: onPointerBegan(); break;
-        case ClickState::Moved: onPointerMoved(p); break;
-        case ClickState::Ended: onPointerEnded(); break;
-        case ClickState::None: break;
+        case ClickState::Began:
+            onPointerBegan();
+            break;
+        case ClickState::Moved:
+            onPointerMoved(p);
+            break;
+        case ClickState::Ended:
+            onPointerEnded();
+            break;
+        case ClickState::None:
+            break;
     }
 }
 
@@ -92,7 +102,8 @@ void Game::onPointerMoved(Vec2 p) {
     Player* me = players[myPlayerNum];
     Player* near = findNearPlayer(pos.xy());
     Player* target = near;
-    if (!near || (!testSelectedPlayerForDropCard(near, selectedCard.get()) && near->num != myPlayerNum)) target = me;
+    if (!near || (!testSelectedPlayerForDropCard(near, selectedCard.get()) && near->num != myPlayerNum))
+        target = me;
     selectedToDropPlayer = target;
     target->Mark(MarkTypes::Selected);
     if (lastMarkedPlayer && lastMarkedPlayer != target) lastMarkedPlayer->Mark(MarkTypes::None);
@@ -112,7 +123,9 @@ void Game::onPointerEnded() {
     click = ClickState::None;
 }
 
-void Game::OnPointerClick() { log("Clicked " + gameObject()->name); }
+void Game::OnPointerClick() {
+    log("Clicked " + gameObject()->name);
+}
 
 Player* Game::findNearPlayer(Vec2 at) {
     Player* best = nullptr;
@@ -134,9 +147,13 @@ void Game::clearPlayerMark() {
     selectedToDropPlayer = nullptr;
 }
 
-void Game::MoveInHierarchy(GameObject* o, bool top) { o->SetSiblingIndex(top ? 1000 : 100); }
+void Game::MoveInHierarchy(GameObject* o, bool top) {
+    o->SetSiblingIndex(top ? 1000 : 100);
+}
 
-void Game::MoveInHierarchy(GameObject* o, int index) { o->SetSiblingIndex(index); }
+void Game::MoveInHierarchy(GameObject* o, int index) {
+    o->SetSiblingIndex(index);
+}
 
 void Game::sendCardToPlayer(Player* player, Card* card) {
     Player* active = players[activePlayer];

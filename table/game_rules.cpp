@@ -11,7 +11,9 @@ bool Game::testSelectedPlayerForDropCard(Player* player, const Card* card) {
     return top && rules::fits(card->cardValue, top->cardValue, deckCardsCount);
 }
 
-int Game::getMinimalCardValue() const { return rules::minimalRank(deckCardsCount); }
+int Game::getMinimalCardValue() const {
+    return rules::minimalRank(deckCardsCount);
+}
 
 bool Game::findCardTargets(Card* card, bool toSelfForNotFound) {
     if (!card) return false;

@@ -34,15 +34,22 @@ void Game::Start() {
 }
 
 bool Game::invoke(std::string_view handler) {
-    if (handler == "onMenuClick") onMenuClick();
-    else if (handler == "onRotatePlayerDeck") onRotatePlayerDeck();
-    else if (handler == "onRestartGame") onRestartGame();
-    else if (handler == "onContinue") onContinue();
-    else return false;
+    if (handler == "onMenuClick")
+        onMenuClick();
+    else if (handler == "onRotatePlayerDeck")
+        onRotatePlayerDeck();
+    else if (handler == "onRestartGame")
+        onRestartGame();
+    else if (handler == "onContinue")
+        onContinue();
+    else
+        return false;
     return true;
 }
 
-std::string Game::loadTemplate(const std::string& name) { return TEMPLATE_FOLDER + name; }
+std::string Game::loadTemplate(const std::string& name) {
+    return TEMPLATE_FOLDER + name;
+}
 
 GameObject* Game::createObjectFromTemplate(const std::string& name) {
     GameObject* o = Instantiate(loadTemplate(name));

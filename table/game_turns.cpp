@@ -24,7 +24,8 @@ private:
 
 Routine Game::goNextPlayer(int increment, float delay) {
     StepScope scope(this);
-    log("goNextPlayer increment:" + std::to_string(increment) + " activePlayer:" + std::to_string(activePlayer));
+    log("goNextPlayer increment:" + std::to_string(increment) +
+        " activePlayer:" + std::to_string(activePlayer));
     if (helpRoutine) {
         StopCoroutine(helpRoutine);
         helpRoutine = {};

@@ -20,10 +20,11 @@ public:
     explicit RunMonitor(const HeadlessConfig& config) : config_(config) {
         stateToken_ = Game::OnStateEvent.subscribe(
             [this](Game& game, std::string_view event, int winner) { onState(game, event, winner); });
-        moveToken_ = Player::OnCardMoved.subscribe([this](const Card& card, const CardList* from, const CardList* to) {
-            lastMove_ = Engine::current().clock.time();
-            if (config_.traceState) moves_.push_back({card.cardValue, from, to});
-        });
+        moveToken_ =
+            Player::OnCardMoved.subscribe([this](const Card& card, const CardList* from, const CardList* to) {
+                lastMove_ = Engine::current().clock.time();
+                if (config_.traceState) moves_.push_back({card.cardValue, from, to});
+            });
     }
     ~RunMonitor() {
         Game::OnStateEvent.unsubscribe(stateToken_);
@@ -86,6 +87,8 @@ void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
     }
     auto monitor = std::make_shared<RunMonitor>(config);
     auto before = run.done;
-    run.done = [monitor, before](Engine& engine) { return (before && before(engine)) || monitor->done(engine); };
+    run.done = [monitor, before](Engine& engine) {
+        return (before && before(engine)) || monitor->done(engine);
+    };
     run.exitCode = [monitor] { return monitor->exitCode(); };
 }

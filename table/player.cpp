@@ -41,7 +41,9 @@ void Player::Clear() {
     showDeck1(false);
 }
 
-void Player::showDeck1(bool flag) { deck1->SetActive(flag); }
+void Player::showDeck1(bool flag) {
+    deck1->SetActive(flag);
+}
 
 Card* Player::getDeckTopCard(const std::string& tag) {
     if (cards.empty()) return nullptr;

@@ -2,9 +2,13 @@
 
 namespace rules {
 
-int minimalRank(int deckCardsCount) { return deckCardsCount < 37 ? 6 : 2; }
+int minimalRank(int deckCardsCount) {
+    return deckCardsCount < 37 ? 6 : 2;
+}
 
-int requiredRank(int rank, int deckCardsCount) { return rank > minimalRank(deckCardsCount) ? rank - 1 : 14; }
+int requiredRank(int rank, int deckCardsCount) {
+    return rank > minimalRank(deckCardsCount) ? rank - 1 : 14;
+}
 
 bool fits(int cardValue, int topValue, int deckCardsCount) {
     return topValue % 100 == requiredRank(cardValue % 100, deckCardsCount);
@@ -20,9 +24,13 @@ std::vector<int> deckValues(int deckCardsCount) {
     return values;
 }
 
-int readDeckSize(int stored) { return stored == 36 || stored == 52 ? stored : 52; }
+int readDeckSize(int stored) {
+    return stored == 36 || stored == 52 ? stored : 52;
+}
 
-int readPlayersNum(int stored) { return stored >= 2 && stored <= 4 ? stored : 4; }
+int readPlayersNum(int stored) {
+    return stored >= 2 && stored <= 4 ? stored : 4;
+}
 
 std::string dropCharacters(std::string_view utf8, int n) {
     size_t i = 0;

@@ -35,7 +35,9 @@ void appendValues(std::string& out, const CardList& list) {
     out += ']';
 }
 
-const char* boolean(bool v) { return v ? "true" : "false"; }
+const char* boolean(bool v) {
+    return v ? "true" : "false";
+}
 
 int cardObjectsAlive() {
     int n = 0;
@@ -54,7 +56,8 @@ std::string pileName(const Game& game, const CardList* pile) {
     return "none";
 }
 
-std::string stateJson(const Game& game, std::string_view event, int winner, const std::vector<CardMove>& moves) {
+std::string stateJson(const Game& game, std::string_view event, int winner,
+                      const std::vector<CardMove>& moves) {
     char t[32];
     std::snprintf(t, sizeof t, "%.3f", Engine::current().clock.time());
     int gamesEnded = 0;

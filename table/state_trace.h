@@ -18,4 +18,5 @@ struct CardMove {
 std::string pileName(const Game& game, const CardList* pile);
 
 // The table as one compact JSON object (the text after "STATE " in a trace line).
-std::string stateJson(const Game& game, std::string_view event, int winner, const std::vector<CardMove>& moves);
+std::string stateJson(const Game& game, std::string_view event, int winner,
+                      const std::vector<CardMove>& moves);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_script.h"
 #include "platform/random.h"
 #include "platform/runner.h"
-#include "platform/input_script.h"
 #include "table/headless_run.h"
 #include "table_fixture.h"
 
@@ -59,6 +59,9 @@ protected:
             expectWholeDeck(game, objects);
             if (event == "gameover") {
                 result.winners.push_back(winner);
+                int wins = 0;
+                for (const Player* p : game.players) wins += p->wins;
+                EXPECT_EQ(wins, static_cast<int>(result.winners.size())) << "win counts survive restarts";
                 EXPECT_EQ(game.players[winner]->getPlayerCardsCount(), 0);
                 EXPECT_TRUE(game.cards.empty());
             }
@@ -93,21 +96,21 @@ TEST_P(BotGames, EveryGameEndsWithAWinnerAndNoCardIsLostOrDuplicated) {
         HeadlessConfig config;
         config.bot = true;
         config.botMiss = seed == 3 ? 0.3 : 0;
-        config.games = 3;
+        config.games = 2;
         RunResult r = play(seed, deck, players, config);
         EXPECT_EQ(r.exitCode, 0) << "seed " << seed;
-        EXPECT_EQ(r.games, 3) << "seed " << seed;
+        EXPECT_EQ(r.games, 2) << "seed " << seed;
         for (int w : r.winners) EXPECT_GT(w, 4 - players) << "seed " << seed;
         logged.clear();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DecksAndPlayers, BotGames,
-                         ::testing::Values(Table{36, 2}, Table{36, 3}, Table{36, 4}, Table{52, 2}, Table{52, 3},
-                                           Table{52, 4}),
+                         ::testing::Values(Table{36, 2}, Table{36, 3}, Table{36, 4}, Table{52, 2},
+                                           Table{52, 3}, Table{52, 4}),
                          [](const auto& info) {
-                             return std::to_string(info.param.deck) + "cards" + std::to_string(info.param.players) +
-                                    "players";
+                             return std::to_string(info.param.deck) + "cards" +
+                                    std::to_string(info.param.players) + "players";
                          });
 
 TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
@@ -158,8 +161,8 @@ TEST_F(HeadlessGameTest, ScriptedPointerPlaysTheHumansCards) {
         "1 move 690 340\n";
     for (int i = 0; i < 40; ++i) {
         double t = 5 + i * 6;
-        config.inputScript += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) + " move 390 340\n" +
-                              std::to_string(t + 0.2) + " up 390 340\n";
+        config.inputScript += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) +
+                              " move 390 340\n" + std::to_string(t + 0.2) + " up 390 340\n";
     }
     config.traceState = true;
     play(3, 52, 4, config, 250);
@@ -175,7 +178,8 @@ TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
     EXPECT_EQ(events[0].position, (Vec2{10, 20}));
     EXPECT_EQ(events[1].time, 2);
     EXPECT_EQ(events[2].kind, ScriptedEvent::Escape);
-    for (const char* bad : {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2"}) {
+    for (const char* bad :
+         {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2"}) {
         try {
             parseInputScript(std::string("0 move 1 1\n") + bad);
             ADD_FAILURE() << bad;

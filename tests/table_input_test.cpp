@@ -136,7 +136,9 @@ TEST_F(InputTest, PlacementTableOfTheHumansMoves) {
         EXPECT_FALSE(game->obj) << c.what;
         EXPECT_EQ(game->selectedCard.get(), card) << c.what;
         EXPECT_FALSE(selected(c.to)) << c.what;
-        if (c.increment < 0) EXPECT_EQ(humanTop() ? humanTop()->gameObject()->tag : "DRAGGED", "DRAGGED") << c.what;
+        if (c.increment < 0 && humanTop()) {
+            EXPECT_EQ(humanTop()->gameObject()->tag, "DRAGGED") << c.what;
+        }
         engine.runFor(0.35);
         EXPECT_EQ(card->gameObject()->localScale.x, 1) << c.what;
         expectConserved(7);
@@ -147,7 +149,8 @@ TEST_F(InputTest, KeepingADrawnCardOfTheSameRankNamesTheAcceptingSeatTwice) {
     layOut({113, 104, 113, 113}, {105}, {205});
     playCard(stock().back(), 4);
     auto* text = game->msgBox->Find("message")->GetComponent<Text>();
-    EXPECT_EQ(text->text, "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>Марко</color>");
+    EXPECT_EQ(text->text,
+              "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>Марко</color>");
 }
 
 TEST_F(InputTest, PuttingTheTopCardBackStartsTheSameTurnAgainAfterItsWaits) {

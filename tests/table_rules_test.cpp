@@ -18,7 +18,8 @@ TEST(TableRules, ACardGoesOntoExactlyOneRankBelowAndTheLowestOntoAnAce) {
         {52, 214, 113, true},  {52, 114, 114, false}, {37, 102, 114, true},  {35, 106, 114, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rules::fits(c.card, c.top, c.deck), c.fits) << c.card << " on " << c.top << " deck " << c.deck;
+        EXPECT_EQ(rules::fits(c.card, c.top, c.deck), c.fits)
+            << c.card << " on " << c.top << " deck " << c.deck;
     EXPECT_EQ(rules::minimalRank(36), 6);
     EXPECT_EQ(rules::minimalRank(52), 2);
 }

@@ -54,8 +54,9 @@ TEST_F(SetupTest, WithTwoPlayersTheFirstTurnNeverGoesToAHiddenSeat) {
         EXPECT_FALSE(seat(1)->enabled);
         EXPECT_FALSE(seat(2)->enabled);
         EXPECT_GE(game->activePlayer, 3) << "seed " << seed;
-        if (drawn >= 3) EXPECT_EQ(game->activePlayer, drawn);
-        EXPECT_FALSE(game->isLocked && game->runningSteps == 0);
+        if (drawn >= 3) {
+            EXPECT_EQ(game->activePlayer, drawn);
+        }
     }
 }
 

@@ -12,7 +12,9 @@ protected:
         load();
         clearTable();
     }
-    void step(int increment, float delay = 1.5f) { game->StartCoroutine(game->goNextPlayer(increment, delay)); }
+    void step(int increment, float delay = 1.5f) {
+        game->StartCoroutine(game->goNextPlayer(increment, delay));
+    }
     const std::string& banner() { return game->curPlayerName->text; }
     float handAlpha() { return game->hand->GetComponent<Image>()->color.a; }
     std::vector<int> marked() {
