@@ -43,6 +43,10 @@ bool AdsManager::remoteConfigPending() {
     return instance && instance->awaitingConfig;
 }
 
+bool AdsManager::networkPending() {
+    return remoteConfigPending() || (instance && instance->loadsInFlight > 0);
+}
+
 AdsManager::AdsManager() {
     log("call AdsManager");
 }
@@ -209,8 +213,10 @@ bool AdsManager::checkEnabledAdsForScene(const std::string& sceneName, AdsType t
 
 void AdsManager::showBannerForScene(const std::string& sceneName) {
     log("call showBannerForScene: " + sceneName);
-    if (checkEnabledAdsForScene(sceneName, AdsType::banner) && enabled_admob_banner && bannerView && adrb)
+    if (checkEnabledAdsForScene(sceneName, AdsType::banner) && enabled_admob_banner && bannerView && adrb) {
+        ++loadsInFlight;
         bannerView->loadAd(*adrb);
+    }
 }
 
 void AdsManager::showBanner(bool flag) {
@@ -296,6 +302,7 @@ void AdsManager::RequestInterstitial() {
         adr = request;
     }
     released.reset();
+    ++loadsInFlight;
     ad->loadAd(request);
 }
 
@@ -309,10 +316,12 @@ AdRequest AdsManager::createAdRequest(const std::string& type) {
 }
 
 void AdsManager::HandleAdLoaded(BannerView*, const AdEventArgs& args) {
+    --loadsInFlight;
     log("admob.HandleAdLoaded args:" + oneLogLine(args.toString()));
 }
 
 void AdsManager::HandleAdFailedToLoad(BannerView*, const AdFailedToLoadEventArgs& args) {
+    --loadsInFlight;
     log("admob.HandleAdFailedToLoad msg: " + oneLogLine(args.message));
 }
 
@@ -329,6 +338,7 @@ void AdsManager::HandleAdLeftApplication(BannerView*, const AdEventArgs&) {
 }
 
 void AdsManager::HandleInterstitialLoaded(InterstitialAd*, const AdEventArgs&) {
+    --loadsInFlight;
     bool showNow;
     {
         std::lock_guard lock(interstitialMutex);

@@ -28,6 +28,8 @@ public:
     static inline std::string cfgUrlOverride;
     // True while the live manager waits for its remote configuration.
     static bool remoteConfigPending();
+    // True while that request or an ad load awaits its answer (paces a headless run).
+    static bool networkPending();
 
     platform::Event<> onInterstitialShow;
     bool enable_admob_banner = true;
@@ -99,4 +101,6 @@ private:
     bool shuttingDown = false;
     std::unique_ptr<platform::WebRequest> www;
     bool awaitingConfig = false;
+    // Loads that have not raised their loaded or failed event yet.
+    std::atomic<int> loadsInFlight{0};
 };

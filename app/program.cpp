@@ -44,7 +44,7 @@ int runProgram(const Options& o) {
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
-    run.followWallClock = AdsManager::remoteConfigPending;
+    run.followWallClock = AdsManager::networkPending;
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.

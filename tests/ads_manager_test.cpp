@@ -21,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/json.h"
 #include "platform/main_thread.h"
+#include "platform/runner.h"
 #include "platform/scene_loader.h"
 #include "support/engine_fixture.h"
 #include "support/http_server.h"
@@ -533,6 +534,39 @@ TEST_F(AdsTest, HangingServerNeverBlocksFramesOrQuitting) {
     frames(1);
     EXPECT_FALSE(AdsManager::instance);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+}
+
+TEST_F(AdsTest, HeadlessRunFollowsWallClockWhileTheRequestRuns) {
+    Response late(200, kFull);
+    late.delay = 200ms;
+    server.route("/ads.json", late);
+    platform::Instantiate("prefabs/AdsManager");
+    platform::RunOptions run;
+    run.until = 5;
+    run.done = [](platform::Engine&) { return !AdsManager::remoteConfigPending(); };
+    run.followWallClock = AdsManager::networkPending;
+    platform::runFrames(engine, run, nullptr);
+    // Unpaced, five game seconds would pass long before the answer.
+    EXPECT_FALSE(AdsManager::remoteConfigPending());
+    EXPECT_GE(engine.clock.time(), 0.2);
+    EXPECT_LT(engine.clock.time(), 5);
+}
+
+TEST_F(AdsTest, AdLoadsInFlightCountAsNetworkWork) {
+    configureSdk([](AdSdkSettings& s) {
+        s.synchronousLoads = false;
+        s.loadDelay = 60s;
+    });
+    AdsManager* ads = startWith(Response(200, kFull));
+    EXPECT_FALSE(AdsManager::remoteConfigPending());
+    EXPECT_TRUE(AdsManager::networkPending());
+    platform::Destroy(ads->gameObject());
+    frames(1);
+    EXPECT_FALSE(AdsManager::networkPending());
+
+    configureSdk([](AdSdkSettings&) {});
+    startWith(Response(200, kFull));
+    EXPECT_FALSE(AdsManager::networkPending());
 }
 
 TEST_F(AdsTest, BodyNeverForgesLogLines) {
