@@ -252,13 +252,16 @@ void AdsManager::showInterstitial() {
 
 void AdsManager::ShowInterstitial2() {
     log("call admob ShowInterstitial2");
-    std::shared_ptr<InterstitialAd> ad;
+    // Not owned here, so that the destructor, freeing the ad, waits for a handler running on the
+    // ad's thread. Nothing else frees it meanwhile: a replaced ad is kept until the next
+    // replacement, which needs a further ad to be shown and closed.
+    InterstitialAd* ad;
     {
         std::lock_guard lock(interstitialMutex);
-        ad = interstitial;
+        ad = interstitial.get();
     }
     bool paused = isPaused;
-    log("interstitial: " + oneLogLine(ad ? ad->toString() : "null") + " isPaused: " + trueFalse(paused));
+    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) + " isPaused: " + trueFalse(paused));
     // The SDK is called without the lock: its events may arrive at once.
     if (ad && ad->isLoaded() && !paused) {
         log("Show Interstitial");

@@ -81,7 +81,7 @@ public:
                                   const platform::adsdk::AdEventArgs& args);
 
 private:
-    friend struct AdsManagerAccess;  // tests and the fuzz target
+    friend struct AdsManagerAccess;  // the fuzz target
 
     void LoadExtConfig();
     platform::Routine WaitForRequest(platform::WebRequest* www,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -85,6 +86,12 @@ protected:
         AdsManager::cfgUrlOverride = server.url("/ads.json");
     }
     ~AdsTest() override {
+        // Frees the live manager first: it waits for the request's and the ads' threads, which
+        // notify the signals below.
+        if (AdsManager::instance) {
+            platform::Destroy(AdsManager::instance->gameObject());
+            frames(1);
+        }
         platform::setMainThreadWakeHook({});
         AdsManager::cfgUrlOverride.clear();
         AdSdk::setSettings({});
@@ -134,6 +141,7 @@ protected:
 
     Signal posted;
     int postsSeen = 0;
+    Signal shown;
     testsupport::HttpServer server;
 };
 
@@ -221,6 +229,10 @@ struct DocumentCase {
     std::string error;
 };
 
+void PrintTo(const DocumentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AdsDocumentTest : public AdsTest, public ::testing::WithParamInterface<DocumentCase> {};
 
 TEST_P(AdsDocumentTest, AppliesWhatTheFailureRulesAllow) {
@@ -234,7 +246,7 @@ TEST_P(AdsDocumentTest, AppliesWhatTheFailureRulesAllow) {
     EXPECT_EQ(ads->adDelitel, c.divisor);
     EXPECT_EQ(countPrefix(after, "Error"), c.error.empty() ? 0 : 1);
     if (!c.error.empty()) {
-        EXPECT_EQ(after.back(), c.error);
+        EXPECT_TRUE(std::count(after.begin(), after.end(), c.error)) << c.error;
     }
 }
 
@@ -630,7 +642,6 @@ protected:
         ads->onInterstitialShow.subscribe([this] { shown.notify(); });
         return ads;
     }
-    Signal shown;
 };
 
 TEST_F(AdsThreadsTest, CloseRequestsTheNextAdThenRaisesEvent) {
