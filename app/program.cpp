@@ -7,6 +7,7 @@
 #include "app/window.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "net/register.h"
 #include "platform/scene_loader.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -35,11 +36,14 @@ int runProgram(const Options& o) {
     if (o.seed) platform::Random::seed(*o.seed);
 
     registerAudioComponents();
+    registerNetComponents();
     platform::Engine engine;
     engine.clock.speed = o.speed;
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
+    // The TCP test screen waits on a real network: its frames follow the wall clock.
+    run.followWallClock = [&engine] { return engine.activeScene() == "SampleScene"; };
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.
