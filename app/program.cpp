@@ -5,6 +5,8 @@
 #include "app/game_run.h"
 #include "app/options.h"
 #include "app/window.h"
+#include "ads/ads_manager.h"
+#include "ads/register.h"
 #include "audio/register.h"
 #include "config/config.h"
 #include "platform/scene_loader.h"
@@ -35,11 +37,14 @@ int runProgram(const Options& o) {
     if (o.seed) platform::Random::seed(*o.seed);
 
     registerAudioComponents();
+    registerAdsComponents();
+    AdsManager::cfgUrlOverride = o.cfgUrl;
     platform::Engine engine;
     engine.clock.speed = o.speed;
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
+    run.followWallClock = AdsManager::remoteConfigPending;
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.
@@ -49,6 +54,7 @@ int runProgram(const Options& o) {
     prepareGameRun(o, engine, run);
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
+    platform::Instantiate("prefabs/AdsManager");
     auto backend = makeBackend(o);
     return platform::runFrames(engine, run, backend.get());
 }
