@@ -5,6 +5,8 @@
 #include "app/game_run.h"
 #include "app/options.h"
 #include "app/window.h"
+#include "ads/ads_manager.h"
+#include "ads/register.h"
 #include "audio/register.h"
 #include "config/config.h"
 #include "net/register.h"
@@ -36,14 +38,18 @@ int runProgram(const Options& o) {
     if (o.seed) platform::Random::seed(*o.seed);
 
     registerAudioComponents();
+    registerAdsComponents();
     registerNetComponents();
+    AdsManager::cfgUrlOverride = o.cfgUrl;
     platform::Engine engine;
     engine.clock.speed = o.speed;
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
-    // The TCP test screen waits on a real network: its frames follow the wall clock.
-    run.followWallClock = [&engine] { return engine.activeScene() == "SampleScene"; };
+    // Waits on a real network (the remote ad configuration, the TCP test screen) follow the wall clock.
+    run.followWallClock = [&engine] {
+        return AdsManager::remoteConfigPending() || engine.activeScene() == "SampleScene";
+    };
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.
@@ -53,6 +59,7 @@ int runProgram(const Options& o) {
     prepareGameRun(o, engine, run);
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
+    platform::Instantiate("prefabs/AdsManager");
     auto backend = makeBackend(o);
     return platform::runFrames(engine, run, backend.get());
 }

@@ -28,7 +28,8 @@ std::vector<float> parseFloats(std::string_view s, std::string_view drop, size_t
     size_t start = 0;
     while (out.size() < count) {
         if (start > kept.size())
-            throw std::invalid_argument("expected " + std::to_string(count) + " numbers: \"" + std::string(s) + "\"");
+            throw std::invalid_argument("expected " + std::to_string(count) + " numbers: \"" +
+                                        std::string(s) + "\"");
         size_t comma = std::min(kept.find(',', start), kept.size());
         const char* first = kept.data() + start;
         const char* last = kept.data() + comma;

@@ -3,7 +3,9 @@
 #include "config/cfg_text.h"
 #include "platform/log.h"
 
-void Config::init() { cfg = loadCfgFile(cfgName); }
+void Config::init() {
+    cfg = loadCfgFile(cfgName);
+}
 
 void Config::load() {
     platform::log("call load: " + cfgName);

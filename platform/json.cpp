@@ -42,10 +42,18 @@ std::string failure(const char* what, size_t offset) {
 
 }  // namespace
 
-bool JsonNode::isObject() const { return value_ && value_->IsObject(); }
-bool JsonNode::isString() const { return value_ && value_->IsString(); }
-bool JsonNode::isBool() const { return value_ && value_->IsBool(); }
-bool JsonNode::isInt() const { return value_ && value_->IsInt(); }
+bool JsonNode::isObject() const {
+    return value_ && value_->IsObject();
+}
+bool JsonNode::isString() const {
+    return value_ && value_->IsString();
+}
+bool JsonNode::isBool() const {
+    return value_ && value_->IsBool();
+}
+bool JsonNode::isInt() const {
+    return value_ && value_->IsInt();
+}
 
 JsonNode JsonNode::member(std::string_view key) const {
     if (!isObject()) return {};
@@ -58,8 +66,12 @@ JsonNode JsonNode::member(std::string_view key) const {
 std::string JsonNode::getString() const {
     return isString() ? std::string(value_->GetString(), value_->GetStringLength()) : std::string();
 }
-bool JsonNode::getBool() const { return value_ && value_->IsTrue(); }
-int JsonNode::getInt() const { return isInt() ? value_->GetInt() : 0; }
+bool JsonNode::getBool() const {
+    return value_ && value_->IsTrue();
+}
+int JsonNode::getInt() const {
+    return isInt() ? value_->GetInt() : 0;
+}
 
 JsonParse JsonParse::of(std::string_view text, int maxDepth) {
     auto doc = std::make_shared<rapidjson::Document>();
@@ -73,13 +85,15 @@ JsonParse JsonParse::of(std::string_view text, int maxDepth) {
     };
     doc->Populate(generate);
     if (limit.tooDeep)
-        return {{}, failure(("nesting deeper than " + std::to_string(maxDepth) + " levels").c_str(),
-                            result.Offset())};
+        return {{},
+                failure(("nesting deeper than " + std::to_string(maxDepth) + " levels").c_str(),
+                        result.Offset())};
     if (result.IsError()) return {{}, failure(rapidjson::GetParseError_En(result.Code()), result.Offset())};
     // The reader takes a NUL character for the end of the text.
     if (stream.Tell() < text.size())
-        return {{}, failure(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular),
-                            stream.Tell())};
+        return {{},
+                failure(rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular),
+                        stream.Tell())};
     const rapidjson::Value* root = doc.get();
     return {JsonNode(std::move(doc), root), {}};
 }

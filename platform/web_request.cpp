@@ -94,10 +94,14 @@ void WebRequest::run(Timeouts timeouts) {
     curl_easy_cleanup(easy);
 
     std::string error;
-    if (cancelled_.load()) error = "cancelled";
-    else if (sink.overflow) error = "body larger than 1 MiB";
-    else if (code != CURLE_OK) error = details[0] ? details : curl_easy_strerror(code);
-    else if (status < 200 || status > 299) error = "HTTP " + std::to_string(status);
+    if (cancelled_.load())
+        error = "cancelled";
+    else if (sink.overflow)
+        error = "body larger than 1 MiB";
+    else if (code != CURLE_OK)
+        error = details[0] ? details : curl_easy_strerror(code);
+    else if (status < 200 || status > 299)
+        error = "HTTP " + std::to_string(status);
     if (cancelled_.load() || code != CURLE_OK) body_.clear();
     finish(std::move(error));
 }

@@ -1,7 +1,6 @@
 #include "config/config.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -23,7 +22,7 @@ class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("lomirka-config-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "configs");
         savedRoot = Resources::root();
         Resources::setRoot(dir.string());
@@ -44,13 +43,15 @@ protected:
 };
 
 TEST_F(ConfigTest, LoadReadsStringMembersAndLogsEntryLines) {
-    write("configs/config", R"({"adMobID1":"b-1","cfgUrl":"http://127.0.0.1:8765/ads.json","n":5,"cfgUrl":"x"})");
+    write("configs/config",
+          R"({"adMobID1":"b-1","cfgUrl":"http://127.0.0.1:8765/ads.json","n":5,"cfgUrl":"x"})");
     LogCapture log;
     Config::load();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"call load: configs/config", "call loadCfgFile: configs/config"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"call load: configs/config", "call loadCfgFile: configs/config"}));
     EXPECT_EQ(Config::get("adMobID1"), "b-1");
     EXPECT_EQ(Config::get("cfgUrl"), "http://127.0.0.1:8765/ads.json");
-    EXPECT_EQ(Config::get("n"), "");        // not a string
+    EXPECT_EQ(Config::get("n"), "");         // not a string
     EXPECT_EQ(Config::get("adMobID2"), "");  // absent
     EXPECT_TRUE(Config::getConfig().isObject());
 

@@ -91,7 +91,8 @@ TEST(JsonTest, FailuresGiveAReadableMessageAndNoNode) {
         EXPECT_FALSE(parse.root);
         EXPECT_NE(parse.error.find("offset"), std::string::npos) << parse.error;
     }
-    auto deepest = JsonParse::of(std::string(platform::kJsonMaxDepth, '[') + std::string(platform::kJsonMaxDepth, ']'));
+    auto deepest =
+        JsonParse::of(std::string(platform::kJsonMaxDepth, '[') + std::string(platform::kJsonMaxDepth, ']'));
     EXPECT_TRUE(deepest.root) << deepest.error;
 }
 

@@ -131,7 +131,8 @@ TEST(WebRequestRefusalTest, NonHttpAndUnreachableAddressesFail) {
     ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/ads.json";
 
-    for (const std::string& url : {refused, std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x")}) {
+    for (const std::string& url :
+         {refused, std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x")}) {
         SCOPED_TRACE(url);
         Completion done;
         WebRequest request(url, done.callback());

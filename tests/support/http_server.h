@@ -75,7 +75,9 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     int hits(const std::string& path) const {
         std::lock_guard lock(mutex_);
@@ -121,14 +123,17 @@ private:
         changed_.notify_all();
         auto it = routes_.find(path);
         Response response = it == routes_.end() ? Response(404) : it->second;
-        if (response.hang) changed_.wait(lock, [&] { return stopping_; });
-        else changed_.wait_for(lock, response.delay, [&] { return stopping_; });
+        if (response.hang)
+            changed_.wait(lock, [&] { return stopping_; });
+        else
+            changed_.wait_for(lock, response.delay, [&] { return stopping_; });
         bool answer = !stopping_;
         lock.unlock();
 
         if (answer) {
-            std::string out = "HTTP/1.1 " + std::to_string(response.status) + " Canned\r\nContent-Length: " +
-                              std::to_string(response.body.size()) + "\r\nConnection: close\r\n";
+            std::string out = "HTTP/1.1 " + std::to_string(response.status) +
+                              " Canned\r\nContent-Length: " + std::to_string(response.body.size()) +
+                              "\r\nConnection: close\r\n";
             if (!response.location.empty()) out += "Location: " + response.location + "\r\n";
             out += "\r\n" + response.body;
             for (size_t sent = 0; sent < out.size();) {
