@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/runner.h"
+#include "screens/register.h"
 
 namespace lomirka {
 namespace {
@@ -38,6 +39,7 @@ int runProgram(const Options& o) {
 
     registerAudioComponents();
     registerAdsComponents();
+    registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;
     platform::Engine engine;
     engine.clock.speed = o.speed;
