@@ -3,7 +3,6 @@
 #include "ads/ads_manager.h"
 #include "config/config.h"
 #include "config/cutility.h"
-#include "platform/engine.h"
 #include "platform/fader.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -11,6 +10,10 @@
 #include "platform/texture.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+
+namespace {
+constexpr int kCardsCount = 36;
+}
 
 void CSplash::configure(const platform::Props& p) {
     cardTemplateName = p.str("cardTemplateName", cardTemplateName);
@@ -26,7 +29,7 @@ void CSplash::Start() {
     Config::init();
     cardTemplate = TEMPLATE_FOLDER + cardTemplateName;
     auto back = Texture::load(CARD_PATH + "back");
-    for (int k = 1; k <= CARDS_COUNT; ++k) {
+    for (int k = 1; k <= kCardsCount; ++k) {
         GameObject* card = Instantiate(cardTemplate);
         auto* image = card->Find("Image")->GetComponent<Image>();
         image->sprite = Sprite::Create(back, {0, 0, float(back->width), float(back->height)}, {0.5f, 0.5f});

@@ -10,7 +10,6 @@ class CSplash : public platform::Component {
 public:
     static inline const std::string CARD_PATH = "cards/";
     static inline const std::string TEMPLATE_FOLDER = "prefabs/";
-    static constexpr int CARDS_COUNT = 36;
 
     std::string cardTemplateName = "rCard";
     // The template's resource path, copied for each card.
