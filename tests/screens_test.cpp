@@ -290,8 +290,9 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
     logged.clear();
     click("rules/box/btnClose");
     EXPECT_FALSE(rules->gameObject()->activeSelf());
-    EXPECT_EQ(logged.indexOf("onCloseClick"), 0);
-    EXPECT_TRUE(logged.contains("call PlaySound _name:sfx_click_2"));
+    int closed = logged.indexOf("onCloseClick");
+    ASSERT_GE(closed, 0);
+    EXPECT_GT(logged.indexOf("call PlaySound _name:sfx_click_2"), closed);
     EXPECT_FALSE(rules->isVisible());
 }
 
