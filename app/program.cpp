@@ -17,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/runner.h"
+#include "screens/register.h"
 
 namespace lomirka {
 namespace {
@@ -40,6 +41,7 @@ int runProgram(const Options& o) {
     registerAudioComponents();
     registerAdsComponents();
     registerNetComponents();
+    registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;
     platform::Engine engine;
     engine.clock.speed = o.speed;
