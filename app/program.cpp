@@ -9,6 +9,7 @@
 #include "ads/register.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "net/register.h"
 #include "platform/scene_loader.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -16,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/runner.h"
+#include "screens/register.h"
 
 namespace lomirka {
 namespace {
@@ -38,13 +40,19 @@ int runProgram(const Options& o) {
 
     registerAudioComponents();
     registerAdsComponents();
+    registerNetComponents();
+    registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;
     platform::Engine engine;
     engine.clock.speed = o.speed;
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
-    run.followWallClock = AdsManager::networkPending;
+    // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
+    // wall clock.
+    run.followWallClock = [&engine] {
+        return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
+    };
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.

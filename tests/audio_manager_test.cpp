@@ -69,9 +69,9 @@ TEST_F(AudioManagerTest, SecondManagerRemovesItselfAndTheFirstSurvivesSceneLoads
     Resources::setRoot(LOMIRKA_TEST_DATA);
     engine.loadScene("Two");
     Resources::setRoot(LOMIRKA_RESOURCES);
-    GameObject* second = Instantiate("prefabs/AudioManager");
+    Ref<GameObject> second(Instantiate("prefabs/AudioManager"));
     frames(1);
-    EXPECT_TRUE(second->destroyed());
+    EXPECT_FALSE(second);
     EXPECT_EQ(AudioManager::instance.get(), manager);
     EXPECT_TRUE(logged.contains("instance != this"));
 }

@@ -14,7 +14,10 @@ TEST(NetMessageTest, WritesCompactJsonInMemberOrder) {
         m.time = time;
         return m;
     };
-    struct Case { Message m; const char* json; };
+    struct Case {
+        Message m;
+        const char* json;
+    };
     const Case cases[] = {
         {Message(), R"({"login":"","message":"","time":0})"},
         {make("client", "TEST MESSAGE", 1700000000),
@@ -32,16 +35,17 @@ TEST(NetMessageTest, WritesCompactJsonInMemberOrder) {
 }
 
 TEST(NetMessageTest, StampsTheCurrentTime) {
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count();
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     Message m("client", "TEST MESSAGE");
     EXPECT_EQ(m.login, "client");
     EXPECT_NEAR(static_cast<double>(m.time), static_cast<double>(now), 2.0);
 }
 
 TEST(NetMessageTest, TextsThatAreNoMessageLeaveItDefault) {
-    for (const char* text : {"", "TEST", "[1,2]", R"({"login":5,"time":"x"})", R"({"login":)", "\xff\xfe", "null"}) {
+    for (const char* text :
+         {"", "TEST", "[1,2]", R"({"login":5,"time":"x"})", R"({"login":)", "\xff\xfe", "null"}) {
         auto m = Message::fromJson(text);
         EXPECT_EQ(m.login, "") << text;
         EXPECT_EQ(m.message, "") << text;
