@@ -1,10 +1,7 @@
 #include "screens/pause_box.h"
 
 #include "audio/audio_manager.h"
-#include "platform/engine.h"
 #include "platform/fader.h"
-#include "platform/log.h"
-#include "platform/resources.h"
 #include "platform/tween.h"
 
 using namespace platform;
@@ -54,14 +51,7 @@ void CPauseBox::onSoundClick() {
 }
 
 void CPauseBox::onMenuClick() {
-    if (SceneFader::fading()) return;
-    if (!Resources::find("scenes/Menu", {".json"})) {
-        // No menu scene in this build: leaving the table ends the run.
-        log("no scene Menu: the run ends");
-        Engine::current().requestQuit();
-        return;
-    }
-    SceneFader::Fade("Menu", Color::black(), 3);
+    if (!SceneFader::Fade("Menu", Color::black(), 3)) return;
     if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
 }
 

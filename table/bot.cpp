@@ -1,6 +1,7 @@
 #include "table/bot.h"
 
 #include "platform/engine.h"
+#include "platform/fader.h"
 #include "platform/random.h"
 #include "platform/ui.h"
 #include "screens/win_box.h"
@@ -86,11 +87,22 @@ void TableBot::decide(Game& game) {
 }
 
 void TableBot::Update() {
-    Game* game = findGame();
-    if (!game) return;
     Input& input = Engine::current().input;
     if (pause_ > 0) {
         --pause_;
+        return;
+    }
+    if (phase_ == Phase::Clicking) {
+        input.queueMouseButton(0, false, at_);
+        phase_ = Phase::Idle;
+        pause_ = 2;
+        return;
+    }
+    Game* game = findGame();
+    if (!game) {
+        // In the menu it presses Play, so that a run from the splash reaches the table.
+        GameObject* play = FindObject("btnPlay");
+        if (play && !SceneFader::fading() && topmostIs(play, play->position().xy())) click(play);
         return;
     }
     switch (phase_) {
@@ -107,9 +119,6 @@ void TableBot::Update() {
             return;
         }
         case Phase::Clicking:
-            input.queueMouseButton(0, false, at_);
-            phase_ = Phase::Idle;
-            pause_ = 2;
             return;
         case Phase::Pressing: {
             Card* card = card_.get();

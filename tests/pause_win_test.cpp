@@ -85,20 +85,14 @@ TEST_F(PanelTest, PausePanelHidesAtOnceShowsOnTopAndContinueRaisesItsEvent) {
     lonelyWin.onContinueHandler();
 }
 
-TEST_F(PanelTest, MenuRequestIsIgnoredOnceASceneChangeHasBegun) {
-    SceneFader::Fade("Elsewhere", Color::black(), 3);
-    game->pauseBox->onMenuClick();
-    EXPECT_EQ(sounds("sfx_click_2"), 0);
-    EXPECT_FALSE(engine.quitRequested());
-}
-
-TEST_F(PanelTest, BackKeyActsOncePerReleaseAndLeavesTheTable) {
-    // Without a menu scene in this build, leaving the table ends the run.
+TEST_F(PanelTest, BackKeyActsOncePerReleaseAndFadesToTheMenu) {
     engine.input.queueKey(KeyCode::Escape, true);
     engine.input.queueMouseMove({10, 10});
     engine.input.queueKey(KeyCode::Escape, false);
     engine.input.queueMouseMove({20, 20});
     frames(3);
-    EXPECT_TRUE(engine.quitRequested());
-    EXPECT_EQ(logged.count("no scene Menu: the run ends"), 1);
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_EQ(sounds("sfx_click_2"), 1);
+    game->pauseBox->onMenuClick();  // a second tap during the fade
+    EXPECT_EQ(sounds("sfx_click_2"), 1);
 }
