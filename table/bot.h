@@ -4,9 +4,9 @@
 
 // Plays the human's seat through the pointer, as a careful person would: it places its own top card
 // wherever it fits, else draws and places or keeps the drawn card, turns its pile over when nothing
-// else is left, and continues after a game once the result panel shows. With `missRate` above 0 it
-// misses a possible placement with that probability. Every press, move and release is a queued
-// pointer event, at least one frame apart.
+// else is left, and continues after a game once the result panel shows; in the menu it presses Play. With
+// `missRate` above 0 it misses a possible placement with that probability. Every press, move and release is a
+// queued pointer event, at least one frame apart.
 class TableBot : public platform::Component {
 public:
     double missRate = 0;
