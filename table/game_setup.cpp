@@ -1,3 +1,4 @@
+#include "ads/ads_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -138,6 +139,7 @@ void Game::clearGame() {
 void Game::onRestartGame() {
     log("onRestartGame");
     if (!isGameOver) return;
+    if (AdsManager::instance) AdsManager::instance->showInterstitialForScene("restart");
     clearGame();
     winBox->show(false);
     shuffleDeck();
