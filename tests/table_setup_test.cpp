@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/register.h"
 #include "platform/random.h"
 #include "screens/win_box.h"
 #include "table/rules.h"
@@ -126,4 +127,18 @@ TEST_F(SetupTest, RestartClearsTheTableDestroysItsCardsAndDealsAnew) {
     engine.runFor(0.4);
     EXPECT_EQ(game->winBox->canvasGroup->alpha, 0);
     expectConserved(52);
+}
+
+TEST_F(SetupTest, RestartAsksForTheRestartAdOnlyAfterAGameEnded) {
+    registerAdsComponents();
+    Instantiate("prefabs/AdsManager");
+    load();
+    untilDealt();
+    game->onRestartGame();
+    EXPECT_FALSE(logged.contains("call showInterstitialForScene: restart"));
+    game->isGameOver = true;
+    logged.clear();
+    game->onRestartGame();
+    EXPECT_EQ(logged.indexOf("onRestartGame"), 0);
+    EXPECT_EQ(logged.indexOf("call showInterstitialForScene: restart"), 1);
 }
