@@ -109,8 +109,12 @@ void TableBot::Update() {
         case Phase::Idle: {
             if (game->isGameOver) {
                 GameObject* next = game->winBox->gameObject()->Find("btnContinue");
-                if (game->winBox->canvasGroup->alpha >= 1 && topmostIs(next, next->position().xy()))
-                    click(next);
+                if (game->winBox->canvasGroup->alpha < 1 || !topmostIs(next, next->position().xy())) return;
+                double now = Engine::current().clock.time();
+                if (resultShownAt_ < 0) resultShownAt_ = now;
+                if (now - resultShownAt_ < kResultReadTime) return;
+                resultShownAt_ = -1;
+                click(next);
                 return;
             }
             if (game->humanMayAct() && game->runningSteps == 0 && game->click == ClickState::None &&

@@ -4,12 +4,14 @@
 
 // Plays the human's seat through the pointer, as a careful person would: it places its own top card
 // wherever it fits, else draws and places or keeps the drawn card, turns its pile over when nothing
-// else is left, and continues after a game once the result panel shows; in the menu it presses Play. With
+// else is left, and continues after a game once it has read the result panel for a while; in the menu it presses Play. With
 // `missRate` above 0 it misses a possible placement with that probability. Every press, move and release is a
 // queued pointer event, at least one frame apart.
 class TableBot : public platform::Component {
 public:
     double missRate = 0;
+    // Game-clock seconds it looks at the result panel before pressing continue.
+    static constexpr double kResultReadTime = 2.0;
     void Update() override;
 
 private:
@@ -27,6 +29,7 @@ private:
     Phase phase_ = Phase::Idle;
     int pause_ = 0;
     int tries_ = 0;
+    double resultShownAt_ = -1;
     platform::Ref<Card> card_;
     Player* target_ = nullptr;
     platform::Vec2 at_;
