@@ -49,7 +49,7 @@ int runProgram(const Options& o) {
     prepareGameRun(o, engine, run);
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
-    auto backend = makeBackend(o);
+    auto backend = makeBackend(o, run);
     return platform::runFrames(engine, run, backend.get());
 }
 
