@@ -6,6 +6,7 @@
 #include "platform/adsdk/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/log.h"
 #include "platform/main_thread.h"
 
 namespace platform::sdl {
@@ -19,6 +20,9 @@ constexpr double kAdLookInterval = 0.1;
 
 SdlBackend::SdlBackend(const WindowSettings& settings)
     : window_(settings), wakeEvent_(SDL_RegisterEvents(1)), start_(SDL_GetPerformanceCounter()) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.window(), &w, &h);
+    log("window " + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + window_.rendererName());
     Uint32 wake = wakeEvent_;
     setMainThreadWakeHook([wake] {
         requestFrame();
