@@ -48,8 +48,7 @@ WindowedRun::WindowedRun(Engine& engine, const RunOptions& options, Backend& bac
     : engine_(engine), options_(options), backend_(backend) {
     engine_.setAudioOutput(backend_.audioOutput());
     if (!options_.firstScene.empty()) engine_.loadScene(options_.firstScene);
-    lastFrame_ = backend_.now();
-    due_ = lastFrame_;
+    lastFrame_ = backend_.now() - options_.frameTime;
 }
 
 WindowedRun::~WindowedRun() { engine_.setAudioOutput(nullptr); }
@@ -57,15 +56,16 @@ WindowedRun::~WindowedRun() { engine_.setAudioOutput(nullptr); }
 bool WindowedRun::finished() { return runEnded(engine_, options_); }
 
 double WindowedRun::nextFrameDue() const {
-    if (engine_.input.anyPending()) return std::min(due_, lastFrame_ + options_.frameTime);
-    return due_;
+    if (frameNeededNow(engine_)) return lastFrame_ + options_.frameTime;
+    double wake = engine_.routines.nextWakeTime();
+    if (wake < 0) return kNever;
+    return lastFrame_ + std::max(wake - engine_.clock.time(), 0.0) / engine_.clock.speed;
 }
 
 bool WindowedRun::frame() {
     if (finished() || !backend_.pollEvents(engine_)) return false;
     double now = backend_.now();
-    if (takeFrameRequest()) due_ = std::min(due_, now);
-    if (now < nextFrameDue()) return true;
+    if (!takeFrameRequest() && drawn_ && now < nextFrameDue()) return true;
 
     // After an idle spell nothing was moving, so the whole pause goes into one step: the clock
     // catches up and the routines that fell due run.
@@ -74,14 +74,8 @@ bool WindowedRun::frame() {
     lastFrame_ = now;
     engine_.step(dt);
     backend_.present(engine_);
-
+    drawn_ = true;
     idle_ = !frameNeededNow(engine_);
-    if (!idle_) {
-        due_ = now + options_.frameTime;
-    } else {
-        double wake = engine_.routines.nextWakeTime();
-        due_ = wake < 0 ? kNever : now + std::max(wake - engine_.clock.time(), 0.0) / engine_.clock.speed;
-    }
     return !finished();
 }
 

@@ -35,7 +35,7 @@ public:
     bool frame();
     // Backend time at which the next frame is due: a frame time after the last one while anything
     // moves or input waits, else when the next timed routine wakes; infinity when only input or
-    // work from another thread can change anything.
+    // work from another thread can change anything. Follows changes made between frames.
     double nextFrameDue() const;
 
 private:
@@ -44,8 +44,8 @@ private:
     Engine& engine_;
     const RunOptions& options_;
     Backend& backend_;
-    double lastFrame_;
-    double due_;
+    double lastFrame_;   // backend time of the last frame
+    bool drawn_ = false;
     bool idle_ = false;  // nothing moved after the last frame
 };
 
