@@ -31,6 +31,7 @@ struct WindowSettings {
     int width = 540;  // shrunk, keeping the portrait shape, when the screen is smaller
     int height = 960;
     RendererKind renderer = RendererKind::Accelerated;
+    bool vsync = true;  // off only to measure drawing
     // Without a display, SDL's dummy video driver stands in (screenshots); else NoDisplay.
     bool allowNoDisplay = false;
 };
