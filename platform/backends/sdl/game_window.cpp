@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -28,6 +29,21 @@ bool videoDriverAskedFor() {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const char* driver = SDL_GetCurrentVideoDriver();
     return asked && driver && SDL_strcasecmp(asked, driver) == 0;
+}
+
+// Without a GPU render node Mesa draws on the CPU (llvmpipe): it takes longer to start and holds
+// more memory than SDL's software renderer. A renderer named in SDL_RENDER_DRIVER is taken as asked.
+bool useSoftware(RendererKind kind) {
+    if (kind != RendererKind::Automatic) return kind == RendererKind::Software;
+    if (SDL_getenv("SDL_RENDER_DRIVER")) return false;
+#ifdef __linux__
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
 }
 
 // The asked size, shrunk in proportion when the screen cannot hold it with its frame.
@@ -66,7 +82,7 @@ SdlVideo::~SdlVideo() {
 GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
     int width = s.width, height = s.height;
     fitScreen(width, height);
-    bool software = s.renderer == RendererKind::Software;
+    bool software = useSoftware(s.renderer);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

@@ -22,15 +22,16 @@ struct NoDisplay : std::runtime_error {
 };
 
 enum class RendererKind {
-    Accelerated,  // a GPU renderer with vsync, falling back to software
-    Software,     // SDL's software renderer: no GPU, the same pixels everywhere
+    Automatic,    // a GPU renderer when the machine has a GPU, else software
+    Accelerated,  // SDL's accelerated renderer with vsync (on Mesa without a GPU: llvmpipe)
+    Software,     // SDL's software renderer: the same pixels everywhere, quick to start, light
 };
 
 struct WindowSettings {
     std::string title = "Ломирка";
     int width = 540;  // shrunk, keeping the portrait shape, when the screen is smaller
     int height = 960;
-    RendererKind renderer = RendererKind::Accelerated;
+    RendererKind renderer = RendererKind::Automatic;
     bool vsync = true;  // off only to measure drawing
     // Without a display, SDL's dummy video driver stands in (screenshots); else NoDisplay.
     bool allowNoDisplay = false;

@@ -10,24 +10,37 @@ namespace {
 
 int mixVolume(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-}  // namespace
-
-MixerOutput::MixerOutput() : owners_(kChannels) {
+bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log(std::string("no sound: ") + SDL_GetError());
-        return;
+        return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log(std::string("no sound: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
-    Mix_AllocateChannels(kChannels);
-    open_ = true;
+    Mix_AllocateChannels(MixerOutput::kChannels);
+    return true;
+}
+
+}  // namespace
+
+MixerOutput::MixerOutput() : opening_(std::async(std::launch::async, openDevice)), owners_(kChannels) {}
+
+bool MixerOutput::ready() const {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        open_ = opening_.get();
+    return open_;
+}
+
+bool MixerOutput::available() {
+    if (opening_.valid()) open_ = opening_.get();
+    return open_;
 }
 
 MixerOutput::~MixerOutput() {
-    if (!open_) return;
+    if (!available()) return;
     Mix_HaltChannel(-1);
     for (auto& [path, c] : chunks_)
         if (c) Mix_FreeChunk(c);
@@ -46,36 +59,37 @@ Mix_Chunk* MixerOutput::chunk(const std::string& filePath) {
 
 int MixerOutput::channelOf(const AudioSource& source) const {
     for (int ch = 0; ch < kChannels; ++ch)
-        if (owners_[ch].get() == &source && Mix_Playing(ch)) return ch;
+        if (owners_[ch].source == &source && Mix_Playing(ch)) return ch;
     return -1;
 }
 
 void MixerOutput::play(const AudioSource& source) {
-    if (!open_ || !source.clip || !source.gameObject()) return;
+    if (!ready() || !source.clip || !source.gameObject()) return;
     Mix_Chunk* c = chunk(source.clip->filePath);
     if (!c) return;
     stop(source);  // a source plays one sound at a time: Play restarts it
     int ch = Mix_PlayChannel(-1, c, source.loop ? -1 : 0);
     if (ch < 0 || ch >= kChannels) return;  // every channel busy: this sound is dropped
     Mix_Volume(ch, mixVolume(source.effectiveGain()));
-    owners_[ch] = Ref<const AudioSource>(&source);
+    owners_[ch] = {&source, Ref<const AudioSource>(&source)};
 }
 
 void MixerOutput::stop(const AudioSource& source) {
-    if (!open_) return;
+    if (!ready()) return;
     for (int ch = 0; ch < kChannels; ++ch) {
-        if (owners_[ch].get() != &source) continue;
+        if (owners_[ch].source != &source) continue;
         Mix_HaltChannel(ch);
-        owners_[ch].reset();
+        owners_[ch] = {};
     }
 }
 
-bool MixerOutput::isPlaying(const AudioSource& source) const { return open_ && channelOf(source) >= 0; }
+bool MixerOutput::isPlaying(const AudioSource& source) const { return ready() && channelOf(source) >= 0; }
 
 void MixerOutput::refreshGains() {
-    if (!open_) return;
+    if (!ready()) return;
     for (int ch = 0; ch < kChannels; ++ch)
-        if (const AudioSource* s = owners_[ch].get(); s && Mix_Playing(ch)) Mix_Volume(ch, mixVolume(s->effectiveGain()));
+        if (const AudioSource* s = owners_[ch].live.get(); s && Mix_Playing(ch))
+            Mix_Volume(ch, mixVolume(s->effectiveGain()));
 }
 
 }  // namespace platform::sdl

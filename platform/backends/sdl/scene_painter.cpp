@@ -39,6 +39,7 @@ void ScenePainter::draw(const Engine& engine) {
     for (int i = 0; i < engine.world.rootCount(); ++i) roots.push_back(engine.world.root(i));
     std::stable_sort(roots.begin(), roots.end(),
                      [](auto* a, auto* b) { return sortingOrder(a) < sortingOrder(b); });
+    prefetch(engine);
     for (auto* root : roots) drawTree(root);
 
     if (auto overlay = engine.overlay(); overlay && overlay->a > 0) {
@@ -49,6 +50,16 @@ void ScenePainter::draw(const Engine& engine) {
     }
     drawAds();
     texts_.endFrame();
+}
+
+void ScenePainter::prefetch(const Engine& engine) {
+    std::vector<std::string> files;
+    engine.world.forEach([&](GameObject* o) {
+        auto* image = o->GetComponent<Image>();
+        if (image && image->sprite && image->sprite->texture && !textures_.has(image->sprite->texture->filePath))
+            files.push_back(image->sprite->texture->filePath);
+    });
+    textures_.prefetch(files);
 }
 
 void ScenePainter::drawTree(const GameObject* object) {

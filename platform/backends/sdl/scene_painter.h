@@ -22,6 +22,7 @@ public:
     void draw(const Engine& engine);
 
 private:
+    void prefetch(const Engine& engine);
     void drawTree(const GameObject* object);
     void drawImage(const GameObject* object, const Image& image, float alpha);
     void drawText(const GameObject* object, const Text& text, float alpha);

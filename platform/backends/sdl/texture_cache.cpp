@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "platform/log.h"
 
 namespace platform::sdl {
@@ -22,16 +26,52 @@ TextureCache::~TextureCache() {
     if (white_) SDL_DestroyTexture(white_);
 }
 
-SDL_Texture* TextureCache::get(const std::string& filePath) {
-    auto it = textures_.find(filePath);
-    if (it != textures_.end()) return it->second;
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, filePath.c_str());
+namespace {
+
+// Decoded straight into the renderers' common format, so that the upload is a plain copy.
+SDL_Surface* decode(const std::string& filePath) {
+    SDL_Surface* loaded = IMG_Load(filePath.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+}  // namespace
+
+void TextureCache::add(const std::string& filePath, SDL_Surface* decoded) {
+    SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     else
-        log("cannot draw " + filePath + ": " + IMG_GetError());
+        log("cannot draw " + filePath + ": " + SDL_GetError());
     textures_.emplace(filePath, texture);
-    return texture;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& filePaths) {
+    std::vector<std::string> missing;
+    for (auto& f : filePaths)
+        if (!has(f) && std::find(missing.begin(), missing.end(), f) == missing.end()) missing.push_back(f);
+    if (missing.size() < 2) return;
+    std::vector<SDL_Surface*> decoded(missing.size(), nullptr);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < missing.size();) decoded[i] = decode(missing[i]);
+    };
+    size_t threads = std::min<size_t>(missing.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (size_t i = 0; i < missing.size(); ++i) add(missing[i], decoded[i]);
+}
+
+SDL_Texture* TextureCache::get(const std::string& filePath) {
+    auto it = textures_.find(filePath);
+    if (it != textures_.end()) return it->second;
+    add(filePath, decode(filePath));
+    return textures_[filePath];
 }
 
 }  // namespace platform::sdl
