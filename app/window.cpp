@@ -50,7 +50,8 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
         return before && before(engine);
     };
     run.exitCode = [shot, before = run.exitCode] {
-        if (!shot->taken) platform::log("no picture: the run ended before " + std::to_string(shot->at) + " s");
+        if (!shot->taken)
+            platform::log("no picture: the run ended before " + std::to_string(shot->at) + " s");
         int code = before ? before() : 0;
         return shot->saved ? code : 1;
     };
@@ -69,7 +70,8 @@ std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOp
     try {
         return std::make_unique<sdl::SdlBackend>(sdl::WindowSettings{});
     } catch (const sdl::NoDisplay& e) {
-        throw std::runtime_error(std::string(e.what()) + "; start it with --headless, or --screenshot PATH --at S");
+        throw std::runtime_error(std::string(e.what()) +
+                                 "; start it with --headless, or --screenshot PATH --at S");
     }
 #else
     (void)run;

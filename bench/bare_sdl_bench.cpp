@@ -1,6 +1,7 @@
 // The reference for the renderer: a bare SDL2 program that opens the game's window and draws N
 // textured quads per frame: the felt over the whole window, then rotated cards (the 52 faces and
-// the back, 168 x 240, scaled to the window), and a text line. Prints the frame time (clear, draw, present) and the peak resident memory.
+// the back, 168 x 240, scaled to the window), and a text line. Prints the frame time (clear, draw, present)
+// and the peak resident memory.
 //   bare_sdl_bench [--size WxH] [--renderer opengl|software] [--quads N] [--frames F] [--no-vsync]
 //                  [--first-frame]
 // --first-frame ends after the first frame is shown (for the start-to-window measurement).
@@ -32,12 +33,18 @@ Settings parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--size") std::sscanf(next().c_str(), "%dx%d", &s.width, &s.height);
-        else if (a == "--renderer") s.software = next() == "software";
-        else if (a == "--quads") s.quads = std::stoi(next());
-        else if (a == "--frames") s.frames = std::stoi(next());
-        else if (a == "--first-frame") s.firstFrameOnly = true;
-        else if (a == "--no-vsync") s.vsync = false;
+        if (a == "--size")
+            std::sscanf(next().c_str(), "%dx%d", &s.width, &s.height);
+        else if (a == "--renderer")
+            s.software = next() == "software";
+        else if (a == "--quads")
+            s.quads = std::stoi(next());
+        else if (a == "--frames")
+            s.frames = std::stoi(next());
+        else if (a == "--first-frame")
+            s.firstFrameOnly = true;
+        else if (a == "--no-vsync")
+            s.vsync = false;
     }
     return s;
 }
@@ -57,11 +64,12 @@ int main(int argc, char** argv) {
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, s.software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                                          s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, s.software ? SDL_RENDERER_SOFTWARE
-                                                  : SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+        SDL_CreateRenderer(window, -1,
+                           s.software ? SDL_RENDERER_SOFTWARE
+                                      : SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!window || !renderer) {
         std::fprintf(stderr, "bare: %s\n", SDL_GetError());
         return 1;
@@ -70,7 +78,8 @@ int main(int argc, char** argv) {
     std::vector<SDL_Texture*> cards;
     for (int suit = 1; suit <= 4; ++suit)
         for (int rank = 2; rank <= 14; ++rank)
-            cards.push_back(IMG_LoadTexture(renderer, (root + "/cards/" + std::to_string(suit * 100 + rank) + ".png").c_str()));
+            cards.push_back(IMG_LoadTexture(
+                renderer, (root + "/cards/" + std::to_string(suit * 100 + rank) + ".png").c_str()));
     cards.push_back(IMG_LoadTexture(renderer, (root + "/cards/back.png").c_str()));
     SDL_Texture* felt = IMG_LoadTexture(renderer, (root + "/ui/felt.png").c_str());
     TTF_Font* font = TTF_OpenFont((root + "/fonts/DejaVuSans.ttf").c_str(), 32);
@@ -82,17 +91,19 @@ int main(int argc, char** argv) {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     for (int frame = 0; frame < (s.firstFrameOnly ? 1 : s.frames); ++frame) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
+        while (SDL_PollEvent(&e)) {
+        }
         Uint64 start = SDL_GetPerformanceCounter();
         SDL_SetRenderDrawColor(renderer, 20, 90, 50, 255);
         SDL_RenderClear(renderer);
         if (s.quads > 0) SDL_RenderCopy(renderer, felt, nullptr, nullptr);
         for (int i = 1; i < s.quads; ++i) {
-            float x = std::fmod(float(i * 97 + frame * 3), 1080.0f), y = std::fmod(float(i * 211 + frame * 2), 1920.0f);
+            float x = std::fmod(float(i * 97 + frame * 3), 1080.0f),
+                  y = std::fmod(float(i * 211 + frame * 2), 1920.0f);
             float narrow = std::fabs(std::cos((frame + i * 9) * 0.05f));
             SDL_FRect dest{x * k, y * k, 168 * k * narrow, 240 * k};
-            SDL_RenderCopyExF(renderer, cards[i % cards.size()], nullptr, &dest, (i % 14) - 7.0 + frame * 0.1, nullptr,
-                              SDL_FLIP_NONE);
+            SDL_RenderCopyExF(renderer, cards[i % cards.size()], nullptr, &dest, (i % 14) - 7.0 + frame * 0.1,
+                              nullptr, SDL_FLIP_NONE);
         }
         SDL_FRect at{40 * k, 1800 * k, float(line->w) * k * 2, float(line->h) * k * 2};
         SDL_RenderCopyF(renderer, text, nullptr, &at);
@@ -103,8 +114,9 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
-    std::printf("bare %dx%d %s quads %d: frame median %.2f ms p99 %.2f ms, peak RSS %.1f MB\n", s.width, s.height,
-                info.name, s.quads, percentile(times, 0.5), percentile(times, 0.99), usage.ru_maxrss / 1024.0);
+    std::printf("bare %dx%d %s quads %d: frame median %.2f ms p99 %.2f ms, peak RSS %.1f MB\n", s.width,
+                s.height, info.name, s.quads, percentile(times, 0.5), percentile(times, 0.99),
+                usage.ru_maxrss / 1024.0);
     SDL_FreeSurface(line);
     TTF_CloseFont(font);
     TTF_Quit();

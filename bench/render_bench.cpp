@@ -74,7 +74,8 @@ Table buildTable() {
             card->rectSize = {168, 240};
             card->setPosition({540, 1200, 0});
             image("back", card, "cards/back", {168, 240});
-            image("front", card, "cards/" + std::to_string(suit * 100 + rank), {168, 240})->localAngles = {0, 90, 0};
+            image("front", card, "cards/" + std::to_string(suit * 100 + rank), {168, 240})->localAngles = {
+                0, 90, 0};
             t.cards.push_back(card);
         }
     return t;
@@ -127,11 +128,15 @@ int main(int argc, char** argv) {
     int frames = 600;
     for (int i = 1; i + 1 < argc || (i < argc && std::string(argv[i]) == "--no-vsync"); ++i) {
         std::string a = argv[i];
-        if (a == "--size") std::sscanf(argv[++i], "%dx%d", &settings.width, &settings.height);
-        else if (a == "--renderer") settings.renderer = std::string(argv[++i]) == "software" ? sdl::RendererKind::Software
-                                                                                            : sdl::RendererKind::Accelerated;
-        else if (a == "--frames") frames = std::stoi(argv[++i]);
-        else if (a == "--no-vsync") settings.vsync = false;
+        if (a == "--size")
+            std::sscanf(argv[++i], "%dx%d", &settings.width, &settings.height);
+        else if (a == "--renderer")
+            settings.renderer = std::string(argv[++i]) == "software" ? sdl::RendererKind::Software
+                                                                     : sdl::RendererKind::Accelerated;
+        else if (a == "--frames")
+            frames = std::stoi(argv[++i]);
+        else if (a == "--no-vsync")
+            settings.vsync = false;
     }
     Resources::setRoot(LOMIRKA_RESOURCES);
     Engine engine;
@@ -143,12 +148,14 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         for (int i = 0; i < count; ++i) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {}
+            while (SDL_PollEvent(&e)) {
+            }
             Uint64 start = SDL_GetPerformanceCounter();
             engine.step(1.0 / 60);
             window.draw(engine);
             window.show();
-            times.push_back(double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency()) * 1000);
+            times.push_back(double(SDL_GetPerformanceCounter() - start) /
+                            double(SDL_GetPerformanceFrequency()) * 1000);
         }
         return times;
     };
@@ -160,9 +167,11 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     int w = 0, h = 0;
     SDL_GetWindowSize(window.window(), &w, &h);
-    std::printf("ours %dx%d %s quads %d: deal median %.2f ms p99 %.2f ms; mid-game median %.2f ms p99 %.2f ms; "
-                "peak RSS %.1f MB\n",
-                w, h, window.rendererName().c_str(), drawnQuads(engine), percentile(dealing, 0.5),
-                percentile(dealing, 0.99), percentile(midGame, 0.5), percentile(midGame, 0.99), usage.ru_maxrss / 1024.0);
+    std::printf(
+        "ours %dx%d %s quads %d: deal median %.2f ms p99 %.2f ms; mid-game median %.2f ms p99 %.2f ms; "
+        "peak RSS %.1f MB\n",
+        w, h, window.rendererName().c_str(), drawnQuads(engine), percentile(dealing, 0.5),
+        percentile(dealing, 0.99), percentile(midGame, 0.5), percentile(midGame, 0.99),
+        usage.ru_maxrss / 1024.0);
     return 0;
 }

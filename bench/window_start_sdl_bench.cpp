@@ -41,7 +41,8 @@ std::set<Window> topWindows(Display* d) {
 
 bool showsSomething(Display* d, Window w) {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 50 || a.height < 50) return false;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.width < 50 || a.height < 50)
+        return false;
     XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (!image) return false;
     unsigned long first = XGetPixel(image, 0, 0);
@@ -99,8 +100,10 @@ double cpuSeconds(pid_t pid) {
     std::vector<std::string> fields;
     std::string f;
     for (char c : line.substr(close + 2)) {
-        if (c == ' ') fields.push_back(std::move(f)), f.clear();
-        else f += c;
+        if (c == ' ')
+            fields.push_back(std::move(f)), f.clear();
+        else
+            f += c;
     }
     // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
     return (std::stod(fields.at(11)) + std::stod(fields.at(12))) / double(sysconf(_SC_CLK_TCK));
@@ -112,7 +115,9 @@ double median(std::vector<double> v) {
 }
 
 // Windows come and go while they are looked at.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
 
 std::string aisleriot() {
     for (const char* path : {"/usr/games/sol", "/usr/bin/sol"})
@@ -133,10 +138,16 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignoreXError);
     std::string bin = LOMIRKA_BINARY_DIR, prefs = "/tmp/window_start_sdl_bench_settings.json";
-    std::vector<std::string> game{bin + "/lomirka", "--resources", std::string(LOMIRKA_SOURCE_DIR) + "/tests/data/sdl_scene",
-                                  "--scene", "SdlDemo", "--prefs", prefs};
-    std::vector<Subject> subjects{{"lomirka (demo table)", game, {}},
-                                  {"bare SDL2 (53 textures, a text line)", {bin + "/bench/bare_sdl_bench", "--frames", "1000000"}, {}}};
+    std::vector<std::string> game{bin + "/lomirka",
+                                  "--resources",
+                                  std::string(LOMIRKA_SOURCE_DIR) + "/tests/data/sdl_scene",
+                                  "--scene",
+                                  "SdlDemo",
+                                  "--prefs",
+                                  prefs};
+    std::vector<Subject> subjects{
+        {"lomirka (demo table)", game, {}},
+        {"bare SDL2 (53 textures, a text line)", {bin + "/bench/bare_sdl_bench", "--frames", "1000000"}, {}}};
     if (auto sol = aisleriot(); !sol.empty()) subjects.push_back({"Aisleriot (sol)", {sol}, {}});
     for (int r = 0; r < runs; ++r)
         for (auto& s : subjects) {
@@ -146,7 +157,8 @@ int main(int argc, char** argv) {
             if (ms >= 0) s.ms.push_back(ms);
         }
     for (auto& s : subjects) {
-        std::printf("%-38s start to window: median %6.1f ms (%zu runs)", s.name.c_str(), median(s.ms), s.ms.size());
+        std::printf("%-38s start to window: median %6.1f ms (%zu runs)", s.name.c_str(), median(s.ms),
+                    s.ms.size());
         if (&s != &subjects[0] && median(s.ms) > 0)
             std::printf(", lomirka takes %.2f of it", median(subjects[0].ms) / median(s.ms));
         std::printf("\n");

@@ -20,7 +20,8 @@ bool componentAwaitsStart(const World& world) {
 }
 
 bool pointerHeld(const Input& input) {
-    return input.touchCount() > 0 || input.GetMouseButton(0) || input.GetMouseButton(1) || input.GetMouseButton(2);
+    return input.touchCount() > 0 || input.GetMouseButton(0) || input.GetMouseButton(1) ||
+           input.GetMouseButton(2);
 }
 
 }  // namespace
@@ -28,11 +29,16 @@ bool pointerHeld(const Input& input) {
 bool frameNeededNow(const Engine& engine) {
     const Input& input = engine.input;
     return engine.tweens.count() > 0 || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
-           input.anyPending() || !input.events().empty() || pointerHeld(input) || componentAwaitsStart(engine.world);
+           input.anyPending() || !input.events().empty() || pointerHeld(input) ||
+           componentAwaitsStart(engine.world);
 }
 
-void requestFrame() { frameRequested.store(true); }
+void requestFrame() {
+    frameRequested.store(true);
+}
 
-bool takeFrameRequest() { return frameRequested.exchange(false); }
+bool takeFrameRequest() {
+    return frameRequested.exchange(false);
+}
 
 }  // namespace platform

@@ -51,9 +51,13 @@ WindowedRun::WindowedRun(Engine& engine, const RunOptions& options, Backend& bac
     lastFrame_ = backend_.now() - options_.frameTime;
 }
 
-WindowedRun::~WindowedRun() { engine_.setAudioOutput(nullptr); }
+WindowedRun::~WindowedRun() {
+    engine_.setAudioOutput(nullptr);
+}
 
-bool WindowedRun::finished() { return runEnded(engine_, options_); }
+bool WindowedRun::finished() {
+    return runEnded(engine_, options_);
+}
 
 double WindowedRun::nextFrameDue() const {
     if (frameNeededNow(engine_)) return lastFrame_ + options_.frameTime;

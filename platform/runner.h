@@ -8,8 +8,8 @@ class Backend;
 class Engine;
 
 struct RunOptions {
-    std::string firstScene;     // loaded before the first frame; none: an empty world
-    double until = -1;          // stop after this much game time (negative: no limit)
+    std::string firstScene;       // loaded before the first frame; none: an empty world
+    double until = -1;            // stop after this much game time (negative: no limit)
     double frameTime = 1.0 / 60;  // fixed step of a headless run; the pace of a window
     // Checked after every frame; true ends the run (e.g. a number of games played).
     std::function<bool(Engine&)> done;
@@ -44,7 +44,7 @@ private:
     Engine& engine_;
     const RunOptions& options_;
     Backend& backend_;
-    double lastFrame_;   // backend time of the last frame
+    double lastFrame_;  // backend time of the last frame
     bool drawn_ = false;
     bool idle_ = false;  // nothing moved after the last frame
 };

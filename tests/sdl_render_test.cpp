@@ -75,7 +75,8 @@ protected:
 };
 
 bool near(Pixel p, Pixel q, int tolerance = 12) {
-    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+           std::abs(p.b - q.b) <= tolerance;
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ SdlVideo::SdlVideo(bool allowNoDisplay) {
         std::string why = SDL_GetError();
         if (!allowNoDisplay) throw NoDisplay("no display for the window (" + why + ")");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
     } else if (!allowNoDisplay && displaylessVideo() && !videoDriverAskedFor()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw NoDisplay("no display for the window (DISPLAY and WAYLAND_DISPLAY reach none)");
@@ -89,13 +90,15 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw NoDisplay(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
-    if (!software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!software)
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         throw NoDisplay(std::string("cannot draw in the window: ") + SDL_GetError());
     }
-    textures_ = std::make_unique<TextureCache>(renderer_);
+    textures_ = std::make_unique<TextureCache>(renderer_, PixelCache(PixelCache::defaultFolder()));
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
     painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
 }
@@ -108,14 +111,17 @@ GameWindow::~GameWindow() {
     SDL_DestroyWindow(window_);
 }
 
-void GameWindow::draw(const Engine& engine) { painter_->draw(engine); }
+void GameWindow::draw(const Engine& engine) {
+    painter_->draw(engine);
+}
 
 bool GameWindow::savePicture(const std::string& path) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    bool ok = picture && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, picture->pixels,
-                                              picture->pitch) == 0 &&
+    bool ok = picture &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, picture->pixels,
+                                   picture->pitch) == 0 &&
               IMG_SavePNG(picture, path.c_str()) == 0;
     if (!ok) log("cannot save the picture " + path + ": " + SDL_GetError());
     if (picture) SDL_FreeSurface(picture);

@@ -54,6 +54,8 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // Starts decoding the world's new pictures, to be ready for the next draw.
+    void prepare(const Engine& engine) { painter_->prepare(engine); }
     void draw(const Engine& engine);
     void show() { SDL_RenderPresent(renderer_); }
     // Writes the picture drawn last as a PNG file; false (with a log line) when it fails.

@@ -10,26 +10,39 @@ namespace {
 KeyCode keyOf(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_AC_HOME: return KeyCode::Home;
-        case SDLK_MENU: return KeyCode::Menu;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_F1: return KeyCode::F1;
-        default: return KeyCode::None;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_AC_HOME:
+            return KeyCode::Home;
+        case SDLK_MENU:
+            return KeyCode::Menu;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_F1:
+            return KeyCode::F1;
+        default:
+            return KeyCode::None;
     }
 }
 
 int buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
-bool inside(const adsdk::AdRect& r, Vec2 p) { return Rect{r.x, r.y, r.width, r.height}.contains(p); }
+bool inside(const adsdk::AdRect& r, Vec2 p) {
+    return Rect{r.x, r.y, r.width, r.height}.contains(p);
+}
 
 }  // namespace
 
@@ -41,7 +54,8 @@ InputTranslator::Target InputTranslator::pressTarget(Vec2 logical) const {
 }
 
 void InputTranslator::release(Target target, Vec2 logical) {
-    if (target == Target::Interstitial && kAdCloseControl.contains(logical)) adsdk::AdScreen::closeInterstitial();
+    if (target == Target::Interstitial && kAdCloseControl.contains(logical))
+        adsdk::AdScreen::closeInterstitial();
     if (target == Target::Banner) {
         auto banner = adsdk::AdScreen::visibleBanner();
         if (banner && inside(*banner, logical)) adsdk::AdScreen::clickBanner();
@@ -105,7 +119,8 @@ void InputTranslator::handle(const SDL_Event& e, Input& input, const Letterbox& 
             input.queueKey(key, e.type == SDL_KEYDOWN);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

@@ -8,7 +8,9 @@
 namespace platform::sdl {
 namespace {
 
-int mixVolume(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -83,7 +85,9 @@ void MixerOutput::stop(const AudioSource& source) {
     }
 }
 
-bool MixerOutput::isPlaying(const AudioSource& source) const { return ready() && channelOf(source) >= 0; }
+bool MixerOutput::isPlaying(const AudioSource& source) const {
+    return ready() && channelOf(source) >= 0;
+}
 
 void MixerOutput::refreshGains() {
     if (!ready()) return;

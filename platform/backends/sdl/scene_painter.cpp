@@ -13,14 +13,18 @@
 namespace platform::sdl {
 namespace {
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 int sortingOrder(const GameObject* root) {
     auto* canvas = root->GetComponent<Canvas>();
     return canvas ? canvas->sortingOrder : 0;
 }
 
-float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180; }
+float radians(float degrees) {
+    return degrees * std::numbers::pi_v<float> / 180;
+}
 
 }  // namespace
 
@@ -39,7 +43,8 @@ void ScenePainter::draw(const Engine& engine) {
     for (int i = 0; i < engine.world.rootCount(); ++i) roots.push_back(engine.world.root(i));
     std::stable_sort(roots.begin(), roots.end(),
                      [](auto* a, auto* b) { return sortingOrder(a) < sortingOrder(b); });
-    prefetch(engine);
+    prepare(engine);
+    textures_.finishDecoding();
     for (auto* root : roots) drawTree(root);
 
     if (auto overlay = engine.overlay(); overlay && overlay->a > 0) {
@@ -52,14 +57,15 @@ void ScenePainter::draw(const Engine& engine) {
     texts_.endFrame();
 }
 
-void ScenePainter::prefetch(const Engine& engine) {
+void ScenePainter::prepare(const Engine& engine) {
     std::vector<std::string> files;
     engine.world.forEach([&](GameObject* o) {
         auto* image = o->GetComponent<Image>();
-        if (image && image->sprite && image->sprite->texture && !textures_.has(image->sprite->texture->filePath))
+        if (image && image->sprite && image->sprite->texture &&
+            !textures_.known(image->sprite->texture->filePath))
             files.push_back(image->sprite->texture->filePath);
     });
-    textures_.prefetch(files);
+    textures_.startDecoding(files);
 }
 
 void ScenePainter::drawTree(const GameObject* object) {
@@ -89,13 +95,15 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
     SDL_Texture* texture = textures_.get(sprite->texture->filePath);
     if (!texture) return;
     // Sprite rectangles count from the picture's lower left, SDL's from its upper left.
-    SDL_Rect source{int(sprite->rect.x), int(sprite->texture->height - sprite->rect.yMax()), int(sprite->rect.width),
-                    int(sprite->rect.height)};
+    SDL_Rect source{int(sprite->rect.x), int(sprite->texture->height - sprite->rect.yMax()),
+                    int(sprite->rect.width), int(sprite->rect.height)};
     if (image.preserveAspect && sprite->rect.height > 0 && local.height > 0) {
         float aspect = sprite->rect.width / sprite->rect.height;
         float w = local.width, h = local.height;
-        if (w / h > aspect) w = h * aspect;
-        else h = w / aspect;
+        if (w / h > aspect)
+            w = h * aspect;
+        else
+            h = w / aspect;
         local = {local.x + (local.width - w) / 2, local.y + (local.height - h) / 2, w, h};
     }
     drawQuad(texture, &source, local, object, tint);
@@ -113,13 +121,14 @@ void ScenePainter::drawText(const GameObject* object, const Text& text, float al
     float w = block.width / box_.scale, h = block.height / box_.scale;
     float x = left ? r.x : r.x + (r.width - w) / 2;
     float y = r.y + (r.height - h) / 2;
-    if (text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::UpperCenter) y = r.yMax() - h;
+    if (text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::UpperCenter)
+        y = r.yMax() - h;
     if (text.alignment == TextAnchor::LowerCenter) y = r.y;
     drawQuad(block.texture, nullptr, {x, y, w, h}, object, tint);
 }
 
-void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local, const GameObject* object,
-                            Color tint) {
+void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local,
+                            const GameObject* object, Color tint) {
     // The plane transform carries position, scale and the turn about z; a turn about y (the flip)
     // or x narrows the face by the cosine, mirrored past edge-on.
     Affine2 m = object->localToWorld();
@@ -170,8 +179,8 @@ void ScenePainter::drawAds() {
     if (AdScreen::interstitialShowing()) {
         fillLogical({0, 0, kScreenWidth, kScreenHeight}, {0.13f, 0.13f, 0.16f, 1});
         drawLabel("Test Ad", 96, {0, kScreenHeight / 2, kScreenWidth, 200}, {1, 1, 1, 1}, true);
-        drawLabel("Full-screen ad", 48, {0, kScreenHeight / 2 - 160, kScreenWidth, 120}, {0.8f, 0.8f, 0.8f, 1},
-                  false);
+        drawLabel("Full-screen ad", 48, {0, kScreenHeight / 2 - 160, kScreenWidth, 120},
+                  {0.8f, 0.8f, 0.8f, 1}, false);
         fillLogical(kAdCloseControl, {0.3f, 0.3f, 0.34f, 1});
         drawLabel("×", 96, kAdCloseControl, {1, 1, 1, 1}, false);
     }

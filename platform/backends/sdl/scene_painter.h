@@ -19,10 +19,11 @@ namespace platform::sdl {
 class ScenePainter {
 public:
     ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextPainter& texts);
+    // Starts decoding the pictures of the world that are not yet known, while the frame runs.
+    void prepare(const Engine& engine);
     void draw(const Engine& engine);
 
 private:
-    void prefetch(const Engine& engine);
     void drawTree(const GameObject* object);
     void drawImage(const GameObject* object, const Image& image, float alpha);
     void drawText(const GameObject* object, const Text& text, float alpha);

@@ -32,7 +32,9 @@ SdlBackend::SdlBackend(const WindowSettings& settings)
     });
 }
 
-SdlBackend::~SdlBackend() { setMainThreadWakeHook(nullptr); }
+SdlBackend::~SdlBackend() {
+    setMainThreadWakeHook(nullptr);
+}
 
 SdlBackend::AdState SdlBackend::adState() {
     return {adsdk::AdScreen::visibleBanner().has_value(), adsdk::AdScreen::interstitialShowing()};
@@ -52,8 +54,8 @@ bool SdlBackend::pollEvents(Engine& engine) {
     };
     while (next()) {
         if (e.type == SDL_QUIT) open = false;
-        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
             damaged_ = true;
             box = window_.windowBox();
             SDL_GetWindowSize(window_.window(), &w, &h);
@@ -61,6 +63,7 @@ bool SdlBackend::pollEvents(Engine& engine) {
         input_.handle(e, engine.input, box, float(w), float(h));
     }
     if (damaged_) redraw();
+    window_.prepare(engine);
     return open;
 }
 

@@ -42,7 +42,7 @@ private:
     const Engine* shown_ = nullptr;  // the engine drawn last, for redraws between frames
     AdState adsShown_;
     std::optional<SDL_Event> carried_;  // taken while waiting, handled by the next poll
-    bool damaged_ = false;  // the window needs drawing again (exposed, resized)
+    bool damaged_ = false;              // the window needs drawing again (exposed, resized)
 };
 
 }  // namespace platform::sdl

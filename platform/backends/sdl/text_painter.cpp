@@ -135,7 +135,8 @@ SDL_Surface* TextPainter::render(const std::string& text, const TextStyle& style
     int blockWidth = 1;
     for (auto& l : lines) blockWidth = std::max(blockWidth, l.width);
     int blockHeight = lineSkip * static_cast<int>(lines.size());
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, blockWidth, blockHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, blockWidth, blockHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
     for (size_t n = 0; n < lines.size(); ++n) {
