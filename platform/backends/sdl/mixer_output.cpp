@@ -13,17 +13,18 @@ int mixVolume(float gain) {
 }
 
 bool openDevice() {
+    bool open = false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log(std::string("no sound: ") + SDL_GetError());
-        return false;
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log(std::string("no sound: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    } else {
+        Mix_AllocateChannels(MixerOutput::kChannels);
+        open = true;
     }
-    Mix_AllocateChannels(MixerOutput::kChannels);
-    return true;
+    SDL_TLSCleanup();  // SDL's per-thread error text, left by this thread that SDL did not make
+    return open;
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ void TextureCache::add(const std::string& filePath, SDL_Surface* decoded) {
 
 void TextureCache::Batch::work() {
     for (size_t i; (i = next++) < files.size();) decoded[i] = decode(files[i], *pixels);
+    SDL_TLSCleanup();
 }
 
 bool TextureCache::known(const std::string& filePath) const {
