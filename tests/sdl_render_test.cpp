@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include "platform/adsdk/ad_request.h"
+#include "platform/adsdk/ad_sdk.h"
+#include "platform/adsdk/banner_view.h"
+#include "platform/adsdk/interstitial_ad.h"
 #include "platform/backends/sdl/scene_painter.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
@@ -173,4 +177,23 @@ TEST_F(SdlRenderTest, TextDrawsItsMarkupRunsInColour) {
     // The runs go left to right: the red one lies in the middle third.
     EXPECT_EQ(countPixels({40, 810, 333, 300}, red), 0);
     EXPECT_EQ(countPixels({707, 810, 333, 300}, red), 0);
+}
+
+TEST_F(SdlRenderTest, AdsStandInLiesOverTheGame) {
+    using namespace platform::adsdk;
+    AdSdkSettings settings;
+    settings.synchronousLoads = true;
+    AdSdk::setSettings(settings);
+    image({540, 960}, {1080, 1920}, {1, 0, 0, 1});
+    BannerView banner("unit-b", AdSize::banner(), AdPosition::Bottom);
+    banner.loadAd(AdRequest::Builder().build());
+    draw();
+    EXPECT_TRUE(near(at({100, 40}), {245, 245, 245}));  // the strip at the bottom
+    EXPECT_TRUE(near(at({30, 40}), {255, 0, 0}));       // the game beside it
+    InterstitialAd ad("unit-i");
+    ad.loadAd(AdRequest::Builder().build());
+    ad.show();
+    draw();
+    EXPECT_TRUE(near(at({100, 960}), {33, 33, 41}));
+    AdSdk::setSettings({});
 }
