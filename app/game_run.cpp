@@ -1,12 +1,43 @@
 #include "app/game_run.h"
 
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
 #include "platform/prefs.h"
+#include "table/headless_run.h"
+#include "table/register.h"
 
 namespace lomirka {
+namespace {
 
-void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions&) {
+std::string readInputFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError("--input: cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& run) {
+    registerTableComponents();
     if (o.players) platform::PlayerPrefs::SetInt("playersNum", *o.players);
     if (o.deck) platform::PlayerPrefs::SetInt("cardsNum", *o.deck);
+    HeadlessConfig config;
+    if (!o.headless) config.stallSeconds = std::numeric_limits<double>::infinity();
+    config.bot = o.bot;
+    config.botMiss = o.botMiss;
+    config.games = o.games;
+    config.traceState = o.traceState;
+    if (!o.inputFile.empty()) config.inputScript = readInputFile(o.inputFile);
+    try {
+        attachHeadlessRun(config, run);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError("--input " + o.inputFile + ": " + e.what());
+    }
 }
 
 }  // namespace lomirka

@@ -2,7 +2,6 @@
 #include <exception>
 
 #include "app/options.h"
-#include "platform/log.h"
 
 int main(int argc, char** argv) {
     try {
@@ -11,7 +10,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lomirka: %s\n%s", e.what(), lomirka::usageText());
         return 2;
     } catch (const std::exception& e) {
-        platform::log(std::string("fatal: ") + e.what());
+        std::fprintf(stderr, "lomirka: %s\n", e.what());
         return 1;
     }
 }

@@ -5,8 +5,11 @@
 #include "app/game_run.h"
 #include "app/options.h"
 #include "app/window.h"
+#include "ads/ads_manager.h"
+#include "ads/register.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "net/register.h"
 #include "platform/scene_loader.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -14,6 +17,7 @@
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/runner.h"
+#include "screens/register.h"
 
 namespace lomirka {
 namespace {
@@ -35,11 +39,20 @@ int runProgram(const Options& o) {
     if (o.seed) platform::Random::seed(*o.seed);
 
     registerAudioComponents();
+    registerAdsComponents();
+    registerNetComponents();
+    registerScreenComponents();
+    AdsManager::cfgUrlOverride = o.cfgUrl;
     platform::Engine engine;
     engine.clock.speed = o.speed;
     platform::RunOptions run;
     run.until = o.until;
     run.firstScene = o.scene;
+    // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
+    // wall clock.
+    run.followWallClock = [&engine] {
+        return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
+    };
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.
@@ -49,6 +62,7 @@ int runProgram(const Options& o) {
     prepareGameRun(o, engine, run);
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
+    platform::Instantiate("prefabs/AdsManager");
     auto backend = makeBackend(o, run);
     return platform::runFrames(engine, run, backend.get());
 }

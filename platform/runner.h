@@ -16,7 +16,7 @@ struct RunOptions {
     // Asked before each headless frame: true makes the frame wait for the wall clock (work that
     // waits on the network, which has its own real-time limits).
     std::function<bool()> followWallClock;
-    // Asked once the run has ended for the exit code (none: 0).
+    // Asked once the run has ended: the process exit code (none: 0).
     std::function<int()> exitCode;
 };
 

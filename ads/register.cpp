@@ -1,0 +1,8 @@
+#include "ads/register.h"
+
+#include "ads/ads_manager.h"
+#include "platform/component_registry.h"
+
+void registerAdsComponents() {
+    platform::registerComponent<AdsManager>("AdsManager");
+}

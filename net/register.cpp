@@ -1,0 +1,8 @@
+#include "net/register.h"
+
+#include "net/sample_scene.h"
+#include "platform/component_registry.h"
+
+void registerNetComponents() {
+    platform::registerComponent<net::SampleScene>("SampleScene");
+}

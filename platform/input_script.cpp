@@ -1,0 +1,98 @@
+#include "platform/input_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/engine.h"
+
+namespace platform {
+namespace {
+
+bool kindNamed(const std::string& name, ScriptedEvent::Kind& kind) {
+    static const std::pair<const char*, ScriptedEvent::Kind> kinds[] = {
+        {"down", ScriptedEvent::Down},
+        {"move", ScriptedEvent::Move},
+        {"up", ScriptedEvent::Up},
+        {"touch_began", ScriptedEvent::TouchBegan},
+        {"touch_moved", ScriptedEvent::TouchMoved},
+        {"touch_ended", ScriptedEvent::TouchEnded},
+        {"escape", ScriptedEvent::Escape},
+    };
+    for (auto& [n, k] : kinds)
+        if (name == n) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+std::vector<ScriptedEvent> parseInputScript(std::string_view text) {
+    std::vector<ScriptedEvent> events;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream in(line);
+        std::string first;
+        if (!(in >> first) || first[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            throw std::invalid_argument("line " + std::to_string(number) + ": " + why + ": \"" + line + "\"");
+        };
+        ScriptedEvent e;
+        char* end = nullptr;
+        e.time = std::strtod(first.c_str(), &end);
+        if (end != first.c_str() + first.size()) fail("the time is not a number");
+        if (!std::isfinite(e.time) || e.time < 0) fail("the time must be a number of seconds from 0");
+        std::string kind;
+        if (!(in >> kind) || !kindNamed(kind, e.kind)) fail("unknown kind");
+        if (e.kind != ScriptedEvent::Escape) {
+            double x = 0, y = 0;
+            if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) fail("needs a position x y");
+            e.position = {float(x), float(y)};
+        }
+        std::string rest;
+        if (in >> rest) fail("too many values");
+        events.push_back(e);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
+    return events;
+}
+
+void InputScript::Update() {
+    Input& input = Engine::current().input;
+    double now = Engine::current().clock.time();
+    for (; next_ < events.size() && events[next_].time <= now + 1e-9; ++next_) {
+        const ScriptedEvent& e = events[next_];
+        switch (e.kind) {
+            case ScriptedEvent::Down:
+                input.queueMouseButton(0, true, e.position);
+                break;
+            case ScriptedEvent::Move:
+                input.queueMouseMove(e.position);
+                break;
+            case ScriptedEvent::Up:
+                input.queueMouseButton(0, false, e.position);
+                break;
+            case ScriptedEvent::TouchBegan:
+                input.queueTouch(0, TouchPhase::Began, e.position);
+                break;
+            case ScriptedEvent::TouchMoved:
+                input.queueTouch(0, TouchPhase::Moved, e.position);
+                break;
+            case ScriptedEvent::TouchEnded:
+                input.queueTouch(0, TouchPhase::Ended, e.position);
+                break;
+            case ScriptedEvent::Escape:
+                input.queueKey(KeyCode::Escape, true);
+                input.queueKey(KeyCode::Escape, false);
+                break;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/object.h"
+
+namespace platform {
+
+// One timed event of an input script: game-clock seconds, kind and logical screen position.
+struct ScriptedEvent {
+    enum Kind { Down, Move, Up, TouchBegan, TouchMoved, TouchEnded, Escape };
+    double time = 0;
+    Kind kind = Down;
+    Vec2 position;
+};
+
+// Reads a script: one event a line, "TIME KIND X Y", kinds down, move, up (left mouse button),
+// touch_began, touch_moved, touch_ended (first finger) and escape (Back pressed and released; no
+// position). Blank lines and lines starting with # are skipped. The events come back in time order.
+// Throws std::invalid_argument naming the line for anything else.
+std::vector<ScriptedEvent> parseInputScript(std::string_view text);
+
+// Feeds the events of a script into the engine's input when their time has come.
+class InputScript : public Component {
+public:
+    std::vector<ScriptedEvent> events;
+    void Update() override;
+    bool finished() const { return next_ >= events.size(); }
+
+private:
+    size_t next_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+#include <string_view>
+
+#include "platform/object.h"
+#include "screens/rules.h"
+
+// The main menu: deck size and player count, kept in the preference store for the table;
+// the rules panel; the way to the table; the back key quits.
+class Menu : public platform::Component {
+public:
+    platform::Ref<Rules> rules;
+    int cardsNum = 52;
+    int playersNum = 4;
+
+    void onPlayClick();
+    void onCardsClick();
+    void onPlayersClick();
+    void onRulesClick();
+    void showCardsText(int cardsNum);
+    void showPlayersNumText(int playersNum);
+
+    void Start() override;
+    void Update() override;
+    void OnGUI() override;
+    bool invoke(std::string_view handler) override;
+};

@@ -1,0 +1,61 @@
+#include "screens/pause_box.h"
+
+#include "audio/audio_manager.h"
+#include "platform/fader.h"
+#include "platform/tween.h"
+
+using namespace platform;
+
+void CPauseBox::Awake() {
+    canvasGroup = gameObject()->GetComponent<CanvasGroup>();
+    snd_on = gameObject()->Find("pauseBox/snd_button/snd_on");
+    snd_off = gameObject()->Find("pauseBox/snd_button/snd_off");
+}
+
+void CPauseBox::Start() {
+    if (AudioManager::instance) showSoundIcon(AudioManager::instance->sfxVolume > 0);
+}
+
+bool CPauseBox::invoke(std::string_view handler) {
+    if (handler == "onSoundClick")
+        onSoundClick();
+    else if (handler == "onMenuClick")
+        onMenuClick();
+    else if (handler == "onContinueClick")
+        onContinueClick();
+    else if (handler == "onOverlayClick")
+        onOverlayClick();
+    else if (handler == "onBoxClick")
+        onBoxClick();
+    else
+        return false;
+    return true;
+}
+
+void CPauseBox::show(bool flag) {
+    gameObject()->SetActive(flag);
+    gameObject()->SetSiblingIndex(10000);
+    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+}
+
+void CPauseBox::showSoundIcon(bool soundState) {
+    snd_on->SetActive(soundState);
+    snd_off->SetActive(!soundState);
+}
+
+void CPauseBox::onSoundClick() {
+    auto* audio = AudioManager::instance.get();
+    if (!audio) return;
+    audio->SetVolume("sfxVolume", audio->sfxVolume == 0 ? 1.0f : 0.0f);
+    showSoundIcon(audio->sfxVolume > 0);
+}
+
+void CPauseBox::onMenuClick() {
+    if (!SceneFader::Fade("Menu", Color::black(), 3)) return;
+    if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+void CPauseBox::onContinueClick() {
+    show(false);
+    OnContinue.raise();
+}

@@ -1,0 +1,38 @@
+#include "screens/rules.h"
+
+#include "audio/audio_manager.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+
+void Rules::Awake() {
+    canvasGroup = gameObject()->GetComponent<platform::CanvasGroup>();
+}
+
+void Rules::show(bool flag) {
+    gameObject()->SetActive(flag);
+    platform::DOFade(canvasGroup.get(), flag ? 1.0f : 0.0f, 0.3f);
+}
+
+void Rules::onCloseClick() {
+    platform::log("onCloseClick");
+    AudioManager::instance->PlaySound("sfx_click_2");
+    show(false);
+}
+
+void Rules::onBoxClick() {
+    platform::log("onBoxClick");
+}
+
+bool Rules::isVisible() const {
+    return canvasGroup->alpha == 1;
+}
+
+bool Rules::invoke(std::string_view handler) {
+    if (handler == "onCloseClick")
+        onCloseClick();
+    else if (handler == "onBoxClick")
+        onBoxClick();
+    else
+        return false;
+    return true;
+}

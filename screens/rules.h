@@ -1,0 +1,20 @@
+#pragma once
+#include <string_view>
+
+#include "platform/object.h"
+#include "platform/ui.h"
+
+// The rules panel that the menu opens over itself.
+class Rules : public platform::Component {
+public:
+    platform::Ref<platform::CanvasGroup> canvasGroup;
+
+    void show(bool flag);
+    void onCloseClick();
+    void onBoxClick();
+    bool isVisible() const;
+
+    // The group is taken on waking, so the menu may hide the panel before the panel starts.
+    void Awake() override;
+    bool invoke(std::string_view handler) override;
+};

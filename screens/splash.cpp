@@ -1,0 +1,55 @@
+#include "screens/splash.h"
+
+#include "ads/ads_manager.h"
+#include "config/config.h"
+#include "config/cutility.h"
+#include "platform/fader.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/scene_loader.h"
+#include "platform/texture.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+namespace {
+constexpr int kCardsCount = 36;
+}
+
+void CSplash::configure(const platform::Props& p) {
+    cardTemplateName = p.str("cardTemplateName", cardTemplateName);
+    cardsPath_ = p.str("cards", "cards");
+}
+
+void CSplash::Awake() {
+    cards = platform::FindObject(cardsPath_);
+}
+
+void CSplash::Start() {
+    using namespace platform;
+    Config::init();
+    cardTemplate = TEMPLATE_FOLDER + cardTemplateName;
+    auto back = Texture::load(CARD_PATH + "back");
+    for (int k = 1; k <= kCardsCount; ++k) {
+        GameObject* card = Instantiate(cardTemplate);
+        auto* image = card->Find("Image")->GetComponent<Image>();
+        image->sprite = Sprite::Create(back, {0, 0, float(back->width), float(back->height)}, {0.5f, 0.5f});
+        card->name = cardTemplateName + std::to_string(k);
+        int value = Random::Range(1, 5) * 100 + Random::Range(6, 15);
+        log("VAL: " + std::to_string(value));
+        card->SetParent(cards.get(), false);
+        card->localScale = {1, 1, 1};
+        card->localPosition = {};
+        DOLocalRotateQuaternion(card, Quaternion::euler({0, 0, 10.0f * k}), 2);
+        auto* group = card->GetComponent<CanvasGroup>();
+        group->alpha = 0;
+        DOFade(group, 1, 1);
+    }
+    StartCoroutine(WaitASec());
+}
+
+platform::Routine CSplash::WaitASec() {
+    CUtility::Log("call Splash.WaitASec");
+    co_await platform::WaitSeconds{2.5};
+    platform::SceneFader::Fade("Menu", platform::Color::black(), 10);
+    AdsManager::instance->showBannerForScene("start");
+}

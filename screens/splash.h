@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+
+// The first screen: reads the configuration, fans out a circle of card backs, then hands over
+// to the menu.
+class CSplash : public platform::Component {
+public:
+    static inline const std::string CARD_PATH = "cards/";
+    static inline const std::string TEMPLATE_FOLDER = "prefabs/";
+
+    std::string cardTemplateName = "rCard";
+    // The template's resource path, copied for each card.
+    std::string cardTemplate;
+    platform::Ref<platform::GameObject> cards;
+
+    void configure(const platform::Props& p) override;
+    void Awake() override;
+    void Start() override;
+
+private:
+    platform::Routine WaitASec();
+    std::string cardsPath_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+class CanvasExtensions {
+public:
+    CanvasExtensions() = delete;
+    // A world position in canvas coordinates: from the canvas centre, in the canvas's own units.
+    static platform::Vec2 WorldToCanvas(const platform::GameObject* canvas, platform::Vec3 world_position,
+                                        const platform::Camera* camera = nullptr);
+};

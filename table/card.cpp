@@ -1,0 +1,117 @@
+#include "table/card.h"
+
+#include "audio/audio_manager.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/text_format.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+
+using namespace platform;
+
+void playSound(const std::string& name) {
+    if (AudioManager::instance) AudioManager::instance->PlaySound(name);
+}
+
+void Card::Start() {
+    snd = gameObject()->GetComponent<AudioSource>();
+    canvas = FindObject("Canvas");
+    seq = Sequence();
+}
+
+void Card::Create(int value) {
+    cardValue = value;
+    GameObject* self = gameObject();
+    self->name = "Card_" + std::to_string(value);
+    self->localScale = {1, 1, 1};
+    self->localPosition = {0, 1200, 0};
+    back = self->Find("back");
+
+    auto texture = Texture::load(CARD_PATH + std::to_string(value));
+    front = CreateObject("front");
+    auto* image = front->AddComponent<Image>();
+    image->sprite =
+        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+    image->raycastTarget = false;
+    front->SetParent(self, true);
+    front->rectSize = {float(texture->width), float(texture->height)};
+    front->localScale = {1, 1, 1};
+    front->localPosition = back->localPosition;
+    DOLocalRotate(front, {0, 90, 0}, 0);
+}
+
+void Card::setTagUntagged() {
+    gameObject()->tag = UNTAGGED_TAG;
+}
+
+void Card::Flip(bool animated) {
+    isBusy = true;
+    GameObject* first = isOpened ? front : back;
+    GameObject* second = isOpened ? back : front;
+    float tilt = float(Random::Range(-10, 10));
+    if (animated) {
+        seq = Sequence();
+        seq->Append(DOLocalRotate(first, {0, 90, tilt}, ROTATE_TIME));
+        seq->Append(DOLocalRotate(second, {0, 0, tilt}, ROTATE_TIME));
+        seq->OnComplete([this] { isBusy = false; });
+    } else {
+        isBusy = false;
+        first->setWorldAngles({0, 90, tilt});
+        second->setWorldAngles({0, 0, tilt});
+    }
+    isOpened = !isOpened;
+    playSound("sfx_card_flip");
+}
+
+void Card::OpenCard() {
+    if (!isOpened) Flip(true);
+}
+
+void Card::stopMove() {
+    if (flight_) flight_->Kill(false);
+    if (settle_) settle_->Kill(false);
+    flight_.reset();
+    settle_.reset();
+}
+
+void Card::Move(GameObject* parent, Vec2 pos, bool animated) {
+    stopMove();
+    GameObject* self = gameObject();
+    if (animated) {
+        self->SetParent(canvas, true);
+        MoveInHierarchy(true);
+        flight_ = DOMove(self, {pos.x, pos.y, 0}, MOVE_TIME, true);
+        Ref<GameObject> newParent(parent);
+        flight_->OnComplete([this, newParent] {
+            if (newParent) gameObject()->SetParent(newParent.get(), true);
+            MoveInHierarchy(false);
+            OnMoveFinish.raise(this);
+        });
+        if (snd) snd->Play();
+    } else {
+        self->setPosition({pos.x, pos.y, 0});
+        OnMoveFinish.raise(this);
+    }
+    float tilt = float(Random::Range(-7, 7));
+    settle_ = DOLocalRotate(self, {0, 0, tilt}, ROTATE_TIME);
+}
+
+void Card::MoveInHierarchy(bool top) {
+    gameObject()->SetSiblingIndex(top ? 1000 : 100);
+}
+
+void Card::fixPreviousState() {
+    log(std::string("fixPreviousState isOpened: ") + boolText(isOpened));
+    previousState.isOpened = isOpened;
+    previousState.pos = gameObject()->position().xy();
+}
+
+void Card::backToPreviousState() {
+    log(std::string("backToPreviousState isOpened: ") + boolText(isOpened) + " " +
+        boolText(previousState.isOpened));
+    if (isOpened != previousState.isOpened) {
+        if (seq) seq->Kill(false);
+        Flip(true);
+    }
+    Move(nullptr, previousState.pos, true);
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+#include "table/card_state.h"
+
+class Card;
+class Player;
+using CardList = std::vector<Card*>;
+
+// One card on the table: a face-down back, a face-up front built from its picture, and its own
+// flips and flights.
+class Card : public platform::Component {
+public:
+    static inline const std::string UNTAGGED_TAG = "Untagged";
+    static inline const std::string CARD_PATH = "cards/";
+    static constexpr float ROTATE_TIME = 0.2f;
+    static constexpr float MOVE_TIME = 0.5f;
+
+    using MethodOnMoveFinish = std::function<void(Card*)>;
+
+    int num = 0;
+    int cardValue = 0;
+    CardList* cards = nullptr;
+    Player* owner = nullptr;
+    platform::GameObject* canvas = nullptr;
+    platform::GameObject* back = nullptr;
+    platform::GameObject* front = nullptr;
+    bool isBusy = false;
+    bool isOpened = false;
+    platform::AudioSource* snd = nullptr;
+    CardState previousState;
+    platform::SequencePtr seq;
+    platform::Event<Card*> OnMoveFinish;
+
+    void Start() override;
+
+    void Create(int cardValue);
+    int getCardSuit() const { return cardValue / 100; }
+    int getCardValueWithoutSuit() const { return cardValue % 100; }
+    bool getIsBusy() const { return isBusy; }
+    const CardState& getPreviousState() const { return previousState; }
+    void setTagUntagged();
+    void Flip() { Flip(true); }
+    void Flip(bool animated);
+    void OpenCard();
+    void Move(platform::Vec2 pos, bool animated) { Move(nullptr, pos, animated); }
+    // A move while an earlier flight runs stops that flight without its completion: the last move wins.
+    void Move(platform::GameObject* parent, platform::Vec2 pos, bool animated);
+    void MoveInHierarchy(bool top);
+    void fixPreviousState();
+    void backToPreviousState();
+    bool isFlying() const { return flight_ && flight_->IsActive(); }
+
+private:
+    void stopMove();
+    platform::TweenPtr flight_;
+    platform::TweenPtr settle_;
+};
+
+// Plays a named sound through the process-wide audio manager, when there is one.
+void playSound(const std::string& name);

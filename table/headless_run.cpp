@@ -1,0 +1,94 @@
+#include "table/headless_run.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input_script.h"
+#include "platform/log.h"
+#include "table/bot.h"
+#include "table/game.h"
+#include "table/state_trace.h"
+
+using namespace platform;
+
+namespace {
+
+class RunMonitor {
+public:
+    explicit RunMonitor(const HeadlessConfig& config) : config_(config) {
+        stateToken_ = Game::OnStateEvent.subscribe(
+            [this](Game& game, std::string_view event, int winner) { onState(game, event, winner); });
+        moveToken_ =
+            Player::OnCardMoved.subscribe([this](const Card& card, const CardList* from, const CardList* to) {
+                lastMove_ = Engine::current().clock.time();
+                if (config_.traceState) moves_.push_back({card.cardValue, from, to});
+            });
+    }
+    ~RunMonitor() {
+        Game::OnStateEvent.unsubscribe(stateToken_);
+        Player::OnCardMoved.unsubscribe(moveToken_);
+    }
+    RunMonitor(const RunMonitor&) = delete;
+    RunMonitor& operator=(const RunMonitor&) = delete;
+
+    bool done(Engine& engine) {
+        if (config_.games > 0 && games_ >= config_.games) return true;
+        if (engine.clock.time() - lastMove_ > config_.stallSeconds) stalled_ = true;
+        return stalled_;
+    }
+
+    int exitCode() {
+        if (stalled_) {
+            std::string state = game_ ? stateJson(*game_, "stalled", 0, moves_) : "no table";
+            std::fprintf(stderr, "lomirka: stalled: no card moved for %g s of game clock; STATE %s\n",
+                         config_.stallSeconds, state.c_str());
+            return 1;
+        }
+        if (config_.games > 0 && games_ < config_.games) {
+            std::fprintf(stderr, "lomirka: the run ended after %d of %d games\n", games_, config_.games);
+            return 1;
+        }
+        return 0;
+    }
+
+private:
+    void onState(Game& game, std::string_view event, int winner) {
+        game_ = &game;
+        if (event == "gameover") ++games_;
+        if (!config_.traceState) return;
+        log("STATE " + stateJson(game, event, winner, moves_));
+        moves_.clear();
+    }
+
+    HeadlessConfig config_;
+    Event<Game&, std::string_view, int>::Token stateToken_;
+    Event<const Card&, const CardList*, const CardList*>::Token moveToken_;
+    Ref<Game> game_;
+    std::vector<CardMove> moves_;
+    double lastMove_ = 0;
+    int games_ = 0;
+    bool stalled_ = false;
+};
+
+}  // namespace
+
+void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
+    if (config.bot) {
+        GameObject* o = CreateObject("Bot");
+        DontDestroyOnLoad(o);
+        o->AddComponent<TableBot>()->missRate = config.botMiss;
+    }
+    if (!config.inputScript.empty()) {
+        GameObject* o = CreateObject("InputScript");
+        DontDestroyOnLoad(o);
+        o->AddComponent<InputScript>()->events = parseInputScript(config.inputScript);
+    }
+    auto monitor = std::make_shared<RunMonitor>(config);
+    auto before = run.done;
+    run.done = [monitor, before](Engine& engine) {
+        return (before && before(engine)) || monitor->done(engine);
+    };
+    run.exitCode = [monitor] { return monitor->exitCode(); };
+}

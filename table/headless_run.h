@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/runner.h"
+
+// What a headless run of the table does besides running frames.
+struct HeadlessConfig {
+    bool bot = false;
+    double botMiss = 0;
+    std::string inputScript;  // the text of a timed input script; empty: none
+    int games = 0;            // 0: no limit
+    bool traceState = false;
+    double stallSeconds = 600;  // no card moved for this long ends the run as stalled
+};
+
+// Puts the automatic player and the input script into the current engine (both survive scene
+// loads), writes the state trace, counts games, watches for a stalled game, and hooks the end of
+// the run and its exit code into `run`. A stalled run, or one that ends before `games` games,
+// exits with 1 and one line on standard error.
+void attachHeadlessRun(const HeadlessConfig& config, platform::RunOptions& run);

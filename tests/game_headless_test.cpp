@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/input_script.h"
+#include "platform/random.h"
+#include "platform/runner.h"
+#include "table/headless_run.h"
+#include "table_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+struct RunResult {
+    int exitCode = 0;
+    int games = 0;
+    std::vector<std::string> states;
+    std::vector<int> winners;
+    double endedAt = 0;
+};
+
+// Every card of the table lies in exactly one pile; the deck is whole; no card object is left over.
+void expectWholeDeck(const Game& game, int objects) {
+    std::multiset<int> values;
+    for (const Card* c : game.allCards()) values.insert(c->cardValue);
+    std::set<int> unique(values.begin(), values.end());
+    EXPECT_EQ(values.size(), unique.size()) << "a card lies in two piles";
+    EXPECT_EQ(static_cast<int>(values.size()), game.deckCardsCount);
+    EXPECT_EQ(objects, game.deckCardsCount);
+    for (const Player* p : game.players) {
+        for (const Card* c : p->cards) EXPECT_TRUE(c->cards == &p->cards && c->owner == p);
+        for (const Card* c : p->cards1) EXPECT_TRUE(c->cards == &p->cards1 && !c->owner);
+    }
+    for (const Card* c : game.cards) EXPECT_TRUE(c->cards == &game.cards && !c->owner);
+}
+
+// Each run on an engine of its own, as a fresh process would have it.
+class HeadlessGameTest : public ::testing::Test {
+protected:
+    HeadlessGameTest() {
+        Resources::setRoot(LOMIRKA_RESOURCES);
+        registerTableComponents();
+    }
+
+    RunResult play(uint64_t seed, int deck, int players, HeadlessConfig config, double until = 3600 * 4) {
+        PlayerPrefs::reset();
+        Random::seed(seed);
+        std::unique_ptr<Engine> owned = std::make_unique<Engine>();
+        Engine& engine = *owned;
+        PlayerPrefs::SetInt("cardsNum", deck);
+        PlayerPrefs::SetInt("playersNum", players);
+        RunResult result;
+        auto token = Game::OnStateEvent.subscribe([&](Game& game, std::string_view event, int winner) {
+            int objects = 0;
+            engine.world.forEach([&](GameObject* o) { objects += o->GetComponent<Card>() != nullptr; }, true);
+            expectWholeDeck(game, objects);
+            if (event == "gameover") {
+                result.winners.push_back(winner);
+                int wins = 0;
+                for (const Player* p : game.players) wins += p->wins;
+                EXPECT_EQ(wins, static_cast<int>(result.winners.size())) << "win counts survive restarts";
+                EXPECT_EQ(game.players[winner]->getPlayerCardsCount(), 0);
+                EXPECT_TRUE(game.cards.empty());
+            }
+        });
+        RunOptions run;
+        run.firstScene = "Lomirka";
+        run.until = until;
+        attachHeadlessRun(config, run);
+        result.exitCode = runFrames(engine, run, nullptr);
+        run = {};
+        Game::OnStateEvent.unsubscribe(token);
+        for (auto& line : logged.lines())
+            if (line.rfind("STATE ", 0) == 0) result.states.push_back(line);
+        result.games = static_cast<int>(result.winners.size());
+        result.endedAt = engine.clock.time();
+        return result;
+    }
+    LogCapture logged;
+};
+
+struct Table {
+    int deck, players;
+};
+
+class BotGames : public HeadlessGameTest, public ::testing::WithParamInterface<Table> {};
+
+}  // namespace
+
+TEST_P(BotGames, EveryGameEndsWithAWinnerAndNoCardIsLostOrDuplicated) {
+    auto [deck, players] = GetParam();
+    for (uint64_t seed : {1, 2, 3}) {
+        HeadlessConfig config;
+        config.bot = true;
+        config.botMiss = seed == 3 ? 0.3 : 0;
+        config.games = 2;
+        RunResult r = play(seed, deck, players, config);
+        EXPECT_EQ(r.exitCode, 0) << "seed " << seed;
+        EXPECT_EQ(r.games, 2) << "seed " << seed;
+        for (int w : r.winners) EXPECT_GT(w, 4 - players) << "seed " << seed;
+        logged.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DecksAndPlayers, BotGames,
+                         ::testing::Values(Table{36, 2}, Table{36, 3}, Table{36, 4}, Table{52, 2},
+                                           Table{52, 3}, Table{52, 4}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.deck) + "cards" +
+                                    std::to_string(info.param.players) + "players";
+                         });
+
+TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
+    HeadlessConfig config;
+    config.bot = true;
+    config.botMiss = 0.2;
+    config.games = 2;
+    config.traceState = true;
+    RunResult first = play(42, 52, 4, config);
+    logged.clear();
+    RunResult second = play(42, 52, 4, config);
+    ASSERT_GT(first.states.size(), 50u);
+    EXPECT_EQ(first.states, second.states);
+    EXPECT_NE(first.states.front().find("\"event\":\"deal\""), std::string::npos);
+    EXPECT_NE(first.states.front().find("{\"card\":"), std::string::npos);
+    EXPECT_NE(first.states.back().find("\"event\":\"gameover\""), std::string::npos);
+    EXPECT_EQ(first.states.back().find("\"winner\":0"), std::string::npos);
+}
+
+TEST_F(HeadlessGameTest, AMissingBotPlaysBySeedAndPenaltiesOccur) {
+    HeadlessConfig config;
+    config.bot = true;
+    config.botMiss = 1;
+    config.games = 1;
+    RunResult r = play(5, 36, 2, config);
+    EXPECT_EQ(r.games, 1);
+    EXPECT_GT(logged.count("call PlaySound _name:snd_running_out"), 0);
+}
+
+TEST_F(HeadlessGameTest, RunEndingBeforeItsGamesOrStalledExitsWithOne) {
+    HeadlessConfig config;
+    config.bot = true;
+    config.games = 5;
+    EXPECT_EQ(play(1, 36, 4, config, 60).exitCode, 1);
+
+    HeadlessConfig idle;  // nobody plays the human's seat
+    idle.stallSeconds = 120;
+    RunResult stalled = play(1, 52, 4, idle);
+    EXPECT_EQ(stalled.exitCode, 1);
+    EXPECT_LT(stalled.endedAt, 3600);
+}
+
+TEST_F(HeadlessGameTest, ScriptedPointerPlaysTheHumansCards) {
+    // The human's seat is 4: press on the stock, drag the drawn card to its own pile, release.
+    HeadlessConfig config;
+    config.inputScript =
+        "# keep drawing whenever it is the human's turn\n"
+        "1 move 690 340\n";
+    for (int i = 0; i < 40; ++i) {
+        double t = 5 + i * 6;
+        config.inputScript += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) +
+                              " move 390 340\n" + std::to_string(t + 0.2) + " up 390 340\n";
+    }
+    config.traceState = true;
+    play(3, 52, 4, config, 250);
+    int human = 0;
+    for (auto& s : logged.lines()) human += s.find("\"event\":\"human\"") != std::string::npos;
+    EXPECT_GT(human, 3);
+}
+
+TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
+    auto events = parseInputScript("# a comment\n\n2 up 3 4\n1.5 down 10 20\n3 escape\n");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, ScriptedEvent::Down);
+    EXPECT_EQ(events[0].position, (Vec2{10, 20}));
+    EXPECT_EQ(events[1].time, 2);
+    EXPECT_EQ(events[2].kind, ScriptedEvent::Escape);
+    for (const char* bad :
+         {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2"}) {
+        try {
+            parseInputScript(std::string("0 move 1 1\n") + bad);
+            ADD_FAILURE() << bad;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+        }
+    }
+}

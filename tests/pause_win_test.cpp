@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "platform/fader.h"
+#include "screens/pause_box.h"
+#include "screens/win_box.h"
+#include "table_fixture.h"
+
+using namespace platform;
+
+class PanelTest : public TableTest {
+protected:
+    PanelTest() { load(); }
+    CWinBox* box() { return game->winBox; }
+    Text* text(const std::string& path) { return box()->gameObject()->Find(path)->GetComponent<Text>(); }
+    bool shown(const std::string& path) { return box()->gameObject()->Find(path)->activeSelf(); }
+};
+
+TEST_F(PanelTest, ResultTableListsTheSeatsInPlayAndTitlesItselfAfterTheWinner) {
+    struct Case {
+        int hidden;  // seats 1 .. hidden are out of play
+        int winner;
+        const char* title;
+        int winnerRow;
+    } cases[] = {
+        {0, 4, "Вы выиграли", 4},
+        {0, 2, "Победил игрок Бруно", 2},
+        {1, 2, "Победил игрок Бруно", 1},
+        {2, 3, "Победил игрок Отто", 1},
+    };
+    for (const Case& c : cases) {
+        for (int k = 1; k <= 4; ++k) seat(k)->enabled = k > c.hidden;
+        seat(c.winner)->wins = 7;
+        box()->showRecordTable(game->players, c.winner);
+        EXPECT_EQ(box()->title->text, c.title);
+        int rows = 4 - c.hidden;
+        for (int r = 1; r <= 4; ++r) {
+            std::string row = "row" + std::to_string(r);
+            EXPECT_EQ(shown(row), r <= rows) << row;
+            if (r > rows) continue;
+            EXPECT_EQ(text(row + "/name")->text, seat(c.hidden + r)->playerName);
+            EXPECT_EQ(shown(row + "/delta"), r == c.winnerRow) << row;
+        }
+        EXPECT_EQ(text("row" + std::to_string(c.winnerRow) + "/wins")->text, "7");
+        seat(c.winner)->wins = 0;
+    }
+    EXPECT_EQ(box()->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
+    engine.runFor(0.31);
+    EXPECT_EQ(box()->canvasGroup->alpha, 1);
+}
+
+TEST(WinBoxFormat, CompositeFormatTakesTheNameForEveryPlaceholderAndUndoublesBraces) {
+    EXPECT_EQ(formatWithName("Победил игрок {0}", "Отто"), "Победил игрок Отто");
+    EXPECT_EQ(formatWithName("{0} и снова {0}", "Бруно"), "Бруно и снова Бруно");
+    EXPECT_EQ(formatWithName("{{{0}}}", "x"), "{x}");
+}
+
+TEST_F(PanelTest, SoundButtonSwitchesTheEffectsOffAndBackOnAtFullLevel) {
+    CPauseBox* pause = game->pauseBox;
+    AudioManager::instance->SetVolume("sfxVolume", 0.4f);
+    pause->onSoundClick();
+    EXPECT_EQ(AudioManager::instance->sfxVolume, 0);
+    EXPECT_FALSE(pause->snd_on->activeSelf());
+    EXPECT_TRUE(pause->snd_off->activeSelf());
+    pause->onSoundClick();
+    EXPECT_EQ(AudioManager::instance->sfxVolume, 1);
+    EXPECT_TRUE(pause->snd_on->activeSelf());
+}
+
+TEST_F(PanelTest, PausePanelHidesAtOnceShowsOnTopAndContinueRaisesItsEvent) {
+    CPauseBox* pause = game->pauseBox;
+    EXPECT_FALSE(pause->gameObject()->activeSelf());
+    pause->show(true);
+    EXPECT_TRUE(pause->gameObject()->activeSelf());
+    EXPECT_EQ(pause->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
+    engine.runFor(0.31);
+    EXPECT_EQ(pause->canvasGroup->alpha, 1);
+    int continued = 0;
+    pause->OnContinue.subscribe([&] { ++continued; });
+    pause->onContinueClick();
+    EXPECT_FALSE(pause->gameObject()->activeSelf());
+    EXPECT_EQ(continued, 1);
+    CPauseBox lonely;
+    CWinBox lonelyWin;
+    lonely.OnContinue.raise();
+    lonelyWin.onContinueHandler();
+}
+
+TEST_F(PanelTest, BackKeyActsOncePerReleaseAndFadesToTheMenu) {
+    engine.input.queueKey(KeyCode::Escape, true);
+    engine.input.queueMouseMove({10, 10});
+    engine.input.queueKey(KeyCode::Escape, false);
+    engine.input.queueMouseMove({20, 20});
+    frames(3);
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_EQ(sounds("sfx_click_2"), 1);
+    game->pauseBox->onMenuClick();  // a second tap during the fade
+    EXPECT_EQ(sounds("sfx_click_2"), 1);
+}

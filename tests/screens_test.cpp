@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "ads/register.h"
+#include "audio/audio_manager.h"
+#include "audio/register.h"
+#include "platform/application.h"
+#include "platform/fader.h"
+#include "platform/scene_loader.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+#include "screens/menu.h"
+#include "screens/register.h"
+#include "screens/rules.h"
+#include "support/engine_fixture.h"
+#include "support/http_server.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// The managers come up before the first scene, as the program brings them; the remote ad
+// configuration is asked of a local server that has none.
+class ScreensTest : public EngineTest {
+protected:
+    ScreensTest() {
+        registerAudioComponents();
+        registerAdsComponents();
+        registerScreenComponents();
+        AdsManager::cfgUrlOverride = server.url("/ads.json");
+        Instantiate("prefabs/AudioManager");
+        Instantiate("prefabs/AdsManager");
+    }
+    ~ScreensTest() override { AdsManager::cfgUrlOverride.clear(); }
+
+    void start(const std::string& scene) {
+        engine.loadScene(scene);
+        frames(1);
+    }
+    // Steps frames until `done` holds; false when it did not within `seconds`.
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            if (done()) return true;
+            engine.step(kFrame);
+        }
+        return done();
+    }
+    void click(const std::string& path) {
+        Vec2 at = FindObject(path)->position().xy();
+        engine.input.queueMouseButton(0, true, at);
+        engine.input.queueMouseButton(0, false, at);
+        frames(2);
+    }
+    float imageAlpha(const std::string& path) { return FindObject(path)->GetComponent<Image>()->color.a; }
+    int roots(const std::string& name) {
+        int n = 0;
+        for (int i = 0; i < engine.world.rootCount(); ++i) n += engine.world.root(i)->name == name;
+        return n;
+    }
+
+    testsupport::HttpServer server;
+};
+
+float angleOff(float angle, float target) {
+    return std::fabs(shortestAngleDelta(target, angle));
+}
+
+}  // namespace
+
+TEST_F(ScreensTest, SplashFansOutThirtySixCardBacksThatTurnToTheirAngles) {
+    start("Splash");
+    GameObject* cards = FindObject("Canvas/cards");
+    ASSERT_EQ(cards->childCount(), 36);
+    for (int k = 1; k <= 36; ++k) {
+        GameObject* card = cards->child(k - 1);
+        EXPECT_EQ(card->name, "rCard" + std::to_string(k));
+        EXPECT_EQ(card->Find("Image")->GetComponent<Image>()->sprite->texture->resourcePath, "cards/back");
+        EXPECT_LT(card->GetComponent<CanvasGroup>()->alpha, 0.05f);
+    }
+
+    std::vector<float> previous(35, 0);
+    for (double t = 0; t < 2.1; t += kFrame) {
+        engine.step(kFrame);
+        // One sense of turning for cards 1 to 35; the last, whose target is upright, stays upright.
+        for (int k = 1; k <= 35; ++k) {
+            float z = cards->child(k - 1)->localAngles.z;
+            ASSERT_GE(shortestAngleDelta(previous[k - 1], z), -1e-3f) << "card " << k << " at " << t;
+            previous[k - 1] = z;
+        }
+        float last = cards->child(35)->localAngles.z;
+        ASSERT_FALSE(std::isnan(last));
+        ASSERT_LT(angleOff(last, 0), 0.01f) << t;
+    }
+    for (int k = 1; k <= 36; ++k) {
+        GameObject* card = cards->child(k - 1);
+        EXPECT_LT(angleOff(card->localAngles.z, 10.0f * k), 0.01f) << k;
+        EXPECT_EQ(card->localScale, (Vec3{1, 1, 1}));
+        EXPECT_EQ(card->GetComponent<CanvasGroup>()->alpha, 1);
+    }
+
+    int first = logged.indexOfPrefix("VAL: ");
+    EXPECT_LT(logged.indexOf("call loadCfgFile: configs/config"), first);
+    for (int k = 0; k < 36; ++k) {
+        int at = logged.indexOfPrefix("VAL: ", first + k);
+        ASSERT_EQ(at, first + k);
+        int value = std::stoi(logged.lines()[at].substr(5));
+        EXPECT_TRUE(value / 100 >= 1 && value / 100 <= 4 && value % 100 >= 6 && value % 100 <= 14) << value;
+    }
+    EXPECT_EQ(logged.indexOf("call Splash.WaitASec"), first + 36);
+}
+
+TEST_F(ScreensTest, SplashFadesIntoTheMenuAfterTwoAndAHalfSecondsAndTheManagersSurvive) {
+    AudioManager* audio = AudioManager::instance.get();
+    AdsManager* ads = AdsManager::instance.get();
+    start("Splash");
+    double started = engine.clock.time();
+
+    ASSERT_TRUE(runUntil([] { return SceneFader::fading(); }, 3));
+    EXPECT_NEAR(engine.clock.time() - started, 2.5, kFrame + 1e-6);
+    auto* fader = FindObject("Fader")->GetComponent<SceneFader>();
+    EXPECT_EQ(fader->scene, "Menu");
+    EXPECT_EQ(fader->damp, 10);
+    EXPECT_EQ(fader->color, Color::black());
+    // The banner is asked for as the fade starts, not when it ends.
+    EXPECT_TRUE(logged.contains("call showBannerForScene: start"));
+    EXPECT_EQ(engine.activeScene(), "Splash");
+
+    ASSERT_TRUE(runUntil([&] { return engine.activeScene() == "Menu"; }, 1));
+    frames(1);
+    EXPECT_LT(logged.indexOf("call showBannerForScene: start"),
+              logged.indexOf("call showInterstitialForScene: menu"));
+    EXPECT_EQ(FindObject("Canvas/cards"), nullptr);
+    EXPECT_EQ(AudioManager::instance.get(), audio);
+    EXPECT_EQ(AdsManager::instance.get(), ads);
+    EXPECT_EQ(roots("AudioManager"), 1);
+    EXPECT_EQ(roots("AdsManager"), 1);
+    // The fader outlives the load until the menu is uncovered.
+    EXPECT_NE(FindObject("Fader"), nullptr);
+    ASSERT_TRUE(runUntil([] { return !SceneFader::fading(); }, 2));
+    frames(1);
+    EXPECT_EQ(FindObject("Fader"), nullptr);
+    EXPECT_FALSE(engine.quitRequested());
+}
+
+TEST_F(ScreensTest, PlayFadesTowardsTheTableAfterItsClick) {
+    start("Menu");
+    click("btnPlay");
+    ASSERT_TRUE(SceneFader::fading());
+    auto* fader = FindObject("Fader")->GetComponent<SceneFader>();
+    EXPECT_EQ(fader->scene, "Lomirka");
+    EXPECT_EQ(fader->damp, 3);
+    EXPECT_EQ(fader->color, Color::black());
+    EXPECT_TRUE(logged.contains("call PlaySound _name:sfx_click_2"));
+}
+
+TEST_F(ScreensTest, ReturningToTheMenuRunsItsStartAgainWithTheStoredChoices) {
+    start("Menu");
+    click("btnCards");
+    click("btnPlayers");
+    SceneFader::Fade("Menu", Color::black(), 3);
+    ASSERT_TRUE(runUntil([&] { return logged.count("call showInterstitialForScene: menu") == 2; }, 3));
+    frames(10);
+    EXPECT_EQ(imageAlpha("btnCards/Image2"), 1);
+    EXPECT_EQ(imageAlpha("btnCards/Image1"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 1);
+    EXPECT_EQ(roots("Canvas"), 1);
+}
+
+TEST_F(ScreensTest, FirstMenuShowsFullDeckAndFourPlayers) {
+    start("Menu");
+    frames(10);
+    EXPECT_EQ(imageAlpha("btnCards/Image1"), 1);
+    EXPECT_EQ(imageAlpha("btnCards/Image2"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image3"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 1);
+    EXPECT_TRUE(logged.contains("call showInterstitialForScene: menu"));
+}
+
+TEST_F(ScreensTest, ClicksStoreDeckSizeAndCyclePlayerCount) {
+    start("Menu");
+    for (int expected : {36, 52, 36}) {
+        click("btnCards");
+        EXPECT_EQ(PlayerPrefs::GetInt("cardsNum"), expected);
+    }
+    for (int expected : {2, 3, 4, 2}) {
+        click("btnPlayers");
+        EXPECT_EQ(PlayerPrefs::GetInt("playersNum"), expected);
+    }
+    frames(10);
+    EXPECT_EQ(imageAlpha("btnCards/Image2"), 1);
+    EXPECT_EQ(imageAlpha("btnCards/Image1"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 1);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 0);
+    EXPECT_EQ(logged.count("onCardsClick"), 3);
+    EXPECT_EQ(logged.count("onPlayersClick"), 4);
+    EXPECT_EQ(logged.count("call PlaySound _name:sfx_click_2"), 7);
+}
+
+TEST_F(ScreensTest, PlayerCountIndicatorsFadeTheNewCountInAndTheOneBeforeOut) {
+    struct Case {
+        int value;
+        float image2, image3, image4;  // 0.5: not touched
+    } cases[] = {
+        {2, 1, 0.5f, 0}, {3, 0, 1, 0.5f}, {4, 0.5f, 0, 1}, {1, 0.5f, 0.5f, 0.5f}, {5, 0.5f, 0.5f, 0.5f},
+    };
+    start("Menu");
+    auto* menu = FindObject("menu")->GetComponent<Menu>();
+    for (const Case& c : cases) {
+        frames(10);
+        for (const char* path : {"btnPlayers/Image2", "btnPlayers/Image3", "btnPlayers/Image4"})
+            FindObject(path)->GetComponent<Image>()->color.a = 0.5f;
+        menu->showPlayersNumText(c.value);
+        frames(7);
+        EXPECT_EQ(imageAlpha("btnPlayers/Image2"), c.image2) << c.value;
+        EXPECT_EQ(imageAlpha("btnPlayers/Image3"), c.image3) << c.value;
+        EXPECT_EQ(imageAlpha("btnPlayers/Image4"), c.image4) << c.value;
+    }
+}
+
+TEST_F(ScreensTest, StoredChoicesLightTheirIndicatorsAtMenuStart) {
+    PlayerPrefs::SetInt("cardsNum", 36);
+    PlayerPrefs::SetInt("playersNum", 3);
+    start("Menu");
+    FindObject("btnPlayers/Image4")->GetComponent<Image>()->color.a = 0.5f;
+    frames(10);
+    EXPECT_EQ(imageAlpha("btnCards/Image1"), 0);
+    EXPECT_EQ(imageAlpha("btnCards/Image2"), 1);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image3"), 1);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 0.5f);
+}
+
+TEST_F(ScreensTest, EscapeReleasedQuitsTheMenuButNotTheSplash) {
+    start("Splash");
+    engine.input.queueKey(KeyCode::Escape, true);
+    engine.input.queueKey(KeyCode::Escape, false);
+    frames(2);
+    EXPECT_FALSE(engine.quitRequested());
+
+    start("Menu");
+    engine.input.queueKey(KeyCode::Escape, true);
+    frames(1);
+    EXPECT_FALSE(engine.quitRequested());
+    engine.input.queueKey(KeyCode::Escape, false);
+    frames(1);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+// The menu hides the rules panel in its own start; the panel works whichever starts first.
+class RulesPanelTest : public ScreensTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
+    auto built = buildSceneObjects("Menu");
+    auto menuRoot = std::find_if(built.begin(), built.end(), [](auto& o) { return o->name == "menu"; });
+    ASSERT_NE(menuRoot, built.end());
+    if (GetParam()) std::rotate(menuRoot, menuRoot + 1, built.end());
+    for (auto& root : built) engine.world.adopt(std::move(root), nullptr, false);
+    engine.world.awakeAll();
+    frames(1);
+
+    GameObject* panel = engine.world.find("rules");
+    EXPECT_EQ(panel, nullptr) << "hidden by the menu's start";
+    auto* menu = FindObject("menu")->GetComponent<Menu>();
+    Rules* rules = menu->rules.get();
+    ASSERT_NE(rules, nullptr);
+    frames(20);
+    EXPECT_EQ(rules->canvasGroup->alpha, 0);
+
+    click("btnRules");
+    EXPECT_TRUE(rules->gameObject()->activeSelf());
+    EXPECT_TRUE(logged.contains("onRulesClick"));
+    frames(20);
+    EXPECT_TRUE(rules->isVisible());
+    EXPECT_FALSE(Resources::loadText("texts/rules").value_or("").empty());
+    EXPECT_NE(FindObject("rules/box/text")->GetComponent<Text>()->text.find("Колода"), std::string::npos);
+
+    // The panel covers the menu: a tap where Play lies reaches the box, not the button.
+    click("btnPlay");
+    EXPECT_FALSE(SceneFader::fading());
+    EXPECT_TRUE(logged.contains("onBoxClick"));
+
+    logged.clear();
+    click("rules/box/btnClose");
+    EXPECT_FALSE(rules->gameObject()->activeSelf());
+    int closed = logged.indexOf("onCloseClick");
+    ASSERT_GE(closed, 0);
+    EXPECT_GT(logged.indexOf("call PlaySound _name:sfx_click_2"), closed);
+    EXPECT_FALSE(rules->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(StartOrder, RulesPanelTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RulesFirst" : "MenuFirst"; });
