@@ -1,7 +1,8 @@
 // Start to a visible window in the current X server, each program against the others in the same
-// run: the game (demo table scene), the bare SDL2 reference and, when installed, Aisleriot (sol)
+// run: the game (its first scene, the splash), the bare SDL2 reference and, when installed, Aisleriot (sol)
 // as a black box. A window counts as visible once it is mapped and shows more than one colour.
-// Then the CPU that the game's idle window takes over 10 s.
+// Then the CPU that the game's idle window takes over 10 s: the table, dealt and waiting for the
+// player.
 //   window_start_sdl_bench [--runs N]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -138,15 +139,9 @@ int main(int argc, char** argv) {
     }
     XSetErrorHandler(ignoreXError);
     std::string bin = LOMIRKA_BINARY_DIR, prefs = "/tmp/window_start_sdl_bench_settings.json";
-    std::vector<std::string> game{bin + "/lomirka",
-                                  "--resources",
-                                  std::string(LOMIRKA_SOURCE_DIR) + "/tests/data/sdl_scene",
-                                  "--scene",
-                                  "SdlDemo",
-                                  "--prefs",
-                                  prefs};
+    std::vector<std::string> game{bin + "/lomirka", "--prefs", prefs};
     std::vector<Subject> subjects{
-        {"lomirka (demo table)", game, {}},
+        {"lomirka (its splash)", game, {}},
         {"bare SDL2 (53 textures, a text line)", {bin + "/bench/bare_sdl_bench", "--frames", "1000000"}, {}}};
     if (auto sol = aisleriot(); !sol.empty()) subjects.push_back({"Aisleriot (sol)", {sol}, {}});
     for (int r = 0; r < runs; ++r)
@@ -165,12 +160,14 @@ int main(int argc, char** argv) {
     }
 
     pid_t pid = 0;
-    if (timeToWindow(d, pid, game) >= 0) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+    auto table = game;
+    table.insert(table.end(), {"--scene", "Lomirka"});
+    if (timeToWindow(d, pid, table) >= 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(12));
         double before = cpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::seconds(10));
         double used = cpuSeconds(pid) - before;
-        std::printf("lomirka idle window: %.2f %% of one core over 10 s\n", used / 10 * 100);
+        std::printf("lomirka idle table: %.2f %% of one core over 10 s\n", used / 10 * 100);
     }
     end(pid);
     std::remove(prefs.c_str());
