@@ -74,9 +74,7 @@ SDL_Surface* PixelCache::load(const std::string& sourcePath) const {
 
 void PixelCache::store(const std::string& sourcePath, SDL_Surface* picture) const {
     Header h;
-    if (folder_.empty() || !picture || picture->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        !describe(sourcePath, h))
-        return;
+    if (folder_.empty() || !picture || !describe(sourcePath, h)) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);
     h.width = uint32_t(picture->w);

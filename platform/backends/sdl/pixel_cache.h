@@ -21,7 +21,8 @@ public:
 
     // The decoded picture of a source file, or none when absent or stale.
     SDL_Surface* load(const std::string& sourcePath) const;
-    // Keeps an ARGB8888 picture of a source file; failures only cost the next start its time.
+    // Keeps a picture of a source file, which must be ARGB8888; failures only cost the next start
+    // its time.
     void store(const std::string& sourcePath, SDL_Surface* picture) const;
 
 private:
