@@ -63,7 +63,7 @@ int runProgram(const Options& o) {
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
-    auto backend = makeBackend(o);
+    auto backend = makeBackend(o, run);
     return platform::runFrames(engine, run, backend.get());
 }
 

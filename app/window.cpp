@@ -1,10 +1,83 @@
 #include "app/window.h"
 
-namespace lomirka {
+#include <stdexcept>
+#include <string>
 
-std::unique_ptr<platform::Backend> makeBackend(const Options& options) {
-    if (options.headless) return nullptr;
-    throw UsageError("this build has no window yet; start it with --headless");
+#include "platform/engine.h"
+#include "platform/log.h"
+
+#ifdef LOMIRKA_HAS_WINDOW
+#include "platform/backends/sdl/game_window.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#endif
+
+namespace lomirka {
+namespace {
+
+#ifdef LOMIRKA_HAS_WINDOW
+namespace sdl = platform::sdl;
+
+struct Screenshot {
+    Screenshot(const sdl::WindowSettings& settings, std::string path, double at)
+        : window(settings), path(std::move(path)), at(at) {}
+    sdl::GameWindow window;
+    std::string path;
+    double at;
+    bool taken = false;
+    bool saved = false;
+
+    void take(const platform::Engine& engine) {
+        taken = true;
+        window.draw(engine);
+        saved = window.savePicture(path);
+        window.show();
+    }
+};
+
+void prepareScreenshot(const Options& o, platform::RunOptions& run) {
+    if (run.until >= 0 && run.until < o.screenshotAt) throw UsageError("--until ends the run before --at");
+    // The software renderer draws the same picture with a display or without one.
+    sdl::WindowSettings settings;
+    settings.renderer = sdl::RendererKind::Software;
+    settings.allowNoDisplay = true;
+    auto shot = std::make_shared<Screenshot>(settings, o.screenshot, o.screenshotAt);
+    run.until = -1;  // the picture ends the run
+    run.done = [shot, before = run.done](platform::Engine& engine) {
+        if (engine.clock.time() >= shot->at - 1e-9) {
+            shot->take(engine);
+            return true;
+        }
+        return before && before(engine);
+    };
+    run.exitCode = [shot, before = run.exitCode] {
+        if (!shot->taken)
+            platform::log("no picture: the run ended before " + std::to_string(shot->at) + " s");
+        int code = before ? before() : 0;
+        return shot->saved ? code : 1;
+    };
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOptions& run) {
+#ifdef LOMIRKA_HAS_WINDOW
+    if (!o.screenshot.empty()) {
+        prepareScreenshot(o, run);
+        return nullptr;
+    }
+    if (o.headless) return nullptr;
+    try {
+        return std::make_unique<sdl::SdlBackend>(sdl::WindowSettings{});
+    } catch (const sdl::NoDisplay& e) {
+        throw std::runtime_error(std::string(e.what()) +
+                                 "; start it with --headless, or --screenshot PATH --at S");
+    }
+#else
+    (void)run;
+    if (o.headless) return nullptr;
+    throw UsageError("this build has no window; start it with --headless");
+#endif
 }
 
 }  // namespace lomirka

@@ -3,10 +3,12 @@
 
 #include "app/options.h"
 #include "platform/backend.h"
+#include "platform/runner.h"
 
 namespace lomirka {
 
-// The window for this run, or none for a headless one.
-std::unique_ptr<platform::Backend> makeBackend(const Options& options);
+// The window for this run, or none for a headless one. With --screenshot the run goes headless
+// on the fixed step and `run` is set to draw the picture at the asked moment and end there.
+std::unique_ptr<platform::Backend> makeBackend(const Options& options, platform::RunOptions& run);
 
 }  // namespace lomirka

@@ -2,54 +2,95 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/idle.h"
 
 namespace platform {
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// A stall (window dragged, machine asleep) must not become one giant step of a moving scene.
+constexpr double kMaxMovingStep = 0.25;
+
+bool runEnded(Engine& engine, const RunOptions& options) {
+    if (engine.quitRequested()) return true;
+    if (options.until >= 0 && engine.clock.time() >= options.until - 1e-9) return true;
+    return options.done && options.done(engine);
+}
+
+void runHeadless(Engine& engine, const RunOptions& options) {
+    auto start = std::chrono::steady_clock::now();
+    double realStart = 0, gameStart = engine.clock.time();
+    bool following = false;
+    while (!runEnded(engine, options)) {
+        bool follow = options.followWallClock && options.followWallClock();
+        if (follow) {
+            double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!following) {
+                realStart = real;
+                gameStart = engine.clock.time();
+            }
+            double ahead = (engine.clock.time() - gameStart) - (real - realStart);
+            if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+        }
+        following = follow;
+        engine.step(options.frameTime);
+    }
+}
+
+}  // namespace
+
+WindowedRun::WindowedRun(Engine& engine, const RunOptions& options, Backend& backend)
+    : engine_(engine), options_(options), backend_(backend) {
+    engine_.setAudioOutput(backend_.audioOutput());
+    if (!options_.firstScene.empty()) engine_.loadScene(options_.firstScene);
+    lastFrame_ = backend_.now() - options_.frameTime;
+}
+
+WindowedRun::~WindowedRun() {
+    engine_.setAudioOutput(nullptr);
+}
+
+bool WindowedRun::finished() {
+    return runEnded(engine_, options_);
+}
+
+double WindowedRun::nextFrameDue() const {
+    if (frameNeededNow(engine_)) return lastFrame_ + options_.frameTime;
+    double wake = engine_.routines.nextWakeTime();
+    if (wake < 0) return kNever;
+    return lastFrame_ + std::max(wake - engine_.clock.time(), 0.0) / engine_.clock.speed;
+}
+
+bool WindowedRun::frame() {
+    if (finished() || !backend_.pollEvents(engine_)) return false;
+    double now = backend_.now();
+    if (!takeFrameRequest() && drawn_ && now < nextFrameDue()) return true;
+
+    // After an idle spell nothing was moving, so the whole pause goes into one step: the clock
+    // catches up and the routines that fell due run.
+    double dt = std::max(now - lastFrame_, 0.0);
+    if (!idle_) dt = std::min(dt, kMaxMovingStep);
+    lastFrame_ = now;
+    engine_.step(dt);
+    backend_.present(engine_);
+    drawn_ = true;
+    idle_ = !frameNeededNow(engine_);
+    return !finished();
+}
 
 int runFrames(Engine& engine, const RunOptions& options, Backend* backend) {
-    if (backend) engine.setAudioOutput(backend->audioOutput());
-    if (!options.firstScene.empty()) engine.loadScene(options.firstScene);
-    auto finished = [&] {
-        if (engine.quitRequested()) return true;
-        if (options.until >= 0 && engine.clock.time() >= options.until - 1e-9) return true;
-        return options.done && options.done(engine);
-    };
     if (!backend) {
-        auto start = std::chrono::steady_clock::now();
-        double realStart = 0, gameStart = engine.clock.time();
-        bool following = false;
-        while (!finished()) {
-            bool follow = options.followWallClock && options.followWallClock();
-            if (follow) {
-                double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (!following) {
-                    realStart = real;
-                    gameStart = engine.clock.time();
-                }
-                double ahead = (engine.clock.time() - gameStart) - (real - realStart);
-                if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-            }
-            following = follow;
-            engine.step(options.frameTime);
-        }
-        return options.exitCode ? options.exitCode() : 0;
+        if (!options.firstScene.empty()) engine.loadScene(options.firstScene);
+        runHeadless(engine, options);
+    } else {
+        WindowedRun run(engine, options, *backend);
+        while (run.frame()) backend->waitUntil(run.nextFrameDue());
     }
-    double last = backend->now();
-    const double frame = 1.0 / 60;
-    while (!finished()) {
-        if (!backend->pollEvents(engine)) break;
-        double now = backend->now();
-        // A stall (window dragged, machine asleep) must not become one giant game step.
-        double dt = std::clamp(now - last, 0.0, 0.25);
-        last = now;
-        engine.step(dt);
-        backend->present(engine);
-        backend->waitUntil(now + frame);
-    }
-    engine.setAudioOutput(nullptr);
     return options.exitCode ? options.exitCode() : 0;
 }
 

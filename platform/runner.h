@@ -8,9 +8,9 @@ class Backend;
 class Engine;
 
 struct RunOptions {
-    std::string firstScene;     // loaded before the first frame; none: an empty world
-    double until = -1;          // stop after this much game time (negative: no limit)
-    double frameTime = 1.0 / 60;  // fixed step of a headless run
+    std::string firstScene;       // loaded before the first frame; none: an empty world
+    double until = -1;            // stop after this much game time (negative: no limit)
+    double frameTime = 1.0 / 60;  // fixed step of a headless run; the pace of a window
     // Checked after every frame; true ends the run (e.g. a number of games played).
     std::function<bool(Engine&)> done;
     // Asked before each headless frame: true makes the frame wait for the wall clock (work that
@@ -20,8 +20,38 @@ struct RunOptions {
     std::function<int()> exitCode;
 };
 
+// A run in a window, one frame at a time on the backend's real clock. The desktop loop of
+// runFrames calls it; another host (a browser) may call frame() from its own loop instead.
+class WindowedRun {
+public:
+    // Attaches the backend's sound and loads the first scene.
+    WindowedRun(Engine& engine, const RunOptions& options, Backend& backend);
+    ~WindowedRun();
+    WindowedRun(const WindowedRun&) = delete;
+    WindowedRun& operator=(const WindowedRun&) = delete;
+
+    // Takes the window's input and, when something moves or is due, runs one frame and draws it.
+    // False once the run is over.
+    bool frame();
+    // Backend time at which the next frame is due: a frame time after the last one while anything
+    // moves or input waits, else when the next timed routine wakes; infinity when only input or
+    // work from another thread can change anything. Follows changes made between frames.
+    double nextFrameDue() const;
+
+private:
+    bool finished();
+
+    Engine& engine_;
+    const RunOptions& options_;
+    Backend& backend_;
+    double lastFrame_;  // backend time of the last frame
+    bool drawn_ = false;
+    bool idle_ = false;  // nothing moved after the last frame
+};
+
 // Runs frames until the app quits, the window closes, `until` or `done` says so. Without a backend
-// the frames run back to back on a fixed step, as fast as the machine allows.
+// the frames run back to back on a fixed step, as fast as the machine allows; with one, they run
+// on the real clock and the loop sleeps while nothing moves and no routine is due.
 // Returns the process exit code.
 int runFrames(Engine& engine, const RunOptions& options, Backend* backend);
 

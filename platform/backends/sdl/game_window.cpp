@@ -1,0 +1,142 @@
+#include "platform/backends/sdl/game_window.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace platform::sdl {
+namespace {
+
+std::string fontFile(const char* name) {
+    auto file = Resources::find(std::string("fonts/") + name, {".ttf"});
+    if (!file) throw MissingResource(std::string("fonts/") + name);
+    return *file;
+}
+
+// SDL falls back to these drivers when there is no display; they show nothing.
+bool displaylessVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+bool videoDriverAskedFor() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return asked && driver && SDL_strcasecmp(asked, driver) == 0;
+}
+
+// Without a GPU render node Mesa draws on the CPU (llvmpipe): it takes longer to start and holds
+// more memory than SDL's software renderer. A renderer named in SDL_RENDER_DRIVER is taken as asked.
+bool useSoftware(RendererKind kind) {
+    if (kind != RendererKind::Automatic) return kind == RendererKind::Software;
+    if (SDL_getenv("SDL_RENDER_DRIVER")) return false;
+#ifdef __linux__
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The asked size, shrunk in proportion when the screen cannot hold it with its frame.
+void fitScreen(int& width, int& height) {
+    SDL_Rect usable;
+    if (displaylessVideo() || SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    float room = std::min(usable.w * 0.95f / width, usable.h * 0.92f / height);
+    if (room >= 1) return;
+    width = std::max(90, int(width * room));
+    height = std::max(160, int(height * room));
+}
+
+}  // namespace
+
+SdlVideo::SdlVideo(bool allowNoDisplay) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::string why = SDL_GetError();
+        if (!allowNoDisplay) throw NoDisplay("no display for the window (" + why + ")");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
+    } else if (!allowNoDisplay && displaylessVideo() && !videoDriverAskedFor()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplay("no display for the window (DISPLAY and WAYLAND_DISPLAY reach none)");
+    }
+    if (TTF_Init() != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    }
+}
+
+SdlVideo::~SdlVideo() {
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
+    int width = s.width, height = s.height;
+    fitScreen(width, height);
+    bool software = useSoftware(s.renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw NoDisplay(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    if (!software)
+        renderer_ = SDL_CreateRenderer(window_, -1,
+                                       SDL_RENDERER_ACCELERATED | (s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        SDL_DestroyWindow(window_);
+        throw NoDisplay(std::string("cannot draw in the window: ") + SDL_GetError());
+    }
+    textures_ = std::make_unique<TextureCache>(renderer_, PixelCache(PixelCache::defaultFolder()));
+    texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
+    painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
+}
+
+GameWindow::~GameWindow() {
+    painter_.reset();
+    texts_.reset();
+    textures_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+void GameWindow::draw(const Engine& engine) {
+    painter_->draw(engine);
+}
+
+bool GameWindow::savePicture(const std::string& path) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    bool ok = picture &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, picture->pixels,
+                                   picture->pitch) == 0 &&
+              IMG_SavePNG(picture, path.c_str()) == 0;
+    if (!ok) log("cannot save the picture " + path + ": " + SDL_GetError());
+    if (picture) SDL_FreeSurface(picture);
+    return ok;
+}
+
+std::string GameWindow::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+}
+
+Letterbox GameWindow::windowBox() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Letterbox::fit(float(w), float(h));
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,79 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/scene_painter.h"
+#include "platform/backends/sdl/text_painter.h"
+#include "platform/backends/sdl/texture_cache.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace platform::sdl {
+
+// No display to open a window on.
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class RendererKind {
+    Automatic,    // a GPU renderer when the machine has a GPU, else software
+    Accelerated,  // SDL's accelerated renderer with vsync (on Mesa without a GPU: llvmpipe)
+    Software,     // SDL's software renderer: the same pixels everywhere, quick to start, light
+};
+
+struct WindowSettings {
+    std::string title = "Ломирка";
+    int width = 540;  // shrunk, keeping the portrait shape, when the screen is smaller
+    int height = 960;
+    RendererKind renderer = RendererKind::Automatic;
+    bool vsync = true;  // off only to measure drawing
+    // Without a display, SDL's dummy video driver stands in (screenshots); else NoDisplay.
+    bool allowNoDisplay = false;
+};
+
+// SDL with its image and font libraries, started for the life of this object.
+class SdlVideo {
+public:
+    explicit SdlVideo(bool allowNoDisplay);
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+// The game's window: portrait, resizable, high-DPI aware, the logical screen letterboxed into it.
+class GameWindow {
+public:
+    explicit GameWindow(const WindowSettings& settings);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Starts decoding the world's new pictures, to be ready for the next draw.
+    void prepare(const Engine& engine) { painter_->prepare(engine); }
+    void draw(const Engine& engine);
+    void show() { SDL_RenderPresent(renderer_); }
+    // Writes the picture drawn last as a PNG file; false (with a log line) when it fails.
+    bool savePicture(const std::string& path);
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    std::string rendererName() const;
+    // Window coordinates (those of mouse events) to logical units.
+    Letterbox windowBox() const;
+
+private:
+    SdlVideo video_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<TextPainter> texts_;
+    std::unique_ptr<ScenePainter> painter_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,43 @@
+#pragma once
+#include <SDL.h>
+
+#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/text_painter.h"
+#include "platform/backends/sdl/texture_cache.h"
+
+namespace platform {
+class Engine;
+class GameObject;
+class Image;
+class Text;
+}  // namespace platform
+
+namespace platform::sdl {
+
+// Draws one frame into a renderer: the scene tree in child order (canvases by sorting order),
+// the fader's overlay, then the ads stand-in on top, letterboxed into the whole output.
+class ScenePainter {
+public:
+    ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextPainter& texts);
+    // Starts decoding the pictures of the world that are not yet known, while the frame runs.
+    void prepare(const Engine& engine);
+    void draw(const Engine& engine);
+
+private:
+    void drawTree(const GameObject* object);
+    void drawImage(const GameObject* object, const Image& image, float alpha);
+    void drawText(const GameObject* object, const Text& text, float alpha);
+    // Draws `source` of a texture into `local`, a rectangle in the object's own units.
+    void drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local, const GameObject* object,
+                  Color tint);
+    void drawAds();
+    void fillLogical(Rect logical, Color color);
+    void drawLabel(const std::string& text, float fontSize, Rect logical, Color color, bool bold);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    TextPainter& texts_;
+    Letterbox box_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,105 @@
+#include "platform/backends/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/adsdk/ad_screen.h"
+#include "platform/engine.h"
+#include "platform/idle.h"
+#include "platform/log.h"
+#include "platform/main_thread.h"
+
+namespace platform::sdl {
+namespace {
+
+// The ads stand-in changes on its own threads without telling the loop, so a sleeping loop
+// looks at it this often.
+constexpr double kAdLookInterval = 0.1;
+
+}  // namespace
+
+SdlBackend::SdlBackend(const WindowSettings& settings)
+    : window_(settings), wakeEvent_(SDL_RegisterEvents(1)), start_(SDL_GetPerformanceCounter()) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.window(), &w, &h);
+    log("window " + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + window_.rendererName());
+    Uint32 wake = wakeEvent_;
+    setMainThreadWakeHook([wake] {
+        requestFrame();
+        SDL_Event e{};
+        e.type = wake;
+        SDL_PushEvent(&e);
+    });
+}
+
+SdlBackend::~SdlBackend() {
+    setMainThreadWakeHook(nullptr);
+}
+
+SdlBackend::AdState SdlBackend::adState() {
+    return {adsdk::AdScreen::visibleBanner().has_value(), adsdk::AdScreen::interstitialShowing()};
+}
+
+bool SdlBackend::pollEvents(Engine& engine) {
+    Letterbox box = window_.windowBox();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.window(), &w, &h);
+    SDL_Event e;
+    bool open = true;
+    auto next = [&] {
+        if (!carried_) return SDL_PollEvent(&e) == 1;
+        e = *carried_;
+        carried_.reset();
+        return true;
+    };
+    while (next()) {
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            damaged_ = true;
+            box = window_.windowBox();
+            SDL_GetWindowSize(window_.window(), &w, &h);
+        }
+        input_.handle(e, engine.input, box, float(w), float(h));
+    }
+    if (damaged_) redraw();
+    window_.prepare(engine);
+    return open;
+}
+
+void SdlBackend::present(Engine& engine) {
+    shown_ = &engine;
+    damaged_ = false;
+    adsShown_ = adState();
+    window_.draw(engine);
+    window_.show();
+    audio_.refreshGains();
+}
+
+void SdlBackend::redraw() {
+    if (!shown_) return;
+    damaged_ = false;
+    adsShown_ = adState();
+    window_.draw(*shown_);
+    window_.show();
+}
+
+double SdlBackend::now() {
+    return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlBackend::waitUntil(double seconds) {
+    for (;;) {
+        double left = seconds - now();
+        if (left <= 0) return;
+        double slice = std::min(left, kAdLookInterval);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(slice * 1000)))) == 1) {
+            carried_ = e;
+            return;
+        }
+        if (adState() != adsShown_) redraw();
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,48 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/backend.h"
+#include "platform/backends/sdl/game_window.h"
+#include "platform/backends/sdl/input_translator.h"
+#include "platform/backends/sdl/mixer_output.h"
+
+namespace platform::sdl {
+
+// The game in a window with sound: input from SDL, frames drawn by the scene painter, sounds
+// through SDL_mixer. Work posted from other threads wakes a sleeping loop.
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(const WindowSettings& settings);
+    ~SdlBackend() override;
+
+    bool pollEvents(Engine& engine) override;
+    void present(Engine& engine) override;
+    AudioOutput* audioOutput() override { return &audio_; }
+    double now() override;
+    void waitUntil(double seconds) override;
+
+    GameWindow& window() { return window_; }
+
+private:
+    struct AdState {
+        bool banner = false, interstitial = false;
+        friend bool operator==(const AdState&, const AdState&) = default;
+    };
+    static AdState adState();
+    void redraw();
+
+    GameWindow window_;
+    MixerOutput audio_;
+    InputTranslator input_;
+    Uint32 wakeEvent_;
+    Uint64 start_;
+    const Engine* shown_ = nullptr;  // the engine drawn last, for redraws between frames
+    AdState adsShown_;
+    std::optional<SDL_Event> carried_;  // taken while waiting, handled by the next poll
+    bool damaged_ = false;              // the window needs drawing again (exposed, resized)
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,96 @@
+#include "platform/backends/sdl/texture_cache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace platform::sdl {
+
+TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels)
+    : renderer_(renderer), pixels_(std::move(pixels)) {
+    SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (pixel) {
+        SDL_FillRect(pixel, nullptr, SDL_MapRGBA(pixel->format, 255, 255, 255, 255));
+        white_ = SDL_CreateTextureFromSurface(renderer_, pixel);
+        SDL_FreeSurface(pixel);
+    }
+    if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+TextureCache::~TextureCache() {
+    finishDecoding();
+    for (auto& [path, texture] : textures_)
+        if (texture) SDL_DestroyTexture(texture);
+    if (white_) SDL_DestroyTexture(white_);
+}
+
+namespace {
+
+// Decoded straight into the renderers' common format, so that the upload is a plain copy.
+SDL_Surface* decode(const std::string& filePath, const PixelCache& pixels) {
+    if (SDL_Surface* kept = pixels.load(filePath)) return kept;
+    SDL_Surface* loaded = IMG_Load(filePath.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (converted && converted->w * converted->h >= PixelCache::kMinPixels) pixels.store(filePath, converted);
+    return converted;
+}
+
+}  // namespace
+
+void TextureCache::add(const std::string& filePath, SDL_Surface* decoded) {
+    SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
+    if (decoded) SDL_FreeSurface(decoded);
+    if (texture)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    else
+        log("cannot draw " + filePath + ": " + SDL_GetError());
+    textures_.emplace(filePath, texture);
+}
+
+void TextureCache::Batch::work() {
+    for (size_t i; (i = next++) < files.size();) decoded[i] = decode(files[i], *pixels);
+    SDL_TLSCleanup();
+}
+
+bool TextureCache::known(const std::string& filePath) const {
+    if (textures_.count(filePath)) return true;
+    return batch_ && std::find(batch_->files.begin(), batch_->files.end(), filePath) != batch_->files.end();
+}
+
+void TextureCache::startDecoding(const std::vector<std::string>& filePaths) {
+    std::vector<std::string> missing;
+    for (auto& f : filePaths)
+        if (!known(f) && std::find(missing.begin(), missing.end(), f) == missing.end()) missing.push_back(f);
+    if (missing.empty()) return;
+    finishDecoding();
+    batch_ = std::make_unique<Batch>();
+    batch_->files = std::move(missing);
+    batch_->decoded.assign(batch_->files.size(), nullptr);
+    batch_->pixels = &pixels_;
+    size_t threads =
+        std::min<size_t>(batch_->files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    for (size_t t = 0; t < threads; ++t) batch_->workers.emplace_back([b = batch_.get()] { b->work(); });
+}
+
+void TextureCache::finishDecoding() {
+    if (!batch_) return;
+    for (auto& t : batch_->workers) t.join();
+    auto batch = std::move(batch_);
+    for (size_t i = 0; i < batch->files.size(); ++i) add(batch->files[i], batch->decoded[i]);
+}
+
+SDL_Texture* TextureCache::get(const std::string& filePath) {
+    auto it = textures_.find(filePath);
+    if (it != textures_.end()) return it->second;
+    if (known(filePath))
+        finishDecoding();
+    else
+        add(filePath, decode(filePath, pixels_));
+    return textures_[filePath];
+}
+
+}  // namespace platform::sdl

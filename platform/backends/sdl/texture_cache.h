@@ -1,0 +1,52 @@
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backends/sdl/pixel_cache.h"
+
+namespace platform::sdl {
+
+// Pictures decoded once per file for one renderer, and a white pixel for plain rectangles.
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer, PixelCache pixels = PixelCache());
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Starts decoding the pictures not yet in the cache side by side on worker threads, so that
+    // a new scene's first frame waits for its largest picture rather than for all of them.
+    void startDecoding(const std::vector<std::string>& filePaths);
+    // Waits for the pictures on the way and makes textures of them.
+    void finishDecoding();
+    // In the cache or on the way.
+    bool known(const std::string& filePath) const;
+    // None when the file cannot be decoded (reported once).
+    SDL_Texture* get(const std::string& filePath);
+    SDL_Texture* white() const { return white_; }
+
+private:
+    struct Batch {
+        std::vector<std::string> files;
+        std::vector<SDL_Surface*> decoded;
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        const PixelCache* pixels;
+        void work();
+    };
+    void add(const std::string& filePath, SDL_Surface* decoded);
+
+    SDL_Renderer* renderer_;
+    PixelCache pixels_;
+    SDL_Texture* white_ = nullptr;
+    std::unordered_map<std::string, SDL_Texture*> textures_;
+    std::unique_ptr<Batch> batch_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,126 @@
+// The window's frame loop on a hand-driven clock: it runs frames while something moves and
+// sleeps, frame-free, until the next due routine, input or posted work.
+#include <limits>
+
+#include "platform/backend.h"
+#include "platform/idle.h"
+#include "platform/main_thread.h"
+#include "platform/runner.h"
+#include "platform/tween.h"
+#include "support/engine_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+// A backend whose clock moves only when the loop waits.
+class ClockBackend : public Backend {
+public:
+    bool pollEvents(Engine&) override { return open; }
+    void present(Engine&) override { ++presented; }
+    AudioOutput* audioOutput() override { return nullptr; }
+    double now() override { return time; }
+    void waitUntil(double seconds) override { time = std::max(time, seconds); }
+
+    double time = 100;
+    int presented = 0;
+    bool open = true;
+};
+
+struct Host : Component {};
+
+class FrameLoopTest : public EngineTest {
+protected:
+    // Lets the loop wait as it asks, up to `seconds` of the backend's clock.
+    void runUntil(double seconds) {
+        while (loop.frame()) {
+            double due = loop.nextFrameDue();
+            if (due > seconds) {
+                backend.time = seconds;
+                return;
+            }
+            backend.waitUntil(due);
+        }
+    }
+    RunOptions run = [] {
+        RunOptions r;
+        r.frameTime = 0.02;
+        return r;
+    }();
+    ClockBackend backend;
+    WindowedRun loop{engine, run, backend};
+};
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+TEST_F(FrameLoopTest, AnIdleWorldDrawsOnceAndSleepsUntilInput) {
+    EXPECT_TRUE(loop.frame());
+    EXPECT_EQ(backend.presented, 1);
+    EXPECT_EQ(loop.nextFrameDue(), kNever);
+    backend.time = 130;
+    loop.frame();
+    EXPECT_EQ(engine.frameCount(), 1u);
+
+    engine.input.queueMouseMove({10, 10});
+    EXPECT_EQ(loop.nextFrameDue(), 100 + 0.02);  // at most one frame time after the last
+    loop.frame();
+    EXPECT_EQ(engine.frameCount(), 2u);
+    EXPECT_NEAR(engine.clock.time(), 30.02, 1e-9);  // the whole idle spell in one step
+    loop.frame();  // the frame after input runs too, for what reacts one frame later
+    EXPECT_EQ(engine.frameCount(), 2u);
+    backend.time += 0.02;
+    loop.frame();
+    EXPECT_EQ(engine.frameCount(), 3u);
+    EXPECT_EQ(loop.nextFrameDue(), kNever);
+}
+
+TEST_F(FrameLoopTest, SleepsUntilTheNextRoutineWakesOnTheGameClock) {
+    engine.clock.speed = 2;
+    auto* host = CreateObject("host")->AddComponent<Host>();
+    bool woke = false;
+    host->StartCoroutine([](bool& flag) -> Routine {
+        co_await WaitSeconds{3};
+        flag = true;
+    }(woke));
+    loop.frame();  // starts the host
+    loop.frame();
+    double due = backend.time + (3 - engine.clock.time()) / 2;  // game time runs at double speed
+    EXPECT_NEAR(loop.nextFrameDue(), due, 1e-9);
+    runUntil(due);
+    EXPECT_TRUE(woke);
+    EXPECT_LE(engine.frameCount(), 4u);
+}
+
+TEST_F(FrameLoopTest, RunsEveryFrameWhileATweenMovesAndCapsAStall) {
+    GameObject* o = CreateObject("o");
+    loop.frame();
+    DOMove(o, {100, 0, 0}, 1);
+    uint64_t before = engine.frameCount();
+    runUntil(backend.time + 0.5);
+    EXPECT_NEAR(double(engine.frameCount() - before), 25, 1);
+    backend.time += 10;  // a stall while moving is no giant step
+    double clock = engine.clock.time();
+    loop.frame();
+    EXPECT_NEAR(engine.clock.time() - clock, 0.25, 1e-9);
+}
+
+TEST_F(FrameLoopTest, WorkPostedFromAnotherThreadWakesTheLoop) {
+    loop.frame();
+    EXPECT_EQ(loop.nextFrameDue(), kNever);
+    bool ran = false;
+    postToMainThread([&] { ran = true; });
+    requestFrame();  // what a backend's wake hook does
+    loop.frame();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(FrameLoopTest, EndsWhenTheWindowClosesOrTheGameQuits) {
+    EXPECT_TRUE(loop.frame());
+    backend.open = false;
+    EXPECT_FALSE(loop.frame());
+    backend.open = true;
+    engine.requestQuit();
+    EXPECT_FALSE(loop.frame());
+}

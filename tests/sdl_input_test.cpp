@@ -1,0 +1,175 @@
+// SDL input events become the engine's, in logical units through the letterbox.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/adsdk/ad_request.h"
+#include "platform/adsdk/ad_screen.h"
+#include "platform/adsdk/ad_sdk.h"
+#include "platform/adsdk/interstitial_ad.h"
+#include "platform/backends/sdl/ad_controls.h"
+#include "platform/backends/sdl/input_translator.h"
+#include "platform/input.h"
+
+using namespace platform;
+using namespace platform::sdl;
+
+TEST(SdlLetterboxTest, MapsWindowPointsToTheLogicalScreen) {
+    struct Case {
+        const char* what;
+        Vec2 window;
+        Vec2 point, logical;
+    };
+    const Case cases[] = {
+        {"exact fit, the centre", {540, 960}, {270, 480}, {540, 960}},
+        {"exact fit, the upper left corner is the top of the screen", {540, 960}, {0, 0}, {0, 1920}},
+        {"a tall window has bars above and below", {540, 1200}, {0, 120}, {0, 1920}},
+        {"a tall window, its lower edge of the screen", {540, 1200}, {540, 1080}, {1080, 0}},
+        {"a wide window has bars at the sides", {1000, 960}, {230, 960}, {0, 0}},
+        {"a window of the logical size", {1080, 1920}, {540, 960}, {540, 960}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Letterbox box = Letterbox::fit(c.window.x, c.window.y);
+        Vec2 l = box.toLogical(c.point);
+        EXPECT_NEAR(l.x, c.logical.x, 0.01);
+        EXPECT_NEAR(l.y, c.logical.y, 0.01);
+        Vec2 back = box.toOutput(l);
+        EXPECT_NEAR(back.x, c.point.x, 0.01);
+        EXPECT_NEAR(back.y, c.point.y, 0.01);
+    }
+}
+
+namespace {
+
+// A 540 x 1200 window: bars of 120 above and below, half a logical unit per window unit.
+class SdlInputTest : public ::testing::Test {
+protected:
+    void send(const SDL_Event& e) { translator.handle(e, input, box, 540, 1200); }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x / 540;
+        e.tfinger.y = y / 1200;
+        send(e);
+    }
+    void button(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        send(e);
+    }
+    void key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        send(e);
+    }
+
+    Input input;
+    InputTranslator translator;
+    Letterbox box = Letterbox::fit(540, 1200);
+};
+
+}  // namespace
+
+TEST_F(SdlInputTest, TapBetweenTwoFramesKeepsBeganAndEndedInFramesOfTheirOwn) {
+    finger(SDL_FINGERDOWN, 7, 270, 600);
+    finger(SDL_FINGERMOTION, 7, 280, 600);
+    finger(SDL_FINGERUP, 7, 280, 600);
+    input.beginFrame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{560, 960}));
+    input.beginFrame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    input.beginFrame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(SdlInputTest, OnlyTheFirstFingerIsThePointer) {
+    finger(SDL_FINGERDOWN, 1, 100, 200);
+    finger(SDL_FINGERDOWN, 2, 400, 900);
+    finger(SDL_FINGERMOTION, 2, 410, 900);
+    finger(SDL_FINGERMOTION, 1, 110, 200);
+    input.beginFrame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).position, (Vec2{220, 1760}));
+    finger(SDL_FINGERUP, 2, 410, 900);
+    input.beginFrame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+}
+
+TEST_F(SdlInputTest, MouseEventsMadeFromTouchesAreDropped) {
+    button(SDL_MOUSEBUTTONDOWN, 270, 600, SDL_TOUCH_MOUSEID);
+    input.beginFrame();
+    EXPECT_FALSE(input.GetMouseButtonDown(0));
+    EXPECT_TRUE(input.events().empty());
+
+    button(SDL_MOUSEBUTTONDOWN, 270, 600);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 300;
+    motion.motion.y = 600;
+    translator.handle(motion, input, box, 540, 1200);
+    input.beginFrame();
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    ASSERT_EQ(input.events().size(), 2u);
+    EXPECT_EQ(input.events()[1].type, EventType::MouseDrag);
+    EXPECT_EQ(input.mousePosition().xy(), (Vec2{600, 960}));
+}
+
+TEST_F(SdlInputTest, BackAndEscapeAreEscapeAndRepeatsAreDropped) {
+    const SDL_Keycode escapes[] = {SDLK_ESCAPE, SDLK_AC_BACK};
+    for (SDL_Keycode sym : escapes) {
+        key(SDL_KEYDOWN, sym);
+        input.beginFrame();
+        EXPECT_TRUE(input.GetKeyDown(KeyCode::Escape));
+        SDL_Event repeat{};
+        repeat.type = SDL_KEYDOWN;
+        repeat.key.keysym.sym = sym;
+        repeat.key.repeat = 1;
+        send(repeat);
+        key(SDL_KEYUP, sym);
+        input.beginFrame();
+        EXPECT_FALSE(input.GetKeyDown(KeyCode::Escape));
+        EXPECT_TRUE(input.GetKeyUp(KeyCode::Escape));
+    }
+    key(SDL_KEYUP, SDLK_AC_HOME);
+    key(SDL_KEYUP, SDLK_MENU);
+    input.beginFrame();
+    EXPECT_TRUE(input.GetKeyUp(KeyCode::Home));
+    EXPECT_TRUE(input.GetKeyUp(KeyCode::Menu));
+}
+
+TEST_F(SdlInputTest, TheFullScreenAdTakesEveryTapAndClosesFromItsControl) {
+    adsdk::AdSdkSettings settings;
+    settings.synchronousLoads = true;
+    adsdk::AdSdk::setSettings(settings);
+    adsdk::InterstitialAd ad("unit-i");
+    ad.loadAd(adsdk::AdRequest::Builder().build());
+    ad.show();
+    ASSERT_TRUE(adsdk::AdScreen::interstitialShowing());
+
+    finger(SDL_FINGERDOWN, 1, 270, 600);
+    finger(SDL_FINGERUP, 1, 270, 600);
+    button(SDL_MOUSEBUTTONDOWN, 270, 600);
+    button(SDL_MOUSEBUTTONUP, 270, 600);
+    input.beginFrame();
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_TRUE(input.events().empty());
+    EXPECT_TRUE(adsdk::AdScreen::interstitialShowing());
+
+    Vec2 close = box.toOutput({kAdCloseControl.x + 60, kAdCloseControl.y + 60});
+    finger(SDL_FINGERDOWN, 2, close.x, close.y);
+    finger(SDL_FINGERUP, 2, close.x, close.y);
+    EXPECT_FALSE(adsdk::AdScreen::interstitialShowing());
+    input.beginFrame();
+    EXPECT_EQ(input.touchCount(), 0);
+    adsdk::AdSdk::setSettings({});
+}

@@ -1,0 +1,59 @@
+// `--screenshot PATH --at S` with no display: SDL's dummy driver and the software renderer.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::filesystem::path scratch(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("sdl_screenshot_" + std::to_string(::getpid()) + name);
+}
+
+int runProgram(const std::string& args) {
+    std::string command = "XDG_CACHE_HOME=" + scratch("_cache").string() +
+                          " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + LOMIRKA_BINARY_DIR +
+                          "/lomirka --resources " + LOMIRKA_TEST_DATA + "/sdl_scene --prefs " +
+                          scratch("_settings.json").string() + " " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(SdlScreenshotTest, SavesTheWindowsPictureAtTheAskedMoment) {
+    auto path = scratch(".png");
+    ASSERT_EQ(runProgram("--scene SdlDemo --screenshot " + path.string() + " --at 0.5"), 0);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(picture->w, 540);
+    EXPECT_EQ(picture->h, 960);
+    // The title's yellow name at the top and the green felt at the bottom.
+    auto pixel = [&](int x, int y) {
+        return static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+    };
+    int yellow = 0;
+    for (int x = 240; x < 390; ++x)
+        for (int y = 75; y < 105; ++y)
+            yellow += pixel(x, y)[0] > 200 && pixel(x, y)[1] > 170 && pixel(x, y)[2] < 120;
+    EXPECT_GT(yellow, 50);
+    const Uint8* felt = pixel(270, 900);
+    EXPECT_GT(felt[1], felt[0] + 20);
+    SDL_FreeSurface(picture);
+    std::filesystem::remove(path);
+    std::filesystem::remove(scratch("_settings.json"));
+    std::filesystem::remove_all(scratch("_cache"));
+}
+
+TEST(SdlScreenshotTest, ARunThatEndsBeforeThePictureFails) {
+    EXPECT_EQ(runProgram("--scene SdlDemo --until 0.2 --screenshot /nonexistent/x.png --at 0.5"), 2);
+    EXPECT_NE(runProgram("--scene SdlDemo --screenshot /nonexistent/x.png --at 0.1"),
+              0);  // cannot be written
+    std::filesystem::remove(scratch("_settings.json"));
+    std::filesystem::remove_all(scratch("_cache"));
+}
