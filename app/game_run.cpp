@@ -28,6 +28,7 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
     if (o.deck) platform::PlayerPrefs::SetInt("cardsNum", *o.deck);
     HeadlessConfig config;
     if (!o.headless) config.stallSeconds = std::numeric_limits<double>::infinity();
+    config.endWhenIdle = o.headless && o.until < 0 && o.screenshot.empty();
     config.bot = o.bot;
     config.botMiss = o.botMiss;
     config.games = o.games;

@@ -1,6 +1,7 @@
 #include "platform/prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -120,6 +121,13 @@ void PlayerPrefs::open(const std::string& path) {
     s.values.clear();
     s.path = path;
     s.saveOk = true;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        // A device, folder or pipe is never read as settings nor replaced by them.
+        s.path.clear();
+        log("settings path " + path + " is not a regular file; settings are kept in memory only");
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::stringstream text;

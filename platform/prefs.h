@@ -12,7 +12,8 @@ namespace platform {
 class PlayerPrefs {
 public:
     // Reads the file (missing: defaults). A corrupt file gives defaults with one log line and is
-    // moved aside to PATH.corrupt, never silently overwritten.
+    // moved aside to PATH.corrupt, never silently overwritten. A path that is not a regular file
+    // (a device such as /dev/null, a folder) is left alone: the settings stay in memory.
     static void open(const std::string& path);
     // Back to an empty in-memory store (tests).
     static void reset();

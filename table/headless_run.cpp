@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/idle.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "table/bot.h"
@@ -33,8 +34,17 @@ public:
     RunMonitor(const RunMonitor&) = delete;
     RunMonitor& operator=(const RunMonitor&) = delete;
 
+    void watchScript(InputScript* script) { script_ = script; }
+
     bool done(Engine& engine) {
         if (config_.games > 0 && games_ >= config_.games) return true;
+        if (!FindObject("Game")) {
+            // Away from the table no game can stall: with nobody left to press anything, the
+            // run is over once nothing moves and nothing is due.
+            lastMove_ = engine.clock.time();
+            bool scripted = config_.bot || (script_ && !script_->finished());
+            return config_.endWhenIdle && !scripted && !frameNeededNow(engine) && engine.routines.nextWakeTime() < 0;
+        }
         if (engine.clock.time() - lastMove_ > config_.stallSeconds) stalled_ = true;
         return stalled_;
     }
@@ -66,6 +76,7 @@ private:
     Event<Game&, std::string_view, int>::Token stateToken_;
     Event<const Card&, const CardList*, const CardList*>::Token moveToken_;
     Ref<Game> game_;
+    Ref<InputScript> script_;
     std::vector<CardMove> moves_;
     double lastMove_ = 0;
     int games_ = 0;
@@ -80,12 +91,14 @@ void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
         DontDestroyOnLoad(o);
         o->AddComponent<TableBot>()->missRate = config.botMiss;
     }
+    auto monitor = std::make_shared<RunMonitor>(config);
     if (!config.inputScript.empty()) {
         GameObject* o = CreateObject("InputScript");
         DontDestroyOnLoad(o);
-        o->AddComponent<InputScript>()->events = parseInputScript(config.inputScript);
+        auto* script = o->AddComponent<InputScript>();
+        script->events = parseInputScript(config.inputScript);
+        monitor->watchScript(script);
     }
-    auto monitor = std::make_shared<RunMonitor>(config);
     auto before = run.done;
     run.done = [monitor, before](Engine& engine) {
         return (before && before(engine)) || monitor->done(engine);

@@ -11,6 +11,7 @@ struct HeadlessConfig {
     int games = 0;            // 0: no limit
     bool traceState = false;
     double stallSeconds = 600;  // no card moved for this long ends the run as stalled
+    bool endWhenIdle = false;   // away from the table, end once nothing moves and nothing is due
 };
 
 // Puts the automatic player and the input script into the current engine (both survive scene

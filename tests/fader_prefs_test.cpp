@@ -105,3 +105,14 @@ TEST_F(PrefsFile, KillDuringWritesLeavesOldOrNewSettings) {
         EXPECT_GE(PlayerPrefs::GetInt("counter", -1), 0);
     }
 }
+
+TEST_F(PrefsFile, PathThatIsNotARegularFileIsNeverReplaced) {
+    std::filesystem::create_directories(dir / "sub" / "settings.json");
+    LogCapture log;
+    PlayerPrefs::open(file);
+    PlayerPrefs::SetInt("cardsNum", 36);
+    EXPECT_EQ(PlayerPrefs::GetInt("cardsNum", 52), 36);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}

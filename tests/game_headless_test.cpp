@@ -188,3 +188,15 @@ TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
         }
     }
 }
+
+TEST_F(HeadlessGameTest, AwayFromTheTableAnIdleRunEndsCleanly) {
+    Engine engine;
+    Resources::setRoot(LOMIRKA_TEST_DATA);
+    HeadlessConfig config;
+    config.endWhenIdle = true;
+    RunOptions run;
+    run.firstScene = "Two";
+    attachHeadlessRun(config, run);
+    EXPECT_EQ(runFrames(engine, run, nullptr), 0);
+    EXPECT_LT(engine.clock.time(), 1.0);
+}
