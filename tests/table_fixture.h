@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,16 @@ protected:
         game->isDealing = false;
         game->isLocked = false;
         frames(1);
+    }
+    // Runs `seconds` and returns the most turn steps under way at once meanwhile.
+    int mostStepsDuring(double seconds) {
+        int most = 0;
+        double end = engine.clock.time() + seconds;
+        while (engine.clock.time() < end) {
+            frames(1);
+            most = std::max(most, game->runningSteps);
+        }
+        return most;
     }
     Player* seat(int k) { return game->players[k]; }
     CardList& stock() { return game->cards; }

@@ -10,18 +10,7 @@
 
 using namespace platform;
 
-class SetupTest : public TableTest {
-protected:
-    int mostStepsDuring(double seconds) {
-        int most = 0;
-        double end = engine.clock.time() + seconds;
-        while (engine.clock.time() < end) {
-            frames(1);
-            most = std::max(most, game->runningSteps);
-        }
-        return most;
-    }
-};
+using SetupTest = TableTest;
 
 TEST_F(SetupTest, DealHoldsTheWholeDeckAndLeavesOneCardFaceUpInTheCentre) {
     for (int deck : {36, 52}) {

@@ -23,16 +23,6 @@ protected:
             if (c->gameObject()->tag == Game::DRAGGED_TAG) v.push_back(c->cardValue);
         return v;
     }
-    // Runs `seconds` and returns the most turn steps under way at once meanwhile.
-    int mostStepsDuring(double seconds) {
-        int most = 0;
-        double end = engine.clock.time() + seconds;
-        while (engine.clock.time() < end) {
-            frames(1);
-            most = std::max(most, game->runningSteps);
-        }
-        return most;
-    }
 };
 
 TEST_F(TurnTest, TurnPassesOverHiddenSeatsInOneFrameAndWaitsOnlyForThePresentOne) {
