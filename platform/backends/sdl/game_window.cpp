@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -56,14 +57,40 @@ void fitScreen(int& width, int& height) {
     height = std::max(160, int(height * room));
 }
 
+// The game reads keys, never typed text, so the X input method that SDL opens needs no compose
+// table: parsing the system's takes about 10 ms of the start. A table the user names is kept.
+class NoComposeTable {
+public:
+    NoComposeTable() : set_(!SDL_getenv("XCOMPOSEFILE")) {
+#ifdef __unix__
+        if (set_) setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
+    }
+    ~NoComposeTable() {
+#ifdef __unix__
+        if (set_) unsetenv("XCOMPOSEFILE");
+#endif
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool set_;
+};
+
+int startVideo() {
+    NoComposeTable noCompose;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 
 SdlVideo::SdlVideo(bool allowNoDisplay) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (startVideo() != 0) {
         std::string why = SDL_GetError();
         if (!allowNoDisplay) throw NoDisplay("no display for the window (" + why + ")");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        if (startVideo() != 0)
             throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
     } else if (!allowNoDisplay && displaylessVideo() && !videoDriverAskedFor()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

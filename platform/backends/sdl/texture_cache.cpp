@@ -58,7 +58,9 @@ void TextureCache::Batch::work() {
 
 bool TextureCache::known(const std::string& filePath) const {
     if (textures_.count(filePath)) return true;
-    return batch_ && std::find(batch_->files.begin(), batch_->files.end(), filePath) != batch_->files.end();
+    return std::any_of(batches_.begin(), batches_.end(), [&](auto& b) {
+        return std::find(b->files.begin(), b->files.end(), filePath) != b->files.end();
+    });
 }
 
 void TextureCache::startDecoding(const std::vector<std::string>& filePaths) {
@@ -66,21 +68,22 @@ void TextureCache::startDecoding(const std::vector<std::string>& filePaths) {
     for (auto& f : filePaths)
         if (!known(f) && std::find(missing.begin(), missing.end(), f) == missing.end()) missing.push_back(f);
     if (missing.empty()) return;
-    finishDecoding();
-    batch_ = std::make_unique<Batch>();
-    batch_->files = std::move(missing);
-    batch_->decoded.assign(batch_->files.size(), nullptr);
-    batch_->pixels = &pixels_;
+    auto& batch = batches_.emplace_back(std::make_unique<Batch>());
+    batch->files = std::move(missing);
+    batch->decoded.assign(batch->files.size(), nullptr);
+    batch->pixels = &pixels_;
     size_t threads =
-        std::min<size_t>(batch_->files.size(), std::max(1u, std::thread::hardware_concurrency()));
-    for (size_t t = 0; t < threads; ++t) batch_->workers.emplace_back([b = batch_.get()] { b->work(); });
+        std::min<size_t>(batch->files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    for (size_t t = 0; t < threads; ++t) batch->workers.emplace_back([b = batch.get()] { b->work(); });
 }
 
 void TextureCache::finishDecoding() {
-    if (!batch_) return;
-    for (auto& t : batch_->workers) t.join();
-    auto batch = std::move(batch_);
-    for (size_t i = 0; i < batch->files.size(); ++i) add(batch->files[i], batch->decoded[i]);
+    auto batches = std::move(batches_);
+    batches_.clear();
+    for (auto& batch : batches) {
+        for (auto& t : batch->workers) t.join();
+        for (size_t i = 0; i < batch->files.size(); ++i) add(batch->files[i], batch->decoded[i]);
+    }
 }
 
 SDL_Texture* TextureCache::get(const std::string& filePath) {

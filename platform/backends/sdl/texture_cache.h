@@ -21,7 +21,8 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     // Starts decoding the pictures not yet in the cache side by side on worker threads, so that
-    // a new scene's first frame waits for its largest picture rather than for all of them.
+    // a new scene's first frame waits for its largest picture rather than for all of them. The
+    // pictures already on the way keep decoding meanwhile.
     void startDecoding(const std::vector<std::string>& filePaths);
     // Waits for the pictures on the way and makes textures of them.
     void finishDecoding();
@@ -46,7 +47,7 @@ private:
     PixelCache pixels_;
     SDL_Texture* white_ = nullptr;
     std::unordered_map<std::string, SDL_Texture*> textures_;
-    std::unique_ptr<Batch> batch_;
+    std::vector<std::unique_ptr<Batch>> batches_;
 };
 
 }  // namespace platform::sdl
