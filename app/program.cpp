@@ -34,6 +34,7 @@ std::string resourcesFolder(const Options& o) {
 }  // namespace
 
 int runProgram(const Options& o) {
+    prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     if (o.seed) platform::Random::seed(*o.seed);

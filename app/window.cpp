@@ -60,6 +60,12 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
 
 }  // namespace
 
+void prepareWindowProcess([[maybe_unused]] const Options& options) {
+#ifdef LOMIRKA_HAS_WINDOW
+    if (!options.headless) sdl::prepareProcessEnvironment();
+#endif
+}
+
 std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOptions& run) {
 #ifdef LOMIRKA_HAS_WINDOW
     if (!o.screenshot.empty()) {

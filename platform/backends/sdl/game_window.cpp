@@ -57,33 +57,16 @@ void fitScreen(int& width, int& height) {
     height = std::max(160, int(height * room));
 }
 
-// The game reads keys, never typed text, so the X input method that SDL opens needs no compose
-// table: parsing the system's takes about 10 ms of the start. A table the user names is kept.
-class NoComposeTable {
-public:
-    NoComposeTable() : set_(!SDL_getenv("XCOMPOSEFILE")) {
-#ifdef __unix__
-        if (set_) setenv("XCOMPOSEFILE", "/dev/null", 0);
-#endif
-    }
-    ~NoComposeTable() {
-#ifdef __unix__
-        if (set_) unsetenv("XCOMPOSEFILE");
-#endif
-    }
-    NoComposeTable(const NoComposeTable&) = delete;
-    NoComposeTable& operator=(const NoComposeTable&) = delete;
-
-private:
-    bool set_;
-};
-
-int startVideo() {
-    NoComposeTable noCompose;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO);
-}
+int startVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO); }
 
 }  // namespace
+
+void prepareProcessEnvironment() {
+    // The game reads keys, never typed text, so the X input method that SDL opens needs no
+    // compose table: parsing the system's takes about 10 ms of the start. A table the user names
+    // is kept. Set once, before any thread exists, since the environment is not thread-safe.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
 
 SdlVideo::SdlVideo(bool allowNoDisplay) {
     if (startVideo() != 0) {

@@ -37,6 +37,9 @@ struct WindowSettings {
     bool allowNoDisplay = false;
 };
 
+// Settles the process environment for the window; call before any thread starts.
+void prepareProcessEnvironment();
+
 // SDL with its image and font libraries, started for the life of this object.
 class SdlVideo {
 public:
