@@ -4,7 +4,7 @@
 
 namespace platform {
 
-bool parseColor(std::string_view spec, Color& out) {
+bool parseColor(std::string_view text, Color& out) {
     struct Named {
         const char* name;
         Color color;
@@ -16,15 +16,15 @@ bool parseColor(std::string_view spec, Color& out) {
         {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"magenta", {1, 0, 1, 1}},
     };
     for (auto& n : named)
-        if (spec == n.name) {
+        if (text == n.name) {
             out = n.color;
             return true;
         }
-    if (spec.size() != 7 && spec.size() != 9) return false;
-    if (spec[0] != '#') return false;
+    if (text.size() != 7 && text.size() != 9) return false;
+    if (text[0] != '#') return false;
     float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i * 2 + 1 < spec.size(); ++i) {
-        std::string hex(spec.substr(1 + i * 2, 2));
+    for (size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+        std::string hex(text.substr(1 + i * 2, 2));
         char* end = nullptr;
         long v = std::strtol(hex.c_str(), &end, 16);
         if (*end) return false;

@@ -19,6 +19,6 @@ struct TextRun {
 std::vector<TextRun> parseMarkup(std::string_view text, Color base);
 // The text without its tags.
 std::string stripMarkup(std::string_view text);
-bool parseColor(std::string_view spec, Color& out);
+bool parseColor(std::string_view text, Color& out);
 
 }  // namespace platform
