@@ -21,6 +21,19 @@ GameObject* clickTarget(Vec2 point) {
             if (c->handlesPointerClick()) return o;
     return nullptr;
 }
+
+// Calls `call` on the components of active objects that `wanted` picks, in scene order. The list
+// is taken first: components added meanwhile wait for the next pass, destroyed ones are skipped.
+template <class Wanted, class Call>
+void callEach(World& world, Wanted wanted, Call call) {
+    std::vector<std::pair<Component*, std::shared_ptr<Life>>> picked;
+    world.forEach([&](GameObject* o) {
+        for (auto& c : o->components())
+            if (wanted(c.get())) picked.emplace_back(c.get(), o->life());
+    });
+    for (auto& [c, life] : picked)
+        if (life->alive && c->gameObject()->activeInHierarchy()) call(c);
+}
 }  // namespace
 
 Engine::Engine() : audio_(&nullAudio_) {
@@ -62,26 +75,17 @@ void Engine::runFor(double seconds, double dt) {
 }
 
 void Engine::startPending() {
-    std::vector<std::pair<Component*, std::shared_ptr<Life>>> pending;
-    world.forEach([&](GameObject* o) {
-        for (auto& c : o->components())
-            if (c->awoken_ && !c->started_) pending.emplace_back(c.get(), o->life());
-    });
-    for (auto& [c, life] : pending) {
-        if (!life->alive || c->started_ || !c->gameObject()->activeInHierarchy()) continue;
-        c->started_ = true;
-        c->Start();
-    }
+    callEach(
+        world, [](Component* c) { return c->awoken_ && !c->started_; },
+        [](Component* c) {
+            if (c->started_) return;
+            c->started_ = true;
+            c->Start();
+        });
 }
 
 void Engine::callUpdates() {
-    std::vector<std::pair<Component*, std::shared_ptr<Life>>> active;
-    world.forEach([&](GameObject* o) {
-        for (auto& c : o->components())
-            if (c->started_) active.emplace_back(c.get(), o->life());
-    });
-    for (auto& [c, life] : active)
-        if (life->alive && c->gameObject()->activeInHierarchy()) c->Update();
+    callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
 }
 
 void Engine::handleGuiEvents() {
@@ -91,13 +95,7 @@ void Engine::handleGuiEvents() {
     for (const GuiEvent& e : events) {
         currentEvent_ = e;
         dispatchPointer(e);
-        std::vector<std::pair<Component*, std::shared_ptr<Life>>> active;
-        world.forEach([&](GameObject* o) {
-            for (auto& c : o->components())
-                if (c->started_) active.emplace_back(c.get(), o->life());
-        });
-        for (auto& [c, life] : active)
-            if (life->alive && c->gameObject()->activeInHierarchy()) c->OnGUI();
+        callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
     }
     dispatchTouches();
     currentEvent_ = {};

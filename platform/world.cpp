@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -54,20 +55,31 @@ void World::unloadScene() {
     for (auto* o : doomed) destroy(o);
 }
 
+namespace {
+
+// The first active object in scene order below `o` (itself included) that matches `path`.
+GameObject* findActive(GameObject* o, std::string_view first, std::optional<std::string_view> rest) {
+    if (!o->activeSelf()) return nullptr;
+    if (o->name == first) {
+        if (!rest) return o;
+        GameObject* below = o->Find(*rest);
+        if (below && below->activeInHierarchy()) return below;
+    }
+    for (int i = 0; i < o->childCount(); ++i)
+        if (GameObject* hit = findActive(o->child(i), first, rest)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
 GameObject* World::find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    GameObject* found = nullptr;
-    forEach([&](GameObject* o) {
-        if (found || o->name != first) return;
-        if (slash == std::string_view::npos) {
-            found = o;
-            return;
-        }
-        GameObject* below = o->Find(path.substr(slash + 1));
-        if (below && below->activeInHierarchy()) found = below;
-    });
-    return found;
+    std::optional<std::string_view> rest;
+    if (slash != std::string_view::npos) rest = path.substr(slash + 1);
+    for (auto& r : roots_)
+        if (GameObject* hit = findActive(r.get(), first, rest)) return hit;
+    return nullptr;
 }
 
 }  // namespace platform
