@@ -58,13 +58,14 @@ void Engine::step(double dt) {
     inFrame_ = true;
     ++frame_;
     clock.advance(dt);
+    gameClock.advance(dt * clock.speed);
     runMainThreadQueue();
     input.beginFrame();
     startPending();
     callUpdates();
     handleGuiEvents();
     routines.update(frame_);
-    tweens.update(clock.deltaTime());
+    tweens.update();
     finishFrame();
     inFrame_ = false;
 }
@@ -145,6 +146,7 @@ void Engine::buildScene(const std::string& name) {
     auto roots = buildSceneObjects(name);
     world.unloadScene();
     routines.purgeDead();
+    gameClock.resume();
     activeScene_ = name;
     for (auto& root : roots) world.adopt(std::move(root), nullptr, false);
     world.awakeAll();

@@ -10,7 +10,11 @@ namespace platform {
 const std::shared_ptr<Life>& Component::life() const { return owner_->life(); }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return Engine::current().routines.start(std::move(routine), owner_->life());
+    return StartCoroutine(std::move(routine), owner_->clock());
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine, const Clock& clock) {
+    return Engine::current().routines.start(std::move(routine), owner_->life(), &clock);
 }
 
 void Component::StopCoroutine(RoutineHandle handle) { Engine::current().routines.stop(handle); }
@@ -20,6 +24,12 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() {
     children_.clear();
     components_.clear();
+}
+
+const Clock& GameObject::clock() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->clock_) return *o->clock_;
+    return Engine::current().clock;
 }
 
 bool GameObject::activeInHierarchy() const {

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class Clock;
 class GameObject;
 class World;
 
@@ -59,7 +60,9 @@ public:
     virtual bool handlesPointerClick() const { return false; }
     virtual void OnPointerClick() {}
 
+    // Runs on the clock of the component's object; the second form names the clock.
     RoutineHandle StartCoroutine(Routine routine);
+    RoutineHandle StartCoroutine(Routine routine, const Clock& clock);
     void StopCoroutine(RoutineHandle handle);
 
     bool awoken() const { return awoken_; }
@@ -115,6 +118,11 @@ public:
     Affine2 localToWorld() const;
     Vec2 worldToLocal(Vec2 world) const;
 
+    // The clock the object's tweens and its components' routines run on: the one set on the object
+    // or its nearest ancestor, else the engine's UI clock. Read when a tween or routine starts.
+    void setClock(const Clock* clock) { clock_ = clock; }
+    const Clock& clock() const;
+
     // Layout box: size and pivot (0..1 within the box).
     Vec2 rectSize{100, 100};
     Vec2 pivot{0.5f, 0.5f};
@@ -154,6 +162,7 @@ private:
     void markDestroyed();
 
     World* world_ = nullptr;
+    const Clock* clock_ = nullptr;
 
     std::shared_ptr<Life> life_ = std::make_shared<Life>();
     bool active_ = true;
