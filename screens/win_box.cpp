@@ -1,8 +1,6 @@
 #include "screens/win_box.h"
 
-#include "config/config.h"
 #include "platform/tween.h"
-#include "table/player.h"
 
 using namespace platform;
 
@@ -39,24 +37,17 @@ bool CWinBox::invoke(std::string_view handler) {
     return true;
 }
 
-void CWinBox::showRecordTable(const std::vector<Player*>& seats, int winnerNum) {
+void CWinBox::showRecordTable(const std::vector<ResultRow>& rows, bool humanWon) {
     int r = 1;
-    for (Player* seat : seats) {
-        if (seat->num <= 0 || !seat->enabled) continue;
+    for (const ResultRow& entry : rows) {
+        if (r > 4) break;
         GameObject* row = gameObject()->Find("row" + std::to_string(r));
         row->SetActive(true);
-        row->Find("name")->GetComponent<Text>()->text = seat->playerName;
-        row->Find("wins")->GetComponent<Text>()->text = std::to_string(seat->wins);
+        row->Find("name")->GetComponent<Text>()->text = entry.name;
+        row->Find("wins")->GetComponent<Text>()->text = std::to_string(entry.wins);
         ++r;
-        GameObject* delta = row->Find("delta");
-        if (seat->num == winnerNum) {
-            title->text = winnerNum == Config::MY_PLAYER_NUM
-                              ? txtYouWin
-                              : formatWithName(txtWinBoxTitle, seat->playerName);
-            delta->SetActive(true);
-        } else {
-            delta->SetActive(false);
-        }
+        if (entry.delta) title->text = humanWon ? txtYouWin : formatWithName(txtWinBoxTitle, entry.name);
+        row->Find("delta")->SetActive(entry.delta);
     }
     for (; r < 5; ++r) gameObject()->Find("row" + std::to_string(r))->SetActive(false);
     gameObject()->SetAsLastSibling();

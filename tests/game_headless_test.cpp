@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,17 +25,16 @@ struct RunResult {
 
 // Every card of the table lies in exactly one pile; the deck is whole; no card object is left over.
 void expectWholeDeck(const Game& game, int objects) {
-    std::multiset<int> values;
-    for (const Card* c : game.allCards()) values.insert(c->cardValue);
-    std::set<int> unique(values.begin(), values.end());
-    EXPECT_EQ(values.size(), unique.size()) << "a card lies in two piles";
-    EXPECT_EQ(static_cast<int>(values.size()), game.deckCardsCount);
-    EXPECT_EQ(objects, game.deckCardsCount);
-    for (const Player* p : game.players) {
-        for (const Card* c : p->cards) EXPECT_TRUE(c->cards == &p->cards && c->owner == p);
-        for (const Card* c : p->cards1) EXPECT_TRUE(c->cards == &p->cards1 && !c->owner);
+    const model::Table& t = game.table();
+    std::vector<int> all = t.stock;
+    for (const model::Seat& s : t.seats) {
+        all.insert(all.end(), s.own.begin(), s.own.end());
+        all.insert(all.end(), s.reserve.begin(), s.reserve.end());
     }
-    for (const Card* c : game.cards) EXPECT_TRUE(c->cards == &game.cards && !c->owner);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, model::deckValues(t.deck)) << "a card was lost or lies in two piles";
+    EXPECT_EQ(objects, t.deck);
+    for (int value : all) EXPECT_NE(game.cardObject(value), nullptr) << value;
 }
 
 // Each run on an engine of its own, as a fresh process would have it.
@@ -60,10 +60,10 @@ protected:
             if (event == "gameover") {
                 result.winners.push_back(winner);
                 int wins = 0;
-                for (const Player* p : game.players) wins += p->wins;
+                for (const model::Seat& s : game.table().seats) wins += s.wins;
                 EXPECT_EQ(wins, static_cast<int>(result.winners.size())) << "win counts survive restarts";
-                EXPECT_EQ(game.players[winner]->getPlayerCardsCount(), 0);
-                EXPECT_TRUE(game.cards.empty());
+                EXPECT_EQ(game.table().seats[winner].cardCount(), 0);
+                EXPECT_TRUE(game.table().stock.empty());
             }
         });
         RunOptions run;

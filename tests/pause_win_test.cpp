@@ -28,9 +28,11 @@ TEST_F(PanelTest, ResultTableListsTheSeatsInPlayAndTitlesItselfAfterTheWinner) {
         {2, 3, "Победил игрок Отто", 1},
     };
     for (const Case& c : cases) {
-        for (int k = 1; k <= 4; ++k) seat(k)->enabled = k > c.hidden;
-        seat(c.winner)->wins = 7;
-        box()->showRecordTable(game->players, c.winner);
+        model::Table t = empty();
+        for (int k = 1; k <= 4; ++k) t.seats[k].present = k > c.hidden;
+        t.seats[c.winner].wins = 7;
+        lay(t);
+        game->showGameOver(c.winner);
         EXPECT_EQ(box()->title->text, c.title);
         int rows = 4 - c.hidden;
         for (int r = 1; r <= 4; ++r) {
@@ -41,11 +43,20 @@ TEST_F(PanelTest, ResultTableListsTheSeatsInPlayAndTitlesItselfAfterTheWinner) {
             EXPECT_EQ(shown(row + "/delta"), r == c.winnerRow) << row;
         }
         EXPECT_EQ(text("row" + std::to_string(c.winnerRow) + "/wins")->text, "7");
-        seat(c.winner)->wins = 0;
     }
     EXPECT_EQ(box()->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
     engine.runFor(0.31);
     EXPECT_EQ(box()->canvasGroup->alpha, 1);
+}
+
+TEST_F(PanelTest, ResultPanelShowsPlainRowsAndKeepsItsTitleWithoutAWinnerRow) {
+    box()->showRecordTable({{"Анна", 3, false}, {"Борис", 5, true}}, false);
+    EXPECT_EQ(box()->title->text, "Победил игрок Борис");
+    EXPECT_EQ(text("row2/wins")->text, "5");
+    EXPECT_FALSE(shown("row3"));
+    box()->showRecordTable({{"Анна", 3, false}}, false);
+    EXPECT_EQ(box()->title->text, "Победил игрок Борис");
+    EXPECT_FALSE(shown("row1/delta"));
 }
 
 TEST(WinBoxFormat, CompositeFormatTakesTheNameForEveryPlaceholderAndUndoublesBraces) {
