@@ -3,7 +3,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libsdl2-mixer-dev rapidjson-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
+  libsdl2-mixer-dev rapidjson-dev zlib1g-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth)
 
 ensure_packages() {
