@@ -4,15 +4,13 @@
 
 #include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
+#include "config/settings.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-
-using platform::PlayerPrefs;
 
 namespace {
 
@@ -25,9 +23,13 @@ void fadeIndicator(const std::string& path, float alpha) {
 }  // namespace
 
 void Menu::Start() {
-    cardsNum = PlayerPrefs::GetInt("cardsNum", cardsNum);
+    Settings defaults;
+    defaults.cardsNum = cardsNum;
+    defaults.playersNum = playersNum;
+    Settings stored = Settings::load(defaults);
+    cardsNum = stored.cardsNum;
     showCardsText(cardsNum);
-    playersNum = PlayerPrefs::GetInt("playersNum", playersNum);
+    playersNum = stored.playersNum;
     showPlayersNumText(playersNum);
     rules = platform::FindObject("rules")->GetComponent<Rules>();
     rules->show(false);
@@ -56,7 +58,7 @@ void Menu::onPlayClick() {
 void Menu::onCardsClick() {
     platform::log("onCardsClick");
     cardsNum = cardsNum == 36 ? 52 : 36;
-    PlayerPrefs::SetInt("cardsNum", cardsNum);
+    Settings::storeCardsNum(cardsNum);
     showCardsText(cardsNum);
     AudioManager::instance->PlaySound("sfx_click_2");
 }
@@ -64,7 +66,7 @@ void Menu::onCardsClick() {
 void Menu::onPlayersClick() {
     platform::log("onPlayersClick");
     playersNum = playersNum + 1 < 5 ? playersNum + 1 : 2;
-    PlayerPrefs::SetInt("playersNum", playersNum);
+    Settings::storePlayersNum(playersNum);
     showPlayersNumText(playersNum);
     AudioManager::instance->PlaySound("sfx_click_2");
 }

@@ -19,6 +19,8 @@
 #include "screens/rules.h"
 #include "support/engine_fixture.h"
 #include "support/http_server.h"
+#include "table/game.h"
+#include "table/register.h"
 
 using namespace platform;
 
@@ -236,6 +238,25 @@ TEST_F(ScreensTest, StoredChoicesLightTheirIndicatorsAtMenuStart) {
     EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 0);
     EXPECT_EQ(imageAlpha("btnPlayers/Image3"), 1);
     EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 0.5f);
+}
+
+TEST_F(ScreensTest, StoredChoicesOutOfRangeShowWhatTheTableDeals) {
+    PlayerPrefs::SetInt("cardsNum", 40);
+    PlayerPrefs::SetInt("playersNum", 7);
+    start("Menu");
+    frames(10);
+    EXPECT_EQ(imageAlpha("btnCards/Image1"), 1);
+    EXPECT_EQ(imageAlpha("btnCards/Image2"), 0);
+    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 1);
+
+    registerTableComponents();
+    start("Lomirka");
+    Game* game = FindObject("Game")->GetComponent<Game>();
+    ASSERT_TRUE(runUntil([&] { return !game->isDealing; }, 20));
+    EXPECT_EQ(game->deckCardsCount, 52);
+    int seats = 0;
+    for (Player* p : game->players) seats += p->num > 0 && p->enabled;
+    EXPECT_EQ(seats, 4);
 }
 
 TEST_F(ScreensTest, EscapeReleasedQuitsTheMenuButNotTheSplash) {
