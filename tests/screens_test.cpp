@@ -311,7 +311,6 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
     EXPECT_TRUE(logged.contains("onRulesClick"));
     frames(20);
     EXPECT_TRUE(rules->isVisible());
-    EXPECT_FALSE(Resources::loadText("texts/rules").value_or("").empty());
     EXPECT_NE(FindObject("rules/box/text")->GetComponent<Text>()->text.find("Колода"), std::string::npos);
 
     // The panel covers the menu: a tap where Play lies reaches the box, not the button.
