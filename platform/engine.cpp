@@ -54,10 +54,10 @@ Engine& Engine::current() {
 
 bool Engine::exists() { return gCurrent != nullptr; }
 
-void Engine::step(double dt) {
+void Engine::stepGameTime(double seconds) {
     inFrame_ = true;
     ++frame_;
-    clock.advance(dt);
+    clock.advanceGameTime(seconds);
     runMainThreadQueue();
     input.beginFrame();
     startPending();
