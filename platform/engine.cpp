@@ -59,7 +59,7 @@ void Engine::step(double dt) {
     ++frame_;
     clock.advance(dt);
     runMainThreadQueue();
-    input.beginFrame();
+    input.beginFrame(clock.time());
     startPending();
     callUpdates();
     handleGuiEvents();
