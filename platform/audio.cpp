@@ -57,7 +57,19 @@ float AudioMixer::gain(const AudioMixerGroup* group) const {
 }
 
 void NullAudioOutput::play(const AudioSource& source) {
-    if (source.clip) played.push_back(source.clip->name);
+    if (!source.clip) return;
+    if (ring_.size() < kKept)
+        ring_.push_back(source.clip->name);
+    else
+        ring_[count_ % kKept] = source.clip->name;
+    ++count_;
+}
+
+std::vector<std::string> NullAudioOutput::played() const {
+    if (ring_.size() < kKept) return ring_;
+    std::vector<std::string> ordered;
+    for (size_t i = 0; i < kKept; ++i) ordered.push_back(ring_[(count_ + i) % kKept]);
+    return ordered;
 }
 
 void AudioSource::Play() { Engine::current().audio().play(*this); }

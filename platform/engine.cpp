@@ -5,6 +5,7 @@
 
 #include "platform/component_registry.h"
 #include "platform/main_thread.h"
+#include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/ui.h"
 
@@ -54,10 +55,12 @@ Engine& Engine::current() {
 
 bool Engine::exists() { return gCurrent != nullptr; }
 
-void Engine::step(double dt) {
+void Engine::stepGameTime(double seconds) {
+    // The settings changed in this frame make one write at its end.
+    PlayerPrefs::Batch settingsWrites;
     inFrame_ = true;
     ++frame_;
-    clock.advance(dt);
+    clock.advanceGameTime(seconds);
     runMainThreadQueue();
     input.beginFrame(clock.time());
     startPending();
