@@ -52,7 +52,9 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-bool Engine::exists() { return gCurrent != nullptr; }
+bool Engine::exists() {
+    return gCurrent != nullptr;
+}
 
 void Engine::stepGameTime(double seconds) {
     inFrame_ = true;
@@ -85,7 +87,8 @@ void Engine::startPending() {
 }
 
 void Engine::callUpdates() {
-    callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
+    callEach(
+        world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
 }
 
 void Engine::handleGuiEvents() {
@@ -95,7 +98,8 @@ void Engine::handleGuiEvents() {
     for (const GuiEvent& e : events) {
         currentEvent_ = e;
         dispatchPointer(e);
-        callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
+        callEach(
+            world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
     }
     dispatchTouches();
     currentEvent_ = {};
