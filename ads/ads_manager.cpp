@@ -8,10 +8,10 @@
 #include "ads/log_line.h"
 #include "config/config.h"
 #include "config/cutility.h"
+#include "config/settings.h"
 #include "platform/application.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
-#include "platform/prefs.h"
 
 using platform::JsonNode;
 using platform::log;
@@ -236,7 +236,7 @@ void AdsManager::showInterstitialForScene(const std::string& sceneName) {
 
 void AdsManager::showInterstitial() {
     log("call showInterstitial");
-    adCounter = platform::PlayerPrefs::GetInt("adCounter", 1);
+    adCounter = Settings::load().adCounter;
     log("adCounter: " + std::to_string(adCounter) + " adDelitel: " + std::to_string(adDelitel));
     int flag2 = adDelitel == -1 ? 0 : adDelitel == 0 ? adCounter : adCounter % adDelitel;
     log("flag2: " + std::to_string(flag2));
@@ -247,7 +247,7 @@ void AdsManager::showInterstitial() {
     }
     if (enabled_admob_interstitial && flag2 == 0 && present) ShowInterstitial2();
     // Wraps instead of overflowing at the largest stored value.
-    platform::PlayerPrefs::SetInt("adCounter", static_cast<int>(static_cast<unsigned>(adCounter) + 1u));
+    Settings::storeAdCounter(static_cast<int>(static_cast<unsigned>(adCounter) + 1u));
 }
 
 void AdsManager::ShowInterstitial2() {

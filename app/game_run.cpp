@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/prefs.h"
+#include "config/settings.h"
 #include "table/headless_run.h"
 #include "table/register.h"
 
@@ -24,8 +24,8 @@ std::string readInputFile(const std::string& path) {
 
 void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& run) {
     registerTableComponents();
-    if (o.players) platform::PlayerPrefs::SetInt("playersNum", *o.players);
-    if (o.deck) platform::PlayerPrefs::SetInt("cardsNum", *o.deck);
+    if (o.players) Settings::storePlayersNum(*o.players);
+    if (o.deck) Settings::storeCardsNum(*o.deck);
     HeadlessConfig config;
     if (!o.headless) config.stallSeconds = std::numeric_limits<double>::infinity();
     config.endWhenIdle = o.headless && o.until < 0 && o.screenshot.empty();

@@ -10,6 +10,8 @@
 #include "app/window.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "config/settings.h"
+#include "config/texts.h"
 #include "net/register.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
@@ -42,6 +44,7 @@ int runProgram(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
+    Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
 
     registerAudioComponents();

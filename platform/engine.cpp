@@ -5,6 +5,7 @@
 
 #include "platform/component_registry.h"
 #include "platform/main_thread.h"
+#include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/ui.h"
 
@@ -57,6 +58,8 @@ bool Engine::exists() {
 }
 
 void Engine::stepGameTime(double seconds) {
+    // The settings changed in this frame make one write at its end.
+    PlayerPrefs::Batch settingsWrites;
     inFrame_ = true;
     ++frame_;
     clock.advanceGameTime(seconds);

@@ -4,8 +4,9 @@
 #include "platform/object.h"
 #include "screens/rules.h"
 
-// The main menu: deck size and player count, kept in the preference store for the table;
-// the rules panel; the way to the table; the back key quits.
+// The main menu: deck size and player count, each option a control of its own that stores its
+// value for the table, the chosen one highlighted; the rules panel; the way to the table; the
+// back key quits.
 class Menu : public platform::Component {
 public:
     platform::Ref<Rules> rules;
@@ -13,8 +14,8 @@ public:
     int playersNum = 4;
 
     void onPlayClick();
-    void onCardsClick();
-    void onPlayersClick();
+    void onCardsClick(int cards);
+    void onPlayersClick(int players);
     void onRulesClick();
     void showCardsText(int cardsNum);
     void showPlayersNumText(int playersNum);
