@@ -14,13 +14,15 @@ public:
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
 
-    void advance(double realSeconds) {
+    void advance(double realSeconds) { advanceGameTime(realSeconds * speed); }
+    // Moves the clock on by `seconds`, whatever its speed; a paused clock stands still.
+    void advanceGameTime(double seconds) {
         if (paused_) {
             delta_ = 0;
             return;
         }
-        delta_ = static_cast<float>(realSeconds * speed);
-        time_ += realSeconds * speed;
+        delta_ = static_cast<float>(seconds);
+        time_ += seconds;
     }
 
 private:

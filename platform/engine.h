@@ -43,8 +43,11 @@ public:
     void setAudioOutput(AudioOutput* output) { audio_ = output ? output : &nullAudio_; }
     NullAudioOutput& nullAudio() { return nullAudio_; }
 
-    // Runs one frame of dt seconds of real time (scaled by the clock's speed).
-    void step(double dt);
+    // Runs one frame of dt seconds of real time (scaled by the UI clock's speed).
+    void step(double dt) { stepGameTime(dt * clock.speed); }
+    // Runs one frame that moves the UI clock by `seconds`, whatever its speed; the game clock
+    // follows at its own speed unless paused.
+    void stepGameTime(double seconds);
     // Runs frames of dt until `seconds` of game time have passed (tests).
     void runFor(double seconds, double dt = 1.0 / 60);
     uint64_t frameCount() const { return frame_; }

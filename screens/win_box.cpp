@@ -1,5 +1,6 @@
 #include "screens/win_box.h"
 
+#include "config/texts.h"
 #include "platform/tween.h"
 
 using namespace platform;
@@ -23,7 +24,7 @@ std::string formatWithName(std::string_view format, std::string_view arg) {
 void CWinBox::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     title = gameObject()->Find("title")->GetComponent<Text>();
-    txtWinBoxTitle = title->text;
+    takeTexts();
     canvasGroup->alpha = 0;
 }
 
@@ -33,11 +34,18 @@ void CWinBox::Start() {
 
 bool CWinBox::invoke(std::string_view handler) {
     if (handler != "onContinueHandler") return false;
+    swallowRestOfClick();
     onContinueHandler();
     return true;
 }
 
+void CWinBox::takeTexts() {
+    txtWinBoxTitle = Texts::get("result.title");
+    txtYouWin = Texts::get("result.youWon");
+}
+
 void CWinBox::showRecordTable(const std::vector<ResultRow>& rows, bool humanWon) {
+    takeTexts();
     int r = 1;
     for (const ResultRow& entry : rows) {
         if (r > 4) break;

@@ -35,6 +35,10 @@ public:
     void showRecordTable(const std::vector<ResultRow>& rows, bool humanWon);
     void show(bool flag);
     void onContinueHandler() { OnContinueClick.raise(); }
+
+private:
+    // The title template and the human's title in the language chosen now.
+    void takeTexts();
 };
 
 // A composite format with one argument: every {0} becomes `arg`, doubled braces stand for one.

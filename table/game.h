@@ -21,7 +21,8 @@ class CWinBox;
 // happens (the deal, the turn loop, the moves and their penalties, the verdict) and animates it
 // with flights, flips, highlights, the message, the panels and the sounds, keeping a card object
 // for every card value. It turns the human's drag and drop into moves. Its members are spread over
-// game_*.cpp by subject. The table runs on the game clock, which the pause control stops.
+// game_*.cpp by subject. The table runs on the game clock, which the pause control stops and
+// whose speed is the animation speed of the settings.
 class Game : public platform::Component {
 public:
     static constexpr float CARD_TRIGGER_DIST = 150.0f;
@@ -124,6 +125,7 @@ public:
 
     // Set-up, dealing and restart.
     void Start() override;
+    void OnDestroy() override;
     bool invoke(std::string_view handler) override;
     std::string loadTemplate(const std::string& name);
     platform::GameObject* createObjectFromTemplate(const std::string& name);
@@ -160,4 +162,5 @@ private:
     std::unordered_map<const Card*, platform::Event<Card*>::Token> dealTokens_;
     platform::Event<>::Token pauseToken_ = 0;
     platform::Event<>::Token winToken_ = 0;
+    platform::Event<float>::Token speedToken_ = 0;
 };

@@ -1,20 +1,23 @@
 #include "ads/ads_manager.h"
+#include "config/settings.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_loader.h"
 #include "platform/tween.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table/game.h"
-#include "table/stored_choices.h"
 
 using namespace platform;
 
 void Game::Start() {
-    table_.deck = readDeckSize(PlayerPrefs::GetInt("cardsNum", table_.deck));
-    const Clock* gameClock = &Engine::current().gameClock;
+    Settings settings = Settings::load();
+    table_.deck = settings.cardsNum;
+    Clock* gameClock = &Engine::current().gameClock;
+    gameClock->speed = settings.animationSpeed;
+    speedToken_ =
+        Settings::OnAnimationSpeedChanged.subscribe([gameClock](float pace) { gameClock->speed = pace; });
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
@@ -41,6 +44,10 @@ void Game::Start() {
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     shuffleDeck();
+}
+
+void Game::OnDestroy() {
+    Settings::OnAnimationSpeedChanged.unsubscribe(speedToken_);
 }
 
 bool Game::invoke(std::string_view handler) {
@@ -110,7 +117,7 @@ void Game::OnShuffleMoveFinish(Card* card) {
     int h = hidedCards++;
     if (table_.deck - h > 4) card->gameObject()->SetActive(false);
     if (card->num != table_.deck) return;
-    int playersNum = readPlayersNum(PlayerPrefs::GetInt("playersNum", 4));
+    int playersNum = Settings::load().playersNum;
     hidePlayersNum = maxPlayersCount - playersNum;
     model::Outcome landed = model::land(std::move(table_), playersNum);
     table_ = std::move(landed.table);

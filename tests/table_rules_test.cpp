@@ -3,17 +3,9 @@
 #include <map>
 
 #include "table/missed_message.h"
-#include "table/stored_choices.h"
 #include "table_fixture.h"
 
 using namespace platform;
-
-TEST(TableRules, StoredChoicesOutsideTheMenuValuesReadAsTheDefaults) {
-    for (auto [stored, read] : std::map<int, int>{{0, 52}, {37, 52}, {100, 52}, {-1, 52}, {36, 36}, {52, 52}})
-        EXPECT_EQ(readDeckSize(stored), read) << stored;
-    for (auto [stored, read] : std::map<int, int>{{0, 4}, {1, 4}, {9, 4}, {2, 2}, {3, 3}, {4, 4}})
-        EXPECT_EQ(readPlayersNum(stored), read) << stored;
-}
 
 TEST(TableRules, DroppingCharactersCountsLettersNotBytes) {
     EXPECT_EQ(dropCharacters(" или <b>", 4), " <b>");

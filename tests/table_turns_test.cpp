@@ -214,6 +214,7 @@ TEST_F(HumanTurnTest, ContinuingGivesTheHumanHisTurnBackAsItWas) {
     EXPECT_TRUE(game->humanMayAct());
     EXPECT_EQ(banner(), "Ваш ход!");
     EXPECT_EQ(marked(), (std::vector<int>{103, 105}));
+    engine.runFor(1);  // the rest of the continuing click is not his
     playCard(103, 4);
     EXPECT_EQ(table().seats[4].top(), 103);
 }
