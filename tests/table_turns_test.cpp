@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/settings.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table_fixture.h"
@@ -128,6 +129,31 @@ TEST_F(TurnTest, AGameTheHumanWinsSaysSoAndPlaysTheWinningSound) {
     EXPECT_EQ(table().phase, Phase::Over);
     EXPECT_EQ(sounds("sfx_win"), 1);
     EXPECT_EQ(game->winBox->title->text, "Вы выиграли");
+}
+
+TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
+    model::Table t = empty();
+    t.seats[1].own = {106, 107};
+    t.seats[2].own = {105};
+    t.seats[0].own = {111};
+    t.seats[3].own = {113};
+    t.seats[4].own = {112};
+    t.active = 1;
+    lay(t);
+    Settings::storeAnimationSpeed(Settings::kFastSpeed);  // as the settings screen does while playing
+    startTurns(0);
+    engine.runFor(0.85);  // the step's 1.8 s at twice the pace
+    EXPECT_EQ(table().seats[2].top(), 105);
+    engine.runFor(0.1);
+    EXPECT_EQ(table().seats[2].top(), 106);
+    engine.runFor(0.25);  // and the flight's 0.5 s
+    EXPECT_EQ(where(106), anchor(2));
+    EXPECT_EQ(engine.clock.speed, 1);
+
+    load();  // a table opened later takes the stored pace: the deal lands in half its 3.1 s
+    double start = engine.clock.time();
+    untilDealt();
+    EXPECT_NEAR(engine.clock.time() - start, 1.55, 0.05);
 }
 
 class HumanTurnTest : public TurnTest {
