@@ -22,6 +22,7 @@ std::string formatWithName(std::string_view format, std::string_view arg) {
 }
 
 void CWinBox::Awake() {
+    gameObject()->alwaysOnTop = true;  // no card, flying or landed, is drawn above the result
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     title = gameObject()->Find("title")->GetComponent<Text>();
     takeTexts();

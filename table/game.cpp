@@ -43,6 +43,7 @@ std::vector<std::string> Game::seatNames() const {
 
 void Game::showGameOver(int winner) {
     log("Win palyer " + players[winner]->playerName);
+    stopHint();  // no hint while the game is over
     std::vector<ResultRow> rows;
     for (int k = 1; k < model::kSeatCount; ++k)
         if (table_.seats[k].present)

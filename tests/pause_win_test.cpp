@@ -185,3 +185,50 @@ TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(tableClicks(), 1);
 }
+
+// The human's turn-over request hands the penalty cards over, and seat 1's last card with them:
+// seat 1 wins while the cards still fly.
+class GameOverTest : public PanelTest {
+protected:
+    GameOverTest() {
+        model::Table t = empty();
+        t.seats[0].own = {113};
+        t.seats[1].own = {104};
+        t.seats[2].own = {213};
+        t.seats[2].reserve = {210};
+        t.seats[3].own = {313};
+        t.seats[3].reserve = {310};
+        t.seats[4].own = {105, 109};  // the 5 fits seat 1
+        humansTurn(t);
+        tap(game->btnRotateDeck);
+    }
+    // The child of the canvas that holds the object, or the object itself.
+    GameObject* onCanvas(GameObject* o) {
+        while (o->parent() != game->canvas) o = o->parent();
+        return o;
+    }
+    void expectPanelAboveEveryCard(const char* when) {
+        int panel = box()->gameObject()->GetSiblingIndex();
+        for (int value : {104, 105, 109, 113, 210, 213, 310, 313})
+            EXPECT_LT(onCanvas(card(value)->gameObject())->GetSiblingIndex(), panel) << value << " " << when;
+    }
+};
+
+TEST_F(GameOverTest, NoHintSwingsOverTheResultPanel) {
+    ASSERT_EQ(table().phase, model::Phase::Over);
+    ASSERT_EQ(table().seats[1].wins, 1);
+    float most = 0;
+    for (int i = 0; i < 25 * 60; ++i) {
+        frames(1);
+        most = std::max(most, game->hand->GetComponent<Image>()->color.a);
+    }
+    EXPECT_EQ(most, 0);
+    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+}
+
+TEST_F(GameOverTest, TheResultPanelStaysAboveEveryCardInFlightAndLanded) {
+    ASSERT_EQ(table().phase, model::Phase::Over);
+    expectPanelAboveEveryCard("in flight");
+    engine.runFor(1);
+    expectPanelAboveEveryCard("landed");
+}

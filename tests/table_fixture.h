@@ -150,6 +150,13 @@ protected:
     platform::Vec2 where(int value) { return card(value)->gameObject()->position().xy(); }
     platform::Vec2 anchor(int k) { return seat(k)->getDeck()->position().xy(); }
 
+    // The highest place on the canvas below the panels that stay on top of the table.
+    int belowPanels() {
+        int place = game->canvas->childCount() - 1;
+        for (int i = 0; i < game->canvas->childCount(); ++i) place -= game->canvas->child(i)->alwaysOnTop;
+        return place;
+    }
+
     // Sounds asked of the audio manager by name.
     int sounds(const std::string& name) const { return logged.count("call PlaySound _name:" + name); }
 

@@ -203,3 +203,20 @@ TEST_F(InputTest, TurnOverControlShowsOnlyWhenTheHumanCanUseIt) {
     frames(1);
     EXPECT_FALSE(game->btnRotateDeck->activeSelf());
 }
+
+TEST_F(InputTest, APlayRightAfterPuttingTheTopBackWaitsForHisTurnAndStartsNoSecondChain) {
+    layOut({113, 213, 313, 413}, {105}, {102, 110});
+    playCard(105, 4);  // put back: a new turn step for the same seat
+    engine.runFor(1.55);
+    ASSERT_EQ(game->curPlayerName->text, "Ваш ход!");  // shown, 0.3 s before his cards are prepared
+    playCard(110, 4);
+    EXPECT_EQ(table().stock.back(), 110) << "kept before his turn";
+    EXPECT_EQ(table().active, 4);
+    engine.runFor(0.3);
+    ASSERT_TRUE(game->humanMayAct());
+    playCard(110, 4);
+    EXPECT_EQ(table().seats[4].top(), 110);
+    EXPECT_EQ(table().active, 1);
+    expectOneChain(stepStartsDuring(15));
+    expectConserved(7);
+}
