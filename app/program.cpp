@@ -46,6 +46,7 @@ int runProgram(const Options& o) {
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
+    if (o.simulate > 0) return simulateGames(o);
 
     registerAudioComponents();
     registerAdsComponents();

@@ -19,6 +19,7 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
         std::string error;
     } cases[] = {
         {"--at 5", "--at needs --screenshot PATH"},
+        {"--simulate 0", "--simulate must be at least 1"},
         {"--at -1", "--at must not be negative"},
         {"--screenshot x.png", "--screenshot needs --at S"},
         {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},

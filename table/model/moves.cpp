@@ -26,8 +26,7 @@ void penalise(Table& table, int drowsel, std::vector<Event>& events) {
     }
 }
 
-void place(Outcome& out, const Move& move) {
-    Table& t = out.table;
+void place(Table& t, Outcome& out, const Move& move) {
     const int active = t.active;
     const int topBefore = t.activeSeat().top();
     const auto missedBefore = missedPlacements(t, false);
@@ -39,7 +38,7 @@ void place(Outcome& out, const Move& move) {
     if (move.to != active) {
         out.events.push_back(placed);
         if (move.card != topBefore && !missedBefore.empty()) {
-            out.missed = missedBefore;
+            out.missed.assign(missedBefore.begin(), missedBefore.end());
             penalise(t, active, out.events);
         }
         out.next = Next::PlaysOn;
@@ -58,8 +57,7 @@ void place(Outcome& out, const Move& move) {
     out.next = Next::NextSeat;
 }
 
-void turnOver(Outcome& out) {
-    Table& t = out.table;
+void turnOver(Table& t, Outcome& out) {
     out.missed = missedPlacements(t, false);
     if (!out.missed.empty()) penalise(t, t.active, out.events);
     Seat& seat = t.activeSeat();
@@ -115,12 +113,18 @@ bool legal(const Table& t, const Move& move) {
 
 Outcome apply(Table table, const Move& move) {
     Outcome out;
+    apply(table, move, out);
     out.table = std::move(table);
-    if (move.kind == Move::Kind::TurnOver)
-        turnOver(out);
-    else
-        place(out, move);
     return out;
+}
+
+void apply(Table& table, const Move& move, Outcome& out) {
+    out.events.clear();
+    out.missed.clear();
+    if (move.kind == Move::Kind::TurnOver)
+        turnOver(table, out);
+    else
+        place(table, out, move);
 }
 
 Table declareWinner(Table table, int seat) {

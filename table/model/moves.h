@@ -61,6 +61,9 @@ bool legal(const Table& table, const Move& move);
 // turn-over request while the own top card fits somewhere. The request turns the own pile over
 // only when the stock and the reserve pile are empty.
 Outcome apply(Table table, const Move& move);
+// The same on the table in place, with the events and the missed list in `outcome`, whose storage
+// it reuses (its table is left alone): the turn loop's way, which allocates nothing per move.
+void apply(Table& table, const Move& move, Outcome& outcome);
 // The game is over: the seat wins.
 Table declareWinner(Table table, int seat);
 

@@ -39,17 +39,20 @@ std::vector<int> targets(const Table& table, int card) {
 std::vector<int> missedPlacements(const Table& table, bool checkSecondCard) {
     const auto& own = table.activeSeat().own;
     std::vector<int> seats;
-    size_t candidates = own.empty() ? 0 : own.size() >= 2 && checkSecondCard ? 2 : 1;
-    for (size_t i = 0; i < candidates; ++i)
-        for (int k = 0; k < kSeatCount; ++k)
+    int candidates = own.empty() ? 0 : own.size() >= 2 && checkSecondCard ? 2 : 1;
+    for (int i = candidates - 1; i >= 0; --i)
+        for (int k = kSeatCount - 1; k >= 0; --k)
             if (k != table.active && accepts(table, k, own[i])) seats.push_back(k);
-    return {seats.rbegin(), seats.rend()};
+    return seats;
 }
 
 int computerTarget(const Table& table, int card, platform::Rng& rng) {
-    auto seats = targets(table, card);
-    if (seats.empty()) return -1;
-    return seats[rng.below(uint32_t(seats.size()))];
+    int seats[kSeatCount];
+    int count = 0;
+    for (int k = 0; k < kSeatCount; ++k)
+        if (k != table.active && accepts(table, k, card)) seats[count++] = k;
+    if (count == 0) return -1;
+    return seats[rng.below(uint32_t(count))];
 }
 
 int winner(const Table& table) {

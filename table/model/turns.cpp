@@ -63,6 +63,7 @@ bool Turns::next() {
 }
 
 Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
+    Outcome out;  // of the latest move; its storage serves every move of the game
     for (;;) {
         t.phase = Phase::NextTurn;
         co_yield begin(increment, t.active);
@@ -91,8 +92,7 @@ Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
                 t.phase = Phase::HumanPlays;
                 Move move = co_yield make(Step::Kind::HumanTurn);
                 if (!legal(t, move)) continue;
-                Outcome out = apply(std::move(t), move);
-                t = std::move(out.table);
+                apply(t, move, out);
                 co_yield played(move, out, true);
                 if (out.next == Next::PlaysOn) {
                     if (int w = winner(t); w >= 0) {
@@ -112,8 +112,7 @@ Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
         if (int top = t.activeSeat().top()) {
             if (int to = computerTarget(t, top, rng); to >= 0) {
                 Move move = Move::place(top, to);
-                Outcome out = apply(std::move(t), move);
-                t = std::move(out.table);
+                apply(t, move, out);
                 co_yield played(move, out, false);
                 increment = 0;
                 continue;
@@ -121,8 +120,7 @@ Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
         }
         bool turned = t.stock.empty() && t.activeSeat().reserve.empty();
         if (turned) {
-            Outcome out = apply(std::move(t), Move::turnOver());
-            t = std::move(out.table);
+            apply(t, Move::turnOver(), out);
             co_yield played(Move::turnOver(), out, false);
         }
         int card = topOf(t, drawPile(t));
@@ -133,8 +131,7 @@ Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
         co_yield wait(kShowTime);
         int to = computerTarget(t, card, rng);
         Move move = Move::place(card, to >= 0 ? to : t.active);
-        Outcome out = apply(std::move(t), move);
-        t = std::move(out.table);
+        apply(t, move, out);
         co_yield played(move, out, false);
         increment = to >= 0 ? 0 : 1;
     }

@@ -33,8 +33,8 @@ struct Step {
     int card = 0;
     bool human = false;
     Move move;
-    // Played: the events and the missed list of the move, valid until the next step; the table it
-    // led to is the loop's table.
+    // Played: the events and the missed list of the move, valid until the next step (its table is
+    // not used: the move has changed the loop's table).
     const Outcome* outcome = nullptr;
 };
 
