@@ -2,23 +2,25 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/ads_manager.h"
+#include "ads/register.h"
 #include "app/game_run.h"
 #include "app/options.h"
 #include "app/window.h"
-#include "ads/ads_manager.h"
-#include "ads/register.h"
 #include "audio/register.h"
 #include "config/config.h"
 #include "config/settings.h"
 #include "config/texts.h"
 #include "net/register.h"
-#include "platform/scene_loader.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/run_logs.h"
 #include "platform/runner.h"
+#include "platform/scene_loader.h"
 #include "screens/register.h"
 
 namespace lomirka {
@@ -33,9 +35,23 @@ std::string resourcesFolder(const Options& o) {
     return LOMIRKA_RESOURCES;
 }
 
+// The windowed game keeps its log in the state folder, the last few runs of it; runs without a
+// window write to standard output, as does any run with --log -.
+void chooseLog(const Options& o) {
+    constexpr int kRunsKept = 5;
+    if (o.log == "-") return;
+    std::string path = o.log;
+    if (path.empty() && !o.headless && o.screenshot.empty())
+        path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
+    if (!path.empty() && !platform::logToFile(path))
+        std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
+                     path.c_str());
+}
+
 }  // namespace
 
 int runProgram(const Options& o) {
+    chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
