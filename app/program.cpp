@@ -84,7 +84,9 @@ int runProgram(const Options& o) {
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
     auto backend = makeBackend(o, run);
-    return platform::runFrames(engine, run, backend.get());
+    int code = platform::runFrames(engine, run, backend.get());
+    rememberWindow(backend.get());
+    return code;
 }
 
 }  // namespace lomirka
