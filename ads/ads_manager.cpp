@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ads/log_line.h"
 #include "config/config.h"
 #include "config/cutility.h"
 #include "config/settings.h"
 #include "platform/application.h"
 #include "platform/log.h"
+#include "platform/log_line.h"
 #include "platform/main_thread.h"
 
 using platform::JsonNode;
 using platform::log;
+using platform::oneLogLine;
 using namespace platform::adsdk;
 
 namespace {
@@ -121,7 +122,7 @@ platform::Routine AdsManager::WaitForRequest(platform::WebRequest* request,
     if (request->error().empty() && !request->text().empty()) {
         callback(request->text());
     } else {
-        log("Error: " + oneLogLine(request->error()));
+        log("Error: " + oneLogLine(request->error().empty() ? "empty body" : request->error()));
     }
 }
 
@@ -266,7 +267,8 @@ void AdsManager::ShowInterstitial2() {
         ad = interstitial.get();
     }
     bool paused = isPaused;
-    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) + " isPaused: " + trueFalse(paused));
+    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) +
+        " isPaused: " + trueFalse(paused));
     // The SDK is called without the lock: its events may arrive at once.
     if (ad && ad->isLoaded() && !paused) {
         log("Show Interstitial");

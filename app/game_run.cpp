@@ -1,5 +1,6 @@
 #include "app/game_run.h"
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -15,6 +16,9 @@ namespace lomirka {
 namespace {
 
 std::string readInputFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UsageError("--input: " + path + " is a folder, not a script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--input: cannot read " + path);
     std::ostringstream text;

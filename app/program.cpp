@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "ads/ads_manager.h"
 #include "ads/register.h"
@@ -26,13 +27,17 @@
 namespace lomirka {
 namespace {
 
-// Packaged resources: next to the program when installed, else the source tree's.
+// Packaged resources: as given, else found from the program's own folder: where an install puts
+// them, or beside it (a build tree links them there).
 std::string resourcesFolder(const Options& o) {
     if (!o.resourcesDir.empty()) return o.resourcesDir;
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && std::filesystem::is_directory(exe.parent_path() / "resources")) return exe.parent_path() / "resources";
-    return LOMIRKA_RESOURCES;
+    auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (auto candidate : {folder / LOMIRKA_INSTALLED_RESOURCES, folder / "resources"})
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
+    throw std::runtime_error("no resources in " +
+                             (folder / LOMIRKA_INSTALLED_RESOURCES).lexically_normal().string() + " or " +
+                             (folder / "resources").string() + "; name them with --resources DIR");
 }
 
 // The windowed game keeps its log in the state folder, the last few runs of it; runs without a
@@ -73,7 +78,8 @@ int runProgram(const Options& o) {
     run.followWallClock = [&engine] {
         return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
     };
-    if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
+    if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"}))
+        run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.
         Config::init();

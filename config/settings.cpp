@@ -93,6 +93,8 @@ void Settings::storeLanguage(Language value) {
 }
 
 void Settings::storeWindow(const WindowPlace& place) {
+    // One write, so that a copy of the game sharing the file never takes in half of a place.
+    PlayerPrefs::Batch together;
     PlayerPrefs::SetInt("windowX", place.x);
     PlayerPrefs::SetInt("windowY", place.y);
     PlayerPrefs::SetInt("windowWidth", place.width);
