@@ -28,8 +28,8 @@ Run runGames(int games, const std::string& prefs) {
     pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
-        execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "Lomirka", "--bot", "--players", "4", "--deck",
-              "52", "--seed", "1", "--games", count.c_str(), "--prefs", prefs.c_str(),
+        execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "Lomirka", "--bot", "--players", "4",
+              "--deck", "52", "--seed", "1", "--games", count.c_str(), "--prefs", prefs.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         Run run = runGames(games, prefs.string());
         std::filesystem::remove(prefs);
         if (run.exitCode != 0) {
-            std::fprintf(stderr, "games_memory_bench: the run of %d games exited with %d\n", games, run.exitCode);
+            std::fprintf(stderr, "games_memory_bench: the run of %d games exited with %d\n", games,
+                         run.exitCode);
             return 1;
         }
         if (first == 0) first = run.peakMb;

@@ -33,8 +33,8 @@ using Clock = std::chrono::steady_clock;
 using Env = std::map<std::string, std::string>;
 
 struct Subject {
-    Subject(std::string name, std::vector<std::string> argv, Env env = {},
-            std::function<void()> before = [] {})
+    Subject(
+        std::string name, std::vector<std::string> argv, Env env = {}, std::function<void()> before = [] {})
         : name(std::move(name)), argv(std::move(argv)), env(std::move(env)), before(std::move(before)) {}
     std::string name;
     std::vector<std::string> argv;
@@ -235,11 +235,14 @@ int main(int argc, char** argv) {
     std::string warmCache = (work / "cache").string(), emptyCache = (work / "empty-cache").string();
     std::vector<std::string> game{bin + "/lomirka", "--prefs", prefs};
     std::string renderer = gameRenderer();
-    std::vector<std::string> bare{bin + "/bench/bare_sdl_bench", "--renderer", renderer, "--frames", "1000000"};
+    std::vector<std::string> bare{bin + "/bench/bare_sdl_bench", "--renderer", renderer, "--frames",
+                                  "1000000"};
 
     std::vector<Subject> subjects{
         {"lomirka (its splash)", game, {{"XDG_CACHE_HOME", warmCache}}},
-        {"lomirka, empty picture cache", game, {{"XDG_CACHE_HOME", emptyCache}},
+        {"lomirka, empty picture cache",
+         game,
+         {{"XDG_CACHE_HOME", emptyCache}},
          [&] { fs::remove_all(emptyCache); }},
         {"bare SDL2 (53 textures, a text line)", bare},
     };
@@ -274,9 +277,10 @@ int main(int argc, char** argv) {
         ours.push_back(peakAfter(d, tableSubject, 5));
         theirs.push_back(peakAfter(d, bareSubject, 5));
     }
-    std::printf("peak memory, %s renderer, medians of %d runs: lomirka's table %.1f MB, bare SDL2 %.1f MB, "
-                "ratio %.2f\n",
-                renderer.c_str(), runs, median(ours), median(theirs), median(ours) / median(theirs));
+    std::printf(
+        "peak memory, %s renderer, medians of %d runs: lomirka's table %.1f MB, bare SDL2 %.1f MB, "
+        "ratio %.2f\n",
+        renderer.c_str(), runs, median(ours), median(theirs), median(ours) / median(theirs));
 
     Child child;
     if (timeToWindow(d, child, tableSubject) >= 0) {

@@ -74,15 +74,20 @@ Settings Settings::load(const Settings& defaults) {
 void Settings::storeCardsNum(int value) {
     PlayerPrefs::SetInt("cardsNum", value);
 }
+
 void Settings::storePlayersNum(int value) {
     PlayerPrefs::SetInt("playersNum", value);
 }
+
 void Settings::storeAdCounter(int value) {
     PlayerPrefs::SetInt("adCounter", value);
 }
+
 void Settings::storeAnimationSpeed(float value) {
     PlayerPrefs::SetFloat("animationSpeed", value);
+    OnAnimationSpeedChanged.raise(value);
 }
+
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
 }

@@ -53,7 +53,9 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-bool Engine::exists() { return gCurrent != nullptr; }
+bool Engine::exists() {
+    return gCurrent != nullptr;
+}
 
 void Engine::stepGameTime(double seconds) {
     // The settings changed in this frame make one write at its end.
@@ -62,7 +64,7 @@ void Engine::stepGameTime(double seconds) {
     ++frame_;
     clock.advanceGameTime(seconds);
     runMainThreadQueue();
-    input.beginFrame();
+    input.beginFrame(clock.time());
     startPending();
     callUpdates();
     handleGuiEvents();
@@ -88,7 +90,8 @@ void Engine::startPending() {
 }
 
 void Engine::callUpdates() {
-    callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
+    callEach(
+        world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
 }
 
 void Engine::handleGuiEvents() {
@@ -98,7 +101,8 @@ void Engine::handleGuiEvents() {
     for (const GuiEvent& e : events) {
         currentEvent_ = e;
         dispatchPointer(e);
-        callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
+        callEach(
+            world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
     }
     dispatchTouches();
     currentEvent_ = {};

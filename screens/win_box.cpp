@@ -36,6 +36,7 @@ void CWinBox::Start() {
 
 bool CWinBox::invoke(std::string_view handler) {
     if (handler != "onContinueHandler") return false;
+    swallowRestOfClick();
     onContinueHandler();
     return true;
 }

@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev rapidjson-dev zlib1g-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth)
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream)
 
 # Packages seen installed, one a line; valid while no package has been installed or removed since.
 PACKAGE_STAMP="$ROOT/.cache/installed-packages"

@@ -1,6 +1,7 @@
+#include "audio/audio_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "audio/audio_manager.h"
 #include "audio/register.h"
 #include "platform/scene_loader.h"
 #include "support/engine_fixture.h"
@@ -25,7 +26,8 @@ protected:
 
 TEST_F(AudioManagerTest, FirstRunStartsAtFullLevelsWithOneSourcePerSound) {
     ASSERT_NE(manager, nullptr);
-    for (const auto& name : {"masterVolume", "musicVolume", "sfxVolume"}) EXPECT_EQ(decibels(name), 0) << name;
+    for (const auto& name : {"masterVolume", "musicVolume", "sfxVolume"})
+        EXPECT_EQ(decibels(name), 0) << name;
     EXPECT_NE(FindObject("AudioManager/Sound_0_sfx_click_2"), nullptr);
     EXPECT_EQ(logged.indexOf("call Awake"), 0);
     EXPECT_LT(logged.indexOf("call Start"), logged.indexOf("call GetVolumeLevels"));

@@ -17,60 +17,13 @@
 #include "screens/menu.h"
 #include "screens/register.h"
 #include "screens/rules.h"
-#include "support/engine_fixture.h"
-#include "support/http_server.h"
+#include "screens_fixture.h"
 #include "table/game.h"
 #include "table/register.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
-
-// The managers come up before the first scene, as the program brings them; the remote ad
-// configuration is asked of a local server that has none.
-class ScreensTest : public EngineTest {
-protected:
-    ScreensTest() {
-        registerAudioComponents();
-        registerAdsComponents();
-        registerScreenComponents();
-        AdsManager::cfgUrlOverride = server.url("/ads.json");
-        Instantiate("prefabs/AudioManager");
-        Instantiate("prefabs/AdsManager");
-    }
-    ~ScreensTest() override { AdsManager::cfgUrlOverride.clear(); }
-
-    void start(const std::string& scene) {
-        engine.loadScene(scene);
-        frames(1);
-    }
-    // Steps frames until `done` holds; false when it did not within `seconds`.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.step(kFrame);
-        }
-        return done();
-    }
-    void click(const std::string& path) {
-        Vec2 at = FindObject(path)->position().xy();
-        engine.input.queueMouseButton(0, true, at);
-        engine.input.queueMouseButton(0, false, at);
-        frames(2);
-    }
-    float imageAlpha(const std::string& path) { return FindObject(path)->GetComponent<Image>()->color.a; }
-    // The highlight of a menu option ("btnCards/cards36").
-    float lit(const std::string& option) { return imageAlpha(option + "/on"); }
-    int roots(const std::string& name) {
-        int n = 0;
-        for (int i = 0; i < engine.world.rootCount(); ++i) n += engine.world.root(i)->name == name;
-        return n;
-    }
-
-    testsupport::HttpServer server;
-};
 
 float angleOff(float angle, float target) {
     return std::fabs(shortestAngleDelta(target, angle));

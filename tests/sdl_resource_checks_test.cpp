@@ -26,6 +26,7 @@ class SdlResourceChecks : public ::testing::Test {
 protected:
     SdlResourceChecks() {
         TTF_Init();
+        platform::Resources::setRoot(LOMIRKA_RESOURCES);
         fs::create_directories(dir);
         surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
         renderer = SDL_CreateSoftwareRenderer(surface);
