@@ -232,3 +232,11 @@ TEST_F(GameOverTest, TheResultPanelStaysAboveEveryCardInFlightAndLanded) {
     engine.runFor(1);
     expectPanelAboveEveryCard("landed");
 }
+
+TEST_F(TablePanelsTest, BackKeyOverTheResultPanelLeavesForTheMenu) {
+    game->showGameOver(4);
+    frames(20);
+    escape();
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->scene, "Menu");
+}
