@@ -160,6 +160,7 @@ private:
     platform::Trigger humanMoved_;
     model::Move humanMove_;
     std::unordered_map<const Card*, platform::Event<Card*>::Token> dealTokens_;
+    std::vector<platform::RoutineHandle> flights_;  // the deal's, one a card
     platform::Event<>::Token pauseToken_ = 0;
     platform::Event<>::Token winToken_ = 0;
     platform::Event<float>::Token speedToken_ = 0;

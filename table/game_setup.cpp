@@ -98,7 +98,7 @@ void Game::shuffleDeck() {
         card->num = d++;
         dealTokens_[card] = card->OnMoveFinish.subscribe([this](Card* c) { OnShuffleMoveFinish(c); });
         t += NEXT_CARD_START;
-        StartCoroutine(runNextCard(card, t));
+        flights_.push_back(StartCoroutine(runNextCard(card, t)));
         playSound("sfx_card_move");
     }
 }
@@ -174,6 +174,8 @@ void Game::clearGame() {
         p->Mark(MarkTypes::None);
     }
     dealTokens_.clear();
+    for (RoutineHandle flight : flights_) StopCoroutine(flight);
+    flights_.clear();
 }
 
 void Game::onRestartGame() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "platform/idle.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table_fixture.h"
@@ -180,6 +181,14 @@ TEST_F(HumanTurnTest, PreparationMarksTheOwnTopAndStockTopAndArmsOneHintTimer) {
     engine.runFor(2);
     EXPECT_EQ(handAlpha(), 0);
     EXPECT_EQ(game->hand->position(), game->superDeck->position());
+}
+
+TEST_F(HumanTurnTest, WhileTheHumanThinksTheTableNeedsNoFrameUntilTheHint) {
+    engine.runFor(1);
+    EXPECT_FALSE(frameNeededNow(engine));
+    double hintDue = engine.routines.nextWakeTime() - engine.clock.time();
+    EXPECT_GT(hintDue, 8.5);
+    EXPECT_LT(hintDue, 9.5);
 }
 
 TEST_F(HumanTurnTest, HintKeepsItsRhythmThroughAPauseWithoutShowing) {
