@@ -15,9 +15,11 @@
 #include "net/register.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/run_logs.h"
 #include "platform/runner.h"
 #include "platform/scene_loader.h"
 #include "screens/register.h"
@@ -38,9 +40,23 @@ std::string resourcesFolder(const Options& o) {
                              (folder / "resources").string() + "; name them with --resources DIR");
 }
 
+// The windowed game keeps its log in the state folder, the last few runs of it; runs without a
+// window write to standard output, as does any run with --log -.
+void chooseLog(const Options& o) {
+    constexpr int kRunsKept = 5;
+    if (o.log == "-") return;
+    std::string path = o.log;
+    if (path.empty() && !o.headless && o.screenshot.empty())
+        path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
+    if (!path.empty() && !platform::logToFile(path))
+        std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
+                     path.c_str());
+}
+
 }  // namespace
 
 int runProgram(const Options& o) {
+    chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
@@ -74,7 +90,9 @@ int runProgram(const Options& o) {
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
     auto backend = makeBackend(o, run);
-    return platform::runFrames(engine, run, backend.get());
+    int code = platform::runFrames(engine, run, backend.get());
+    rememberWindow(backend.get());
+    return code;
 }
 
 }  // namespace lomirka

@@ -209,10 +209,14 @@ TEST_F(AdsTest, EmptyAddressSendsNothing) {
     AdsManager::cfgUrlOverride.clear();
     std::string savedName = Config::cfgName;
     Config::cfgName = "";  // a configuration without "cfgUrl"
-    AdsManager* ads = start();
+    platform::Instantiate("prefabs/AdsManager");
+    AdsManager* ads = AdsManager::instance.get();
+    frames(1);
     Config::cfgName = savedName;
     EXPECT_TRUE(logged.contains("Load external config from: "));
-    EXPECT_TRUE(logged.contains("Error: empty URL"));
+    EXPECT_TRUE(logged.contains("No external config address; ads stay off"));
+    EXPECT_EQ(logged.indexOfPrefix("Error"), -1);
+    EXPECT_FALSE(AdsManager::networkPending());
     EXPECT_FALSE(ads->enabled_admob_interstitial);
 }
 
