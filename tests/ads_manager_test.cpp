@@ -512,10 +512,11 @@ TEST_F(AdsTest, BannerLoadsOnlyForAllowedSceneAfterTheDocument) {
 }
 
 TEST_F(AdsTest, DocumentAfterTheBannerCallLeavesBannerHidden) {
-    server.route(
-        "/ads.json",
-        Response(200,
-                 R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})"));
+    Response late(200, R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})");
+    // A quick answer could be applied inside Instantiate, before the banner call (seen on a loaded
+    // machine under the thread sanitizer).
+    late.delay = 300ms;
+    server.route("/ads.json", late);
     platform::Instantiate("prefabs/AdsManager");
     AdsManager::instance->showBannerForScene("start");
     awaitConfig();
