@@ -196,7 +196,10 @@ double Routines::nextWakeTime() const {
     for (auto& [id, e] : entries_) {
         auto& p = e.handle.promise();
         if (p.until || p.onEvent || e.clock->paused()) continue;
-        double at = p.wakeAt - e.clock->time() + clock_.time();
+        // Another clock follows this one at its own speed (none: it stands still).
+        if (e.clock != &clock_ && e.clock->speed <= 0) continue;
+        double left = p.wakeAt - e.clock->time();
+        double at = clock_.time() + (e.clock == &clock_ ? left : left / e.clock->speed);
         if (best < 0 || at < best) best = at;
     }
     return best;

@@ -75,10 +75,19 @@ bool WindowedRun::frame() {
     double now = backend_.now();
     if (!takeFrameRequest() && drawn_ && now < nextFrameDue()) return true;
 
-    // After an idle spell nothing was moving, so the whole pause goes into one step: the clock
-    // catches up and the routines that fell due run.
+    // After an idle spell nothing was moving, so the pause goes into one step, up to a frame time
+    // before the next routine wakes: what that routine starts (the hint's hand, a computer's
+    // flight) then plays from its beginning, as on a fixed step, instead of making up the pause.
     double dt = std::max(now - lastFrame_, 0.0);
     if (!idle_) dt = std::min(dt, kMaxMovingStep);
+    if (idle_) {
+        double wake = engine_.routines.nextWakeTime();
+        double lead = (wake - engine_.clock.time()) / engine_.clock.speed - options_.frameTime;
+        if (wake >= 0 && lead > 0 && lead < dt) {
+            engine_.step(lead);
+            dt -= lead;
+        }
+    }
     lastFrame_ = now;
     engine_.step(dt);
     backend_.present(engine_);

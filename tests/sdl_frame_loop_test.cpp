@@ -93,6 +93,25 @@ TEST_F(FrameLoopTest, SleepsUntilTheNextRoutineWakesOnTheGameClock) {
     EXPECT_LE(engine.frameCount(), 4u);
 }
 
+// The fast animation speed: the game clock runs twice as fast as the UI clock, so its waits end in
+// half the real time.
+TEST_F(FrameLoopTest, SleepsNoLongerThanAWaitOnTheFasterGameClockLasts) {
+    engine.gameClock.speed = 2;
+    auto* host = CreateObject("host")->AddComponent<Host>();
+    host->gameObject()->setClock(&engine.gameClock);
+    bool woke = false;
+    host->StartCoroutine([](bool& flag) -> Routine {
+        co_await WaitSeconds{3};
+        flag = true;
+    }(woke));
+    loop.frame();
+    loop.frame();
+    double due = backend.time + (3 - engine.gameClock.time()) / 2;
+    EXPECT_NEAR(loop.nextFrameDue(), due, 1e-9);
+    runUntil(due);
+    EXPECT_TRUE(woke);
+}
+
 TEST_F(FrameLoopTest, RunsEveryFrameWhileATweenMovesAndCapsAStall) {
     GameObject* o = CreateObject("o");
     loop.frame();
@@ -104,6 +123,31 @@ TEST_F(FrameLoopTest, RunsEveryFrameWhileATweenMovesAndCapsAStall) {
     double clock = engine.clock.time();
     loop.frame();
     EXPECT_NEAR(engine.clock.time() - clock, 0.25, 1e-9);
+}
+
+// What a routine starts when it wakes after an idle spell (the hint's hand, a computer's flight)
+// plays from its beginning in the frames that follow, as it does on a fixed step: the spell is not
+// one step that the new tween must first make up.
+TEST_F(FrameLoopTest, ATweenStartedAfterAnIdleSpellPlaysFromItsStart) {
+    for (double oversleep : {0.0, 0.004, 0.3}) {
+        SCOPED_TRACE(oversleep);
+        GameObject* o = CreateObject("o");
+        auto* host = o->AddComponent<Host>();
+        host->StartCoroutine([](GameObject* target) -> Routine {
+            co_await WaitSeconds{10};
+            DOMove(target, {100, 0, 0}, 1)->SetEase(Ease::Linear);
+        }(o));
+        loop.frame();
+        loop.frame();
+        backend.waitUntil(loop.nextFrameDue() + oversleep);
+        loop.frame();
+        EXPECT_LE(o->localPosition.x, 100 * (run.frameTime + oversleep) + 1e-3);
+        EXPECT_GT(o->localPosition.x, 0);
+        runUntil(backend.time + 0.5);
+        EXPECT_NEAR(o->localPosition.x, 50 + 100 * oversleep, 100 * run.frameTime + 1e-3);
+        Destroy(o);
+        runUntil(backend.time + 2);
+    }
 }
 
 TEST_F(FrameLoopTest, AnIdleSceneEndsAtItsTimeLimit) {
