@@ -149,6 +149,7 @@ private:
     void stopHint();
     void startHintTimer();
     Card* makeCard(int value);
+    static void keepBelow(platform::GameObject* o, platform::GameObject* panel);
     void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
     void onPointerBegan();
     void onPointerMoved(platform::Vec2 p);

@@ -71,7 +71,6 @@ void Game::uncover(model::Pile pile) {
 }
 
 void Game::showMessageBox(const std::vector<int>& seats) {
-    msgBox->SetAsLastSibling();
     msgBox->Find("message")->GetComponent<platform::Text>()->text = missedMoveText(seats, seatNames());
     if (msgSeq) msgSeq->Kill(false);
     auto* group = msgBox->GetComponent<platform::CanvasGroup>();

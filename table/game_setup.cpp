@@ -41,6 +41,8 @@ void Game::Start() {
     msgBox->setClock(gameClock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
+    keepBelow(hand, pauseBox->gameObject());
+    keepBelow(msgBox, pauseBox->gameObject());
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     shuffleDeck();
@@ -75,6 +77,13 @@ GameObject* Game::createObjectFromTemplate(const std::string& name) {
     o->localScale = {1, 1, 1};
     o->setPosition({0, 0, 0});
     return o;
+}
+
+// Every card, flying and held ones included, goes below the object; the panels stay above it.
+void Game::keepBelow(GameObject* o, GameObject* panel) {
+    o->alwaysOnTop = true;
+    o->SetAsLastSibling();
+    o->SetSiblingIndex(panel->GetSiblingIndex());
 }
 
 Card* Game::makeCard(int value) {

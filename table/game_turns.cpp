@@ -105,7 +105,6 @@ Routine Game::hintTimer() {
 }
 
 void Game::showHelpHand() {
-    hand->SetAsLastSibling();
     Vec3 at = !isDeckEmpty() ? superDeck->position() : players[myPlayerNum]->getDeck1()->position();
     hand->setPosition(at);
     auto* image = hand->GetComponent<Image>();

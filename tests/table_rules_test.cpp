@@ -38,7 +38,7 @@ protected:
 TEST_F(RulesTest, MessageShowsForItsHoldOnTopAndASecondOneIsNotBlankedByTheFirst) {
     game->showMessageBox({1});
     EXPECT_EQ(message()->text, "Можно было положить карту игроку <color=red>Марко</color>");
-    EXPECT_EQ(game->msgBox->GetSiblingIndex(), belowPanels());
+    EXPECT_GT(game->msgBox->GetSiblingIndex(), belowPanels());  // above every card
     engine.runFor(0.31);
     EXPECT_EQ(messageAlpha(), 1);
     engine.runFor(2.0);

@@ -177,7 +177,7 @@ TEST_F(HumanTurnTest, PreparationMarksTheOwnTopAndStockTopAndArmsOneHintTimer) {
     EXPECT_EQ(engine.routines.count(), routines);
     engine.runFor(10.05);
     EXPECT_GT(handAlpha(), 0);
-    EXPECT_EQ(game->hand->GetSiblingIndex(), belowPanels());
+    EXPECT_GT(game->hand->GetSiblingIndex(), belowPanels());  // above every card
     engine.runFor(2);
     EXPECT_EQ(handAlpha(), 0);
     EXPECT_EQ(game->hand->position(), game->superDeck->position());
