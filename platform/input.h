@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1, Other };
+enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1, Left, Right, Up, Down, Other };
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

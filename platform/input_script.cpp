@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-bool kindNamed(const std::string& name, ScriptedEvent::Kind& kind) {
+bool kindNamed(const std::string& name, ScriptedEvent& e) {
     static const std::pair<const char*, ScriptedEvent::Kind> kinds[] = {
         {"down", ScriptedEvent::Down},
         {"move", ScriptedEvent::Move},
@@ -19,11 +19,21 @@ bool kindNamed(const std::string& name, ScriptedEvent::Kind& kind) {
         {"touch_began", ScriptedEvent::TouchBegan},
         {"touch_moved", ScriptedEvent::TouchMoved},
         {"touch_ended", ScriptedEvent::TouchEnded},
-        {"escape", ScriptedEvent::Escape},
+    };
+    static const std::pair<const char*, KeyCode> keys[] = {
+        {"escape", KeyCode::Escape}, {"arrow_left", KeyCode::Left}, {"arrow_right", KeyCode::Right},
+        {"arrow_up", KeyCode::Up},   {"arrow_down", KeyCode::Down}, {"enter", KeyCode::Return},
+        {"space", KeyCode::Space},
     };
     for (auto& [n, k] : kinds)
         if (name == n) {
-            kind = k;
+            e.kind = k;
+            return true;
+        }
+    for (auto& [n, k] : keys)
+        if (name == n) {
+            e.kind = ScriptedEvent::Key;
+            e.key = k;
             return true;
         }
     return false;
@@ -53,8 +63,8 @@ std::vector<ScriptedEvent> parseInputScript(std::string_view text) {
         if (!decimal(first, e.time)) fail("the time is not a decimal number");
         if (e.time < 0) fail("the time must be a number of seconds from 0");
         std::string kind;
-        if (!(in >> kind) || !kindNamed(kind, e.kind)) fail("unknown kind");
-        if (e.kind != ScriptedEvent::Escape) {
+        if (!(in >> kind) || !kindNamed(kind, e)) fail("unknown kind");
+        if (e.kind != ScriptedEvent::Key) {
             std::string xWord, yWord;
             double x = 0, y = 0;
             if (!(in >> xWord >> yWord) || !decimal(xWord, x) || !decimal(yWord, y))
@@ -94,9 +104,9 @@ void InputScript::Update() {
             case ScriptedEvent::TouchEnded:
                 input.queueTouch(0, TouchPhase::Ended, e.position);
                 break;
-            case ScriptedEvent::Escape:
-                input.queueKey(KeyCode::Escape, true);
-                input.queueKey(KeyCode::Escape, false);
+            case ScriptedEvent::Key:
+                input.queueKey(e.key, true);
+                input.queueKey(e.key, false);
                 break;
         }
     }

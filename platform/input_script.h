@@ -8,18 +8,21 @@
 
 namespace platform {
 
-// One timed event of an input script: game-clock seconds, kind and logical screen position.
+// One timed event of an input script: game-clock seconds, kind and logical screen position, or the
+// key pressed and released.
 struct ScriptedEvent {
-    enum Kind { Down, Move, Up, TouchBegan, TouchMoved, TouchEnded, Escape };
+    enum Kind { Down, Move, Up, TouchBegan, TouchMoved, TouchEnded, Key };
     double time = 0;
     Kind kind = Down;
     Vec2 position;
+    KeyCode key = KeyCode::None;
 };
 
 // Reads a script: one event a line, "TIME KIND X Y", kinds down, move, up (left mouse button),
-// touch_began, touch_moved, touch_ended (first finger) and escape (Back pressed and released; no
-// position). Blank lines and lines starting with # are skipped. The events come back in time order.
-// Throws std::invalid_argument naming the line for anything else.
+// touch_began, touch_moved, touch_ended (first finger), and without a position the keys escape
+// (Back), arrow_left, arrow_right, arrow_up, arrow_down, enter and space, each pressed and released. Blank
+// lines and lines starting with # are skipped. The events come back in time order. Throws
+// std::invalid_argument naming the line for anything else.
 std::vector<ScriptedEvent> parseInputScript(std::string_view text);
 
 // Feeds the events of a script into the engine's input when their time has come.

@@ -1,5 +1,7 @@
 #include "table/card.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -26,6 +28,7 @@ void Card::Create(int value) {
     self->localScale = {1, 1, 1};
     self->localPosition = {0, 1200, 0};
     back = self->Find("back");
+    glow = self->Find("glow");
 
     auto texture = Texture::load(CARD_PATH + std::to_string(value));
     front = CreateObject("front");
@@ -106,12 +109,29 @@ void Card::fixPreviousState() {
     previousState.pos = gameObject()->position().xy();
 }
 
-void Card::backToPreviousState() {
+void Card::backToPreviousState(GameObject* parent) {
     log(std::string("backToPreviousState isOpened: ") + boolText(isOpened) + " " +
         boolText(previousState.isOpened));
     if (isOpened != previousState.isOpened) {
         if (seq) seq->Kill(false);
         Flip(true);
     }
-    Move(nullptr, previousState.pos, true);
+    Move(parent, previousState.pos, true);
+}
+
+void Card::showGlow(bool flag) {
+    if (!glow || glow->activeSelf() == flag) return;
+    if (glowPulse_) glowPulse_->Kill(false);
+    glow->GetComponent<Image>()->color.a = kSoftGlow;
+    glow->SetActive(flag);
+}
+
+void Card::brightenGlow(float seconds) {
+    if (!glow || !glow->activeSelf()) return;
+    auto* image = glow->GetComponent<Image>();
+    if (glowPulse_) glowPulse_->Kill(false);
+    glowPulse_ = Sequence();
+    glowPulse_->Append(DOFade(image, 1, 0.3f));
+    glowPulse_->AppendInterval(std::max(0.0f, seconds - 0.6f));
+    glowPulse_->Append(DOFade(image, kSoftGlow, 0.3f));
 }

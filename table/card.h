@@ -27,6 +27,7 @@ public:
     platform::GameObject* canvas = nullptr;
     platform::GameObject* back = nullptr;
     platform::GameObject* front = nullptr;
+    platform::GameObject* glow = nullptr;  // under the card: it may be picked up
     bool isBusy = false;
     bool isOpened = false;
     platform::AudioSource* snd = nullptr;
@@ -50,13 +51,20 @@ public:
     void Move(platform::GameObject* parent, platform::Vec2 pos, bool animated);
     void MoveInHierarchy(bool top);
     void fixPreviousState();
-    void backToPreviousState();
+    // Flies back to the saved place, and under `parent` there when one is given.
+    void backToPreviousState(platform::GameObject* parent = nullptr);
     bool isFlying() const { return flight_ && flight_->IsActive(); }
+    // The soft glow under the card, or none.
+    void showGlow(bool flag);
+    // The glow brightens for `seconds` and then softens again (the hint points at the card).
+    void brightenGlow(float seconds);
+    static constexpr float kSoftGlow = 0.6f;
 
 private:
     void stopMove();
     platform::TweenPtr flight_;
     platform::TweenPtr settle_;
+    platform::SequencePtr glowPulse_;
 };
 
 // Plays a named sound through the process-wide audio manager, when there is one.

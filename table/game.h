@@ -11,6 +11,7 @@
 #include "platform/ui.h"
 #include "table/card.h"
 #include "table/click_state.h"
+#include "table/drop_target.h"
 #include "table/model/turns.h"
 #include "table/player.h"
 
@@ -32,6 +33,8 @@ public:
     static constexpr float NEXT_STEP_INTERVAL = float(model::kStepDelay);
     static constexpr float SHOW_HELP_INTERVAL = 10.0f;
     static constexpr int maxPlayersCount = model::kPlayerSeats;
+    // A press and release closer together than this on the screen is a tap, not a drag.
+    static constexpr float kTapSlop = 24.0f;
 
     // Raised after the deal has landed ("deal"), after each turn step has passed the turn ("step"),
     // each computer placement ("computer"), human placement ("human"), turn-over request ("rotate")
@@ -56,6 +59,8 @@ public:
     platform::GameObject* msgBox = nullptr;
     platform::GameObject* hand = nullptr;
     platform::GameObject* btnRotateDeck = nullptr;
+    platform::GameObject* keyFocus = nullptr;  // the keyboard's focus, around a card it may pick up
+    platform::GameObject* pileMark = nullptr;  // around the pile that would take the held card
     std::vector<Player*> players;
     int myPlayerNum;
     Player* lastMarkedPlayer = nullptr;
@@ -93,7 +98,13 @@ public:
     // The card the human holds, and the seat that would take it now.
     Card* heldCard() const { return obj ? selectedCard.get() : nullptr; }
     Player* dropTarget() const { return selectedToDropPlayer; }
+    // The seat whose pile is lit as the one the held card would land on; -1: none.
+    int litPile() const { return litSeat_; }
     bool pointerIdle() const { return click == ClickState::None; }
+    // The card the keyboard's focus is on (0: none shows), and the seat it has chosen for a card
+    // held by the keys (-1: none).
+    int focusedCard() const { return keyFocus && keyFocus->activeSelf() ? focusCard_ : 0; }
+    int focusedSeat() const { return hold_ == Hold::Keys ? focusSeat_ : -1; }
     CWinBox* resultPanel() const { return winBox; }
     platform::GameObject* rotateControl() const { return btnRotateDeck; }
     std::vector<std::string> seatNames() const;
@@ -151,11 +162,41 @@ private:
     Card* makeCard(int value);
     static void keepBelow(platform::GameObject* o, platform::GameObject* panel);
     void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
-    void onPointerBegan();
+    enum class Hold { None, Pointer, Keys };
+    void onPointerBegan(platform::Vec2 p);
     void onPointerMoved(platform::Vec2 p);
     void onPointerEnded();
+    bool pickUp(platform::GameObject* o, Hold by);
+    DropTarget heldCardTarget() const;
+    void aimAt(DropTarget target);
+    void lightPile(int seat);
+    void letGo();
+    void drop(Player* to);
+    bool cancelPickUp();
+    // Keyboard play.
+    void followKeys();
+    std::vector<int> pickableCards() const;
+    int firstCardToFocus(const std::vector<int>& pickable) const;
+    platform::Vec2 pilePlace(int card) const;
+    void moveCardFocus(platform::Vec2 direction, const std::vector<int>& pickable);
+    void moveSeatFocus(platform::Vec2 direction);
+    DropTarget focusTarget() const;
+    void carryToFocusedSeat();
+    // What the human may do, as the table shows it: the glow on the cards he may pick up, the
+    // keyboard's focus.
+    void showPickable();
 
     model::Table table_;
+    Hold hold_ = Hold::None;
+    platform::Ref<platform::GameObject> heldFrom_;  // the held card's parent before it was picked up
+    platform::Vec2 grab_;                           // the held card's centre from the pointer, on the canvas
+    platform::Vec2 pressedAt_;                      // where the pointer took the card, on the screen
+    bool dragged_ = false;                          // the pointer has moved beyond a tap since
+    bool keysUsed_ = false;                         // the keyboard plays: its focus shows
+    int focusCard_ = 0;
+    int focusSeat_ = -1;
+    int litSeat_ = -1;
+    platform::TweenPtr carry_;  // the keys carry the held card to the focused seat
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

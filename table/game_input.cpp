@@ -6,6 +6,7 @@
 #include "platform/tween.h"
 #include "screens/pause_box.h"
 #include "table/canvas_extensions.h"
+#include "table/drop_target.h"
 #include "table/game.h"
 #include "table/model/rules.h"
 
@@ -14,10 +15,11 @@ using namespace platform;
 void Game::OnGUI() {
     Engine& engine = Engine::current();
     const Input& input = engine.input;
-    // One release of Back acts once, however many GUI events its frame has.
+    // One release of Back acts once, however many GUI events its frame has: it puts a card held
+    // back where it was picked up, else it does what Back does at the table.
     if (input.GetKeyUp(KeyCode::Escape) && lastBackFrame != engine.frameCount()) {
         lastBackFrame = engine.frameCount();
-        pauseBox->onBackKey();
+        if (!cancelPickUp()) pauseBox->onBackKey();
     }
     if (input.GetMouseButtonDown(0) && click != ClickState::Began) {
         leftMouseDown = true;
@@ -49,11 +51,12 @@ void Game::Update() {
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded
     // outside the human's turn wait in `click` until it comes.
-    if (click == ClickState::Ended && !obj) click = ClickState::None;
+    if (click == ClickState::Ended && hold_ != Hold::Pointer) click = ClickState::None;
     if (table_.phase != model::Phase::HumanPlays || paused()) return;
+    followKeys();
     switch (click) {
         case ClickState::Began:
-            onPointerBegan();
+            onPointerBegan(p);
             break;
         case ClickState::Moved:
             onPointerMoved(p);
@@ -72,7 +75,8 @@ void Game::showRotateControl() {
     if (btnRotateDeck->activeSelf() != offered) btnRotateDeck->SetActive(offered);
 }
 
-void Game::onPointerBegan() {
+void Game::onPointerBegan(Vec2 p) {
+    keysUsed_ = false;  // the pointer plays now: the keyboard's focus goes
     GameObject* hit = nullptr;
     if (!obj)
         for (GameObject* o : RaycastAll(pos.xy()))
@@ -80,53 +84,112 @@ void Game::onPointerBegan() {
                 hit = o;
                 break;
             }
-    if (hit) {
-        obj = hit;
-        DOScale(hit, {1.3f, 1.3f, 0}, 0.3f);
-        selectedCard = hit->GetComponent<Card>();
-        if (!selectedCard || selectedCard->getIsBusy()) {
-            obj.reset();
-            selectedCard.reset();
-        } else {
-            hit->SetParent(canvas, true);
-            MoveInHierarchy(hit, true);
-            selectedCard->fixPreviousState();
-            if (!selectedCard->isOpened) selectedCard->Flip(true);
-        }
-        stopHint();
+    if (hit && pickUp(hit, Hold::Pointer)) {
+        grab_ = hit->localPosition.xy() - p;
+        pressedAt_ = pos.xy();
+        dragged_ = false;
     }
+    showPickable();
     click = ClickState::None;
 }
 
+// The card grows and turns face up while it is held; a card still turning over is not taken.
+bool Game::pickUp(GameObject* o, Hold by) {
+    obj = o;
+    DOScale(o, {1.3f, 1.3f, 0}, 0.3f);
+    selectedCard = o->GetComponent<Card>();
+    stopHint();
+    if (!selectedCard || selectedCard->getIsBusy()) {
+        obj.reset();
+        selectedCard.reset();
+        return false;
+    }
+    hold_ = by;
+    heldFrom_ = o->parent();
+    o->SetParent(canvas, true);
+    MoveInHierarchy(o, true);
+    selectedCard->fixPreviousState();
+    if (!selectedCard->isOpened) selectedCard->Flip(true);
+    return true;
+}
+
+// The held card keeps the place where the pointer took it; it stops at the canvas border.
 void Game::onPointerMoved(Vec2 p) {
-    if (!obj || !selectedCard) return;
+    if (hold_ != Hold::Pointer || !obj || !selectedCard) return;
+    if ((pos.xy() - pressedAt_).length() >= kTapSlop) dragged_ = true;
     GameObject* o = obj.get();
+    Vec2 at = p + grab_;
     Rect r = o->rect();
     Vec2 s = o->localScale.xy();
-    Vec2 low{p.x + r.x * s.x, p.y + r.y * s.y};
-    Vec2 high{p.x + r.xMax() * s.x, p.y + r.yMax() * s.y};
-    if (canvasRect.contains(low) && canvasRect.contains(high)) o->localPosition = {p.x, p.y, 0};
-    Player* me = players[myPlayerNum];
-    Player* near = findNearPlayer(pos.xy());
-    Player* target = near;
-    if (!near || (!model::accepts(table_, near->num, selectedCard->cardValue) && near->num != myPlayerNum))
-        target = me;
-    selectedToDropPlayer = target;
-    target->Mark(MarkTypes::Selected);
-    if (lastMarkedPlayer && lastMarkedPlayer != target) lastMarkedPlayer->Mark(MarkTypes::None);
-    lastMarkedPlayer = target;
+    Vec2 low{at.x + r.x * s.x, at.y + r.y * s.y};
+    Vec2 high{at.x + r.xMax() * s.x, at.y + r.yMax() * s.y};
+    if (canvasRect.contains(low) && canvasRect.contains(high)) o->localPosition = {at.x, at.y, 0};
+    aimAt(heldCardTarget());
 }
 
+// A drag lands where the card lies; a tap sends the card to a seat that takes it.
 void Game::onPointerEnded() {
-    if (GameObject* o = obj.get()) {
-        MoveInHierarchy(o, false);
-        if (!selectedToDropPlayer) selectedToDropPlayer = players[myPlayerNum];
-        if (selectedCard) sendCardToPlayer(selectedToDropPlayer, selectedCard.get());
-        clearPlayerMark();
-        DOScale(o, {1, 1, 1}, 0.3f);
+    if (hold_ == Hold::Pointer && obj && selectedCard) {
+        int to = dragged_ ? heldCardTarget().seat : tapTarget(table_, selectedCard->cardValue);
+        drop(players[to]);
     }
-    obj.reset();
     click = ClickState::None;
+}
+
+DropTarget Game::heldCardTarget() const {
+    std::vector<PileArea> piles;
+    for (const Player* p : players) piles.push_back({p->num, CanvasExtensions::ScreenRect(p->getDeck())});
+    return ::dropTarget(table_, selectedCard->cardValue, CanvasExtensions::ScreenRect(obj.get()), piles,
+                        CARD_TRIGGER_DIST);
+}
+
+// The seat that would take the card is marked, and its pile lit while the card lies over it.
+void Game::aimAt(DropTarget target) {
+    Player* seat = players[target.seat];
+    selectedToDropPlayer = seat;
+    seat->Mark(MarkTypes::Selected);
+    if (lastMarkedPlayer && lastMarkedPlayer != seat) lastMarkedPlayer->Mark(MarkTypes::None);
+    lastMarkedPlayer = seat;
+    lightPile(target.over ? target.seat : -1);
+}
+
+// Drawn above every card, the held one too, so that it shows around the pile under the card.
+void Game::lightPile(int seat) {
+    litSeat_ = seat;
+    if (!pileMark) return;
+    if (seat >= 0) pileMark->setPosition(players[seat]->getDeck()->position());
+    if (pileMark->activeSelf() != (seat >= 0)) pileMark->SetActive(seat >= 0);
+}
+
+// The card is no longer held: no seat is marked and no pile lit for it.
+void Game::letGo() {
+    if (carry_) carry_->Kill(false);
+    MoveInHierarchy(obj.get(), false);
+    obj.reset();
+    hold_ = Hold::None;
+    clearPlayerMark();
+}
+
+void Game::drop(Player* to) {
+    GameObject* o = obj.get();
+    Card* card = selectedCard.get();
+    letGo();
+    sendCardToPlayer(to, card);
+    DOScale(o, {1, 1, 1}, 0.3f);
+    showPickable();
+}
+
+// Back while a card is held: it goes back, face down again if it was, and nothing is played.
+bool Game::cancelPickUp() {
+    if (!obj || paused()) return false;
+    GameObject* o = obj.get();
+    Card* card = selectedCard.get();
+    letGo();
+    card->backToPreviousState(heldFrom_.get());
+    DOScale(o, {1, 1, 1}, 0.3f);
+    startHintTimer();
+    showPickable();
+    return true;
 }
 
 void Game::OnPointerClick() {
@@ -147,6 +210,7 @@ Player* Game::findNearPlayer(Vec2 at) {
 }
 
 void Game::clearPlayerMark() {
+    lightPile(-1);
     if (!selectedToDropPlayer) return;
     selectedToDropPlayer->Mark(MarkTypes::None);
     lastMarkedPlayer = nullptr;

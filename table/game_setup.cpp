@@ -43,6 +43,8 @@ void Game::Start() {
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());
     keepBelow(msgBox, pauseBox->gameObject());
+    if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
+    if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     shuffleDeck();
@@ -199,6 +201,7 @@ void Game::onRestartGame() {
 void Game::onMenuClick() {
     log("onMenuClick");
     Engine::current().gameClock.pause();
+    showPickable();
     pauseBox->show(true);
     playSound("sfx_click_2");
 }
@@ -206,5 +209,6 @@ void Game::onMenuClick() {
 void Game::onContinue() {
     log("onContinue");
     Engine::current().gameClock.resume();
+    showPickable();
     playSound("sfx_click_2");
 }

@@ -16,6 +16,7 @@ Routine Game::takeTurns(model::Turns turns) {
                 log("goNextPlayer increment:" + std::to_string(step.increment) +
                     " activePlayer:" + std::to_string(step.seat));
                 stopHint();
+                showPickable();
                 break;
             case Step::Kind::Over:
                 showGameOver(step.seat);
@@ -80,6 +81,7 @@ void Game::prepareCardsToHumanPlayer() {
     if (int drawn = model::topOf(table_, source)) cardObject(drawn)->gameObject()->tag = DRAGGED_TAG;
     showRotateControl();
     startHintTimer();
+    showPickable();
 }
 
 void Game::stopHint() {
@@ -117,4 +119,5 @@ void Game::showHelpHand() {
     swing->Append(DOLocalMoveBy(hand, downLeft, 0.35f));
     swing->Append(DOLocalMoveBy(hand, upRight, 0.35f));
     swing->Append(DOFade(image, 0, 0.3f));
+    if (int drawn = model::topOf(table_, model::drawPile(table_))) cardObject(drawn)->brightenGlow(1.7f);
 }

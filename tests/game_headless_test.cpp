@@ -178,14 +178,18 @@ TEST_F(HeadlessGameTest, ScriptedPointerPlaysTheHumansCards) {
 }
 
 TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
-    auto events = parseInputScript("# a comment\n\n2 up 3 4\n1.5 down 10 20\n3 escape\n");
-    ASSERT_EQ(events.size(), 3u);
+    auto events =
+        parseInputScript("# a comment\n\n2 up 3 4\n1.5 down 10 20\n3 escape\n4 arrow_up\n5 enter\n");
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[0].kind, ScriptedEvent::Down);
     EXPECT_EQ(events[0].position, (Vec2{10, 20}));
     EXPECT_EQ(events[1].time, 2);
-    EXPECT_EQ(events[2].kind, ScriptedEvent::Escape);
+    EXPECT_EQ(events[2].kind, ScriptedEvent::Key);
+    EXPECT_EQ(events[2].key, KeyCode::Escape);
+    EXPECT_EQ(events[3].key, KeyCode::Up);
+    EXPECT_EQ(events[4].key, KeyCode::Return);
     for (const char* bad : {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2",
-                            "0x1 up 1 2", "1e400 up 1 2", "1 up 0x10 2", "1 up 1 inf"}) {
+                            "0x1 up 1 2", "1e400 up 1 2", "1 up 0x10 2", "1 up 1 inf", "1 enter 1 2"}) {
         try {
             parseInputScript(std::string("0 move 1 1\n") + bad);
             ADD_FAILURE() << bad;

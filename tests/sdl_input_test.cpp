@@ -147,6 +147,21 @@ TEST_F(SdlInputTest, BackAndEscapeAreEscapeAndRepeatsAreDropped) {
     EXPECT_TRUE(input.GetKeyUp(KeyCode::Menu));
 }
 
+TEST_F(SdlInputTest, ArrowsEnterAndSpaceReachTheGameForKeyboardPlay) {
+    const std::pair<SDL_Keycode, KeyCode> keys[] = {
+        {SDLK_LEFT, KeyCode::Left},   {SDLK_RIGHT, KeyCode::Right},   {SDLK_UP, KeyCode::Up},
+        {SDLK_DOWN, KeyCode::Down},   {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::Return},
+        {SDLK_SPACE, KeyCode::Space},
+    };
+    for (auto [sym, code] : keys) {
+        key(SDL_KEYDOWN, sym);
+        input.beginFrame();
+        EXPECT_TRUE(input.GetKeyDown(code)) << sym;
+        key(SDL_KEYUP, sym);
+        input.beginFrame();
+    }
+}
+
 TEST_F(SdlInputTest, TheFullScreenAdTakesEveryTapAndClosesFromItsControl) {
     adsdk::AdSdkSettings settings;
     settings.synchronousLoads = true;

@@ -141,19 +141,22 @@ protected:
         press(control->position().xy());
         release(control->position().xy());
     }
-    // Press on a card, drag it over a seat's anchor, release there.
+    // Press on a card, drag it away and then over a seat's anchor, release there.
     void playCard(int value, int toSeat) {
         press(where(value));
+        drag({540, 760});
         drag(anchor(toSeat));
         release(anchor(toSeat));
     }
     platform::Vec2 where(int value) { return card(value)->gameObject()->position().xy(); }
     platform::Vec2 anchor(int k) { return seat(k)->getDeck()->position().xy(); }
 
-    // The highest place on the canvas below the panels that stay on top of the table.
-    int belowPanels() {
-        int place = game->canvas->childCount() - 1;
-        for (int i = 0; i < game->canvas->childCount(); ++i) place -= game->canvas->child(i)->alwaysOnTop;
+    // The highest place among the children of `parent` (the canvas) below those that stay on top:
+    // the panels on the canvas, a seat's pile highlight.
+    int belowPanels(platform::GameObject* parent = nullptr) {
+        if (!parent) parent = game->canvas;
+        int place = parent->childCount() - 1;
+        for (int i = 0; i < parent->childCount(); ++i) place -= parent->child(i)->alwaysOnTop;
         return place;
     }
 

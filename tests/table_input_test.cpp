@@ -90,6 +90,121 @@ TEST_F(InputTest, DraggedCardStopsAtTheCanvasBorderWhileTheHighlightFollowsThePo
     EXPECT_EQ(game->dropTarget(), seat(4));
 }
 
+TEST_F(InputTest, ACardDroppedOverAPileByAnyOfItsPartsLandsThere) {
+    // Every pile takes the 5.
+    const std::vector<int> tops{104, 204, 304, 404};
+    for (int to = 0; to <= 4; ++to)
+        for (Vec2 grip : {Vec2{0, -100}, Vec2{-75, -110}, Vec2{70, 105}}) {
+            SCOPED_TRACE("seat " + std::to_string(to) + " held at " + std::to_string(int(grip.x)) + "," +
+                         std::to_string(int(grip.y)));
+            layOut(tops, {105}, {102, 110});
+            press(where(105) + grip);
+            drag({540, 760});
+            drag(anchor(to) + grip);  // the card's centre over the pile's
+            EXPECT_NEAR(where(105).x, anchor(to).x, 1e-3);
+            release(anchor(to) + grip);
+            EXPECT_EQ(table().seats[to].top(), 105);
+        }
+}
+
+TEST_F(InputTest, ADropBetweenTwoPilesGoesToTheOneTheCardCoversMost) {
+    // The centre and seat 2 above it both take the 5; the card is held by its upper edge, so that
+    // the pointer lies nearer seat 2 while the card covers more of the centre.
+    layOut({104, 113, 204, 413}, {105}, {102, 110});
+    press(where(105) + Vec2{0, 110});
+    engine.runFor(0.35);  // grown to its held size
+    drag({540, 760});
+    Vec2 between = (anchor(0) + anchor(2)) * 0.5f;
+    Vec2 mostlyOverCentre = between + Vec2{0, -30};
+    drag(mostlyOverCentre + Vec2{0, 110});
+    EXPECT_TRUE(game->litPile() == 0);
+    EXPECT_FALSE(game->litPile() == 2);
+    release(mostlyOverCentre + Vec2{0, 110});
+    EXPECT_EQ(table().seats[0].top(), 105);
+
+    layOut({104, 113, 204, 413}, {105}, {102, 110});
+    press(where(105));
+    engine.runFor(0.35);
+    drag({540, 760});
+    drag(between + Vec2{0, 40});
+    EXPECT_TRUE(game->litPile() == 2);
+    release(between + Vec2{0, 40});
+    EXPECT_EQ(table().seats[2].top(), 105);
+}
+
+// Wherever the card is let go, the pile lit under it is where it lands, and with no pile lit it
+// goes home onto the human's own pile.
+TEST_F(InputTest, ThePileLitUnderTheHeldCardIsExactlyWhereItLands) {
+    struct Case {
+        const char* what;
+        Vec2 offset;  // from seat 1's pile
+        int lit;      // -1: none
+        int lands;
+    } cases[] = {
+        {"over seat 1, which takes it", {0, 0}, 1, 1},
+        {"half over seat 1", {0, 150}, 1, 1},
+        {"over the centre, which takes it", {380, 0}, 0, 0},
+        {"between them, more over seat 1", {150, 0}, 1, 1},
+        {"over seat 2, which refuses it", {380, 420}, -1, 4},
+        {"over nothing", {190, -360}, -1, 4},
+        {"over the own pile", {230, -720}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOut({109, 209, 313, 413}, {105}, {102, 110});
+        press(where(110));
+        drag({540, 760});
+        drag(anchor(1) + c.offset);
+        EXPECT_EQ(game->litPile(), c.lit);
+        release(anchor(1) + c.offset);
+        EXPECT_EQ(game->litPile(), -1);
+        const auto& own = table().seats[c.lands].own;
+        EXPECT_NE(std::find(own.begin(), own.end(), 110), own.end());
+    }
+}
+
+TEST_F(InputTest, ATapSendsTheCardWhereItFitsInTheOrderTheMessageNamesSeats) {
+    struct Case {
+        const char* what;
+        std::vector<int> tops;  // centre and seats 1 to 3
+        int value;              // the own top card (a 5) or the stock's top (a 10)
+        int to;                 // the seat whose pile it ends on
+        bool penalised;
+        int increment;  // -1: he plays on
+    } cases[] = {
+        {"the own top card, one seat takes it", {113, 104, 313, 413}, 105, 1, false, -1},
+        {"the own top card, three seats take it", {104, 204, 313, 404}, 105, 3, false, -1},
+        {"the own top card, the centre takes it", {104, 213, 313, 413}, 105, 0, false, -1},
+        {"the own top card, nobody takes it: put back", {113, 213, 313, 413}, 105, 4, false, 0},
+        {"the drawn card, two seats take it", {109, 213, 209, 413}, 110, 2, false, -1},
+        // The centre keeps it: it hands no penalty card.
+        {"the drawn card while the own top fitted", {109, 104, 313, 413}, 110, 0, true, -1},
+        {"the drawn card, nobody takes it: kept", {113, 213, 313, 413}, 110, 4, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layOut(c.tops, {105}, {102, 110});
+        logged.clear();
+        press(where(c.value));
+        drag(where(c.value) + Vec2{10, -12});  // a finger's wobble is still a tap
+        release(where(c.value));
+        const auto& own = table().seats[c.to].own;
+        EXPECT_NE(std::find(own.begin(), own.end(), c.value), own.end());
+        EXPECT_EQ(penalties(), c.penalised ? 1 : 0);
+        EXPECT_EQ(stepStarted(0), c.increment == 0);
+        EXPECT_EQ(stepStarted(1), c.increment == 1);
+        EXPECT_FALSE(game->heldCard());
+        expectConserved(7);
+    }
+    // A pointer that moves a card further than a tap drops it where it lies.
+    layOut({113, 104, 313, 413}, {105}, {102, 110});
+    press(where(105));
+    drag(where(105) + Vec2{0, 60});
+    release(where(105) + Vec2{0, 60});
+    EXPECT_EQ(table().seats[4].top(), 105);
+    EXPECT_TRUE(stepStarted(0));
+}
+
 TEST_F(InputTest, PlacementTableOfTheHumansMoves) {
     struct Case {
         const char* what;
@@ -168,6 +283,9 @@ TEST_F(InputTest, TapDuringAComputersTurnChangesNothing) {
     lay(t);
     game->prepareCardsToHumanPlayer();  // markers left from the human's last turn
     startTurns(1);                      // seat 2's turn
+    press(where(105));
+    release(where(105));  // a tap
+    EXPECT_EQ(table().seats[4].own, std::vector<int>{105});
     press(where(105));
     drag(anchor(1));
     release(anchor(1));

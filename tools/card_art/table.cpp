@@ -1,4 +1,6 @@
-// Pictures of the table: the felt, the seat light, the hint hand, the empty pile and the splash logo.
+// Pictures of the table: the felt, the seat light, the hint hand, the empty pile, the marks of a
+// pile that takes the held card, of a card that may be picked up and of the keyboard's focus, and
+// the splash logo.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -80,6 +82,42 @@ Canvas emptyPile() {
     return c;
 }
 
+// A card outline `margin` pixels inside a picture of a card grown by it on every side.
+Canvas aroundCard(int margin) {
+    return Canvas(kCardWidth + 2 * margin, kCardHeight + 2 * margin);
+}
+
+// White, to be tinted: a bold ring around the pile with a soft halo, drawn over the card held above
+// the pile, so nothing inside the ring.
+Canvas pileTarget() {
+    const int m = 24;
+    Canvas c = aroundCard(m);
+    Placed inside(c, {{float(m), float(m)}});
+    c.fill(outline(grow(cardShape(), 8), 14), withAlpha(rgb(255, 255, 255), 0.5f), 16);
+    c.fill(outline(grow(cardShape(), 6), 13), withAlpha(kInk, 0.6f));
+    c.fill(outline(grow(cardShape(), 6), 9), rgb(255, 255, 255));
+    return c;
+}
+
+// White, to be tinted: a soft halo that shows around a card lying above it.
+Canvas cardGlow() {
+    const int m = 32;
+    Canvas c = aroundCard(m);
+    Placed inside(c, {{float(m), float(m)}});
+    c.fill(grow(cardShape(), 14), withAlpha(rgb(255, 255, 255), 0.9f), 30);
+    return c;
+}
+
+// A crisp white ring with a dark rim, seen on the felt and on a card alike.
+Canvas keyFocus() {
+    const int m = 18;
+    Canvas c = aroundCard(m);
+    Placed inside(c, {{float(m), float(m)}});
+    c.fill(outline(grow(cardShape(), 9), 11), withAlpha(kInk, 0.75f), 2);
+    c.fill(outline(grow(cardShape(), 9), 6), rgb(255, 255, 255));
+    return c;
+}
+
 // A rising run of cards fanned over a golden sunburst.
 Canvas logo() {
     const float w = 800, h = 500;
@@ -119,5 +157,12 @@ Canvas logo() {
 }  // namespace
 
 std::vector<Picture> tablePictures() {
-    return {{"felt", felt}, {"light", light}, {"hand", hand}, {"pile_empty", emptyPile}, {"logo", logo}};
+    return {{"felt", felt},
+            {"light", light},
+            {"hand", hand},
+            {"pile_empty", emptyPile},
+            {"pile_target", pileTarget},
+            {"card_glow", cardGlow},
+            {"key_focus", keyFocus},
+            {"logo", logo}};
 }

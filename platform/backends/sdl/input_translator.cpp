@@ -19,7 +19,16 @@ KeyCode keyOf(SDL_Keycode key) {
         case SDLK_SPACE:
             return KeyCode::Space;
         case SDLK_RETURN:
+        case SDLK_KP_ENTER:
             return KeyCode::Return;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
         case SDLK_F1:
             return KeyCode::F1;
         case SDLK_UNKNOWN:

@@ -1,0 +1,20 @@
+#include <algorithm>
+
+#include "table/game.h"
+
+// What the human may do, as the table shows it.
+
+// While he may act: a soft glow under each card he may pick up and, once he plays with the keys,
+// the keyboard's focus around the pile of one of them.
+void Game::showPickable() {
+    bool may = humanMayAct();
+    for (auto& [value, card] : cards_)
+        if (card) card->showGlow(may && card->gameObject()->tag == DRAGGED_TAG);
+    if (!keyFocus) return;
+    std::vector<int> pickable = pickableCards();
+    if (may && keysUsed_ && std::find(pickable.begin(), pickable.end(), focusCard_) == pickable.end())
+        focusCard_ = firstCardToFocus(pickable);
+    bool shown = may && keysUsed_ && focusCard_ != 0;
+    if (shown) keyFocus->setPosition({pilePlace(focusCard_).x, pilePlace(focusCard_).y, 0});
+    if (keyFocus->activeSelf() != shown) keyFocus->SetActive(shown);
+}
