@@ -4,6 +4,7 @@
 
 #include "app/game_run.h"
 #include "app/options.h"
+#include "app/program.h"
 #include "app/window.h"
 #include "ads/ads_manager.h"
 #include "ads/register.h"
@@ -33,7 +34,7 @@ std::string resourcesFolder(const Options& o) {
 
 }  // namespace
 
-int runProgram(const Options& o) {
+std::unique_ptr<Program> startProgram(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
@@ -41,12 +42,16 @@ int runProgram(const Options& o) {
 
     registerAudioComponents();
     registerAdsComponents();
-    registerNetComponents();
+#ifndef __EMSCRIPTEN__
+    registerNetComponents();  // a page has no TCP sockets, so no TCP test screen
+#endif
     registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;
-    platform::Engine engine;
+    auto program = std::make_unique<Program>();
+    program->engine = std::make_unique<platform::Engine>();
+    platform::Engine& engine = *program->engine;
     engine.clock.speed = o.speed;
-    platform::RunOptions run;
+    platform::RunOptions& run = program->run;
     run.until = o.until;
     run.firstScene = o.scene;
     // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
@@ -64,8 +69,13 @@ int runProgram(const Options& o) {
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
-    auto backend = makeBackend(o, run);
-    return platform::runFrames(engine, run, backend.get());
+    program->backend = makeBackend(o, run);
+    return program;
+}
+
+int runProgram(const Options& o) {
+    auto program = startProgram(o);
+    return platform::runFrames(*program->engine, program->run, program->backend.get());
 }
 
 }  // namespace lomirka

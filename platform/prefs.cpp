@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace platform {
 namespace {
@@ -223,6 +224,7 @@ void PlayerPrefs::save() {
     std::lock_guard lock(s.mutex);
     if (s.path.empty()) return;
     bool ok = writeAtomically(s.path, serialise(s.values));
+    if (ok) flushStorage();
     if (!ok && s.saveOk) log("settings could not be saved to " + s.path + ": " + std::strerror(errno));
     s.saveOk = ok;
 }
