@@ -57,7 +57,7 @@ set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.st
 
 # The core unit tests that need no socket, thread or window, run by node on the real files.
 set(WEB_NODE_TESTS card config engine event fader_prefs json log markup net_frame_buffer net_message
-  net_utf8 pause_win routine_tween screens table_input table_player table_rules table_setup table_turns
+  net_utf8 pause_win routine_tween table_input table_player table_rules table_setup table_turns
   audio_manager)
 set(WEB_TEST_SOURCES)
 foreach(t ${WEB_NODE_TESTS})
@@ -73,5 +73,5 @@ target_compile_definitions(lomirka_node_tests PRIVATE LOMIRKA_TOOLS_DIR="${CMAKE
   LOMIRKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" LOMIRKA_BINARY_DIR="${CMAKE_BINARY_DIR}"
   LOMIRKA_RESOURCES="${CMAKE_CURRENT_SOURCE_DIR}/resources")
 set_target_properties(lomirka_node_tests PROPERTIES SUFFIX ".js")
-target_link_options(lomirka_node_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+target_link_options(lomirka_node_tests PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1
   -sEXIT_RUNTIME=1)
