@@ -60,7 +60,7 @@ bool WindowedRun::finished() {
 }
 
 double WindowedRun::nextFrameDue() const {
-    if (frameNeededNow(engine_)) return lastFrame_ + options_.frameTime;
+    if (frameNeededNow(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
     double wake = engine_.routines.nextWakeTime();
     if (wake < 0) return kNever;
     return lastFrame_ + std::max(wake - engine_.clock.time(), 0.0) / engine_.clock.speed;
