@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ads/log_line.h"
 #include "config/config.h"
 #include "config/cutility.h"
+#include "config/settings.h"
 #include "platform/application.h"
 #include "platform/log.h"
+#include "platform/log_line.h"
 #include "platform/main_thread.h"
-#include "platform/prefs.h"
 
 using platform::JsonNode;
 using platform::log;
+using platform::oneLogLine;
 using namespace platform::adsdk;
 
 namespace {
@@ -116,7 +117,7 @@ platform::Routine AdsManager::WaitForRequest(platform::WebRequest* request,
     if (request->error().empty() && !request->text().empty()) {
         callback(request->text());
     } else {
-        log("Error: " + oneLogLine(request->error()));
+        log("Error: " + oneLogLine(request->error().empty() ? "empty body" : request->error()));
     }
 }
 
@@ -236,7 +237,7 @@ void AdsManager::showInterstitialForScene(const std::string& sceneName) {
 
 void AdsManager::showInterstitial() {
     log("call showInterstitial");
-    adCounter = platform::PlayerPrefs::GetInt("adCounter", 1);
+    adCounter = Settings::load().adCounter;
     log("adCounter: " + std::to_string(adCounter) + " adDelitel: " + std::to_string(adDelitel));
     int flag2 = adDelitel == -1 ? 0 : adDelitel == 0 ? adCounter : adCounter % adDelitel;
     log("flag2: " + std::to_string(flag2));
@@ -247,7 +248,7 @@ void AdsManager::showInterstitial() {
     }
     if (enabled_admob_interstitial && flag2 == 0 && present) ShowInterstitial2();
     // Wraps instead of overflowing at the largest stored value.
-    platform::PlayerPrefs::SetInt("adCounter", static_cast<int>(static_cast<unsigned>(adCounter) + 1u));
+    Settings::storeAdCounter(static_cast<int>(static_cast<unsigned>(adCounter) + 1u));
 }
 
 void AdsManager::ShowInterstitial2() {
@@ -261,7 +262,8 @@ void AdsManager::ShowInterstitial2() {
         ad = interstitial.get();
     }
     bool paused = isPaused;
-    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) + " isPaused: " + trueFalse(paused));
+    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) +
+        " isPaused: " + trueFalse(paused));
     // The SDK is called without the lock: its events may arrive at once.
     if (ad && ad->isLoaded() && !paused) {
         log("Show Interstitial");

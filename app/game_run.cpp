@@ -1,11 +1,12 @@
 #include "app/game_run.h"
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/prefs.h"
+#include "config/settings.h"
 #include "table/headless_run.h"
 #include "table/register.h"
 
@@ -13,6 +14,9 @@ namespace lomirka {
 namespace {
 
 std::string readInputFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UsageError("--input: " + path + " is a folder, not a script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--input: cannot read " + path);
     std::ostringstream text;
@@ -24,8 +28,8 @@ std::string readInputFile(const std::string& path) {
 
 void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& run) {
     registerTableComponents();
-    if (o.players) platform::PlayerPrefs::SetInt("playersNum", *o.players);
-    if (o.deck) platform::PlayerPrefs::SetInt("cardsNum", *o.deck);
+    if (o.players) Settings::storePlayersNum(*o.players);
+    if (o.deck) Settings::storeCardsNum(*o.deck);
     HeadlessConfig config;
     if (!o.headless) config.stallSeconds = std::numeric_limits<double>::infinity();
     config.endWhenIdle = o.headless && o.until < 0 && o.screenshot.empty();

@@ -1,35 +1,42 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
+#include "ads/ads_manager.h"
+#include "ads/register.h"
 #include "app/game_run.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/window.h"
-#include "ads/ads_manager.h"
-#include "ads/register.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "config/settings.h"
+#include "config/texts.h"
 #include "net/register.h"
-#include "platform/scene_loader.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
 #include "platform/runner.h"
+#include "platform/scene_loader.h"
 #include "screens/register.h"
 
 namespace lomirka {
 namespace {
 
-// Packaged resources: next to the program when installed, else the source tree's.
+// Packaged resources: as given, else found from the program's own folder: where an install puts
+// them, or beside it (a build tree links them there).
 std::string resourcesFolder(const Options& o) {
     if (!o.resourcesDir.empty()) return o.resourcesDir;
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && std::filesystem::is_directory(exe.parent_path() / "resources")) return exe.parent_path() / "resources";
-    return LOMIRKA_RESOURCES;
+    auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    for (auto candidate : {folder / LOMIRKA_INSTALLED_RESOURCES, folder / "resources"})
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
+    throw std::runtime_error("no resources in " +
+                             (folder / LOMIRKA_INSTALLED_RESOURCES).lexically_normal().string() + " or " +
+                             (folder / "resources").string() + "; name them with --resources DIR");
 }
 
 }  // namespace
@@ -38,6 +45,7 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
+    Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
 
     registerAudioComponents();
@@ -59,7 +67,8 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     run.followWallClock = [&engine] {
         return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
     };
-    if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"})) run.firstScene = "Splash";
+    if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"}))
+        run.firstScene = "Splash";
     if (run.firstScene.empty()) {
         // No scene to show: read the configuration, bring the managers up, and stop.
         Config::init();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/cutility.h"
+#include "config/settings.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/text_format.h"
@@ -75,17 +76,16 @@ void AudioManager::PlaySound(const std::string& _name) {
         }
 }
 
-// Stored levels are outside input: a value that is not a finite number reads as 1.
-static float storedLevel(const std::string& key, float def) {
-    float v = PlayerPrefs::GetFloat(key, def);
-    return std::isfinite(v) ? v : 1.0f;
-}
-
 void AudioManager::GetVolumeLevels() {
     CUtility::Log("call GetVolumeLevels");
-    masterVolume = storedLevel(MASTER_VOLUME_NAME, masterVolume);
-    musicVolume = storedLevel(MUSIC_VOLUME_NAME, musicVolume);
-    sfxVolume = storedLevel(SFX_VOLUME_NAME, sfxVolume);
+    Settings current;
+    current.masterVolume = masterVolume;
+    current.musicVolume = musicVolume;
+    current.sfxVolume = sfxVolume;
+    Settings stored = Settings::load(current);
+    masterVolume = stored.masterVolume;
+    musicVolume = stored.musicVolume;
+    sfxVolume = stored.sfxVolume;
     SetVolume(MASTER_VOLUME_NAME, masterVolume);
     SetVolume(MUSIC_VOLUME_NAME, musicVolume);
     SetVolume(SFX_VOLUME_NAME, sfxVolume);

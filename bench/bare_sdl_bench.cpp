@@ -4,7 +4,7 @@
 // and the peak resident memory.
 //   bare_sdl_bench [--size WxH] [--renderer opengl|software] [--quads N] [--frames F] [--no-vsync]
 //                  [--first-frame]
-// --first-frame ends after the first frame is shown (for the start-to-window measurement).
+// --first-frame ends after the first frame is shown. SIGTERM ends it after the frame it is drawing.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -89,10 +89,12 @@ int main(int argc, char** argv) {
     float k = float(s.width) / 1080;
     std::vector<double> times;
     Uint64 frequency = SDL_GetPerformanceFrequency();
-    for (int frame = 0; frame < (s.firstFrameOnly ? 1 : s.frames); ++frame) {
+    bool open = true;
+    for (int frame = 0; open && frame < (s.firstFrameOnly ? 1 : s.frames); ++frame) {
+        // SDL turns SIGTERM and SIGINT into a quit event.
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e))
+            if (e.type == SDL_QUIT) open = false;
         Uint64 start = SDL_GetPerformanceCounter();
         SDL_SetRenderDrawColor(renderer, 20, 90, 50, 255);
         SDL_RenderClear(renderer);

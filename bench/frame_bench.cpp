@@ -1,6 +1,7 @@
 // One frame step of a full table: 60 cards under the canvas, 60 tweens, 10 routines, one hit test.
 #include <benchmark/benchmark.h>
 
+#include "bench/second_thread.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -16,6 +17,7 @@ Routine ticker() {
 }
 
 void FrameStepFullTable(benchmark::State& state) {
+    SecondThread alive;
     Engine engine;
     GameObject* canvas = CreateObject("Canvas");
     canvas->AddComponent<Canvas>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/second_thread.h"
 #include "platform/backends/sdl/game_window.h"
 #include "platform/engine.h"
 #include "platform/resources.h"
@@ -139,17 +140,19 @@ int main(int argc, char** argv) {
             settings.vsync = false;
     }
     Resources::setRoot(LOMIRKA_RESOURCES);
+    SecondThread alive;
     Engine engine;
     sdl::GameWindow window(settings);
     Table table = buildTable();
     auto* host = table.canvas->AddComponent<Host>();
 
+    bool open = true;
     auto measure = [&](int count) {
         std::vector<double> times;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; open && i < count; ++i) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-            }
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) open = false;  // also SIGTERM
             Uint64 start = SDL_GetPerformanceCounter();
             engine.step(1.0 / 60);
             window.draw(engine);
@@ -163,6 +166,7 @@ int main(int argc, char** argv) {
     auto dealing = measure(190);
     host->StartCoroutine(play(table));
     auto midGame = measure(frames);
+    if (dealing.empty() || midGame.empty()) return 1;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     int w = 0, h = 0;

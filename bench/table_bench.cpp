@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bench/second_thread.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -18,6 +19,7 @@ static void BM_BotGame(benchmark::State& state) {
     Resources::setRoot(LOMIRKA_RESOURCES);
     registerTableComponents();
     LogCapture quiet;
+    SecondThread alive;
     uint64_t seed = 1;
     double gameClock = 0;
     for (auto _ : state) {

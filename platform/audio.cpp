@@ -17,7 +17,9 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::string& resourcePath
     return clip;
 }
 
-void AudioMixer::exposeParameter(const std::string& name, float decibels) { parameters_[name] = decibels; }
+void AudioMixer::exposeParameter(const std::string& name, float decibels) {
+    parameters_[name] = decibels;
+}
 
 bool AudioMixer::SetFloat(const std::string& name, float decibels) {
     auto it = parameters_.find(name);
@@ -33,7 +35,8 @@ bool AudioMixer::GetFloat(const std::string& name, float& decibels) const {
     return true;
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::addGroup(const std::string& name, std::vector<std::string> parameters) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::addGroup(const std::string& name,
+                                                      std::vector<std::string> parameters) {
     auto group = std::make_shared<AudioMixerGroup>(AudioMixerGroup{name, std::move(parameters)});
     groups_.push_back(group);
     return group;
@@ -57,12 +60,30 @@ float AudioMixer::gain(const AudioMixerGroup* group) const {
 }
 
 void NullAudioOutput::play(const AudioSource& source) {
-    if (source.clip) played.push_back(source.clip->name);
+    if (!source.clip) return;
+    if (ring_.size() < kKept)
+        ring_.push_back(source.clip->name);
+    else
+        ring_[count_ % kKept] = source.clip->name;
+    ++count_;
 }
 
-void AudioSource::Play() { Engine::current().audio().play(*this); }
-void AudioSource::Stop() { Engine::current().audio().stop(*this); }
-bool AudioSource::isPlaying() const { return Engine::current().audio().isPlaying(*this); }
+std::vector<std::string> NullAudioOutput::played() const {
+    if (ring_.size() < kKept) return ring_;
+    std::vector<std::string> ordered;
+    for (size_t i = 0; i < kKept; ++i) ordered.push_back(ring_[(count_ + i) % kKept]);
+    return ordered;
+}
+
+void AudioSource::Play() {
+    Engine::current().audio().play(*this);
+}
+void AudioSource::Stop() {
+    Engine::current().audio().stop(*this);
+}
+bool AudioSource::isPlaying() const {
+    return Engine::current().audio().isPlaying(*this);
+}
 
 float AudioSource::effectiveGain() const {
     return volume * (mixer ? mixer->gain(outputAudioMixerGroup.get()) : 1);
@@ -100,6 +121,8 @@ std::shared_ptr<AudioMixer> makeGameMixer() {
     return m;
 }
 
-std::shared_ptr<AudioMixer> mixerNamed(const std::string&) { return Engine::current().mixer; }
+std::shared_ptr<AudioMixer> mixerNamed(const std::string&) {
+    return Engine::current().mixer;
+}
 
 }  // namespace platform

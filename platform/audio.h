@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,13 +49,22 @@ public:
     virtual bool isPlaying(const AudioSource& source) const = 0;
 };
 
-// Records what was played; nothing sounds.
+// Records what was played, nothing sounds. Only the latest names are kept, so that a long
+// headless run does not grow with every sound.
 class NullAudioOutput : public AudioOutput {
 public:
+    static constexpr size_t kKept = 64;
+
     void play(const AudioSource& source) override;
     void stop(const AudioSource&) override {}
     bool isPlaying(const AudioSource&) const override { return false; }
-    std::vector<std::string> played;  // clip names in order
+    // The clip names of the last kKept sounds, oldest first.
+    std::vector<std::string> played() const;
+    uint64_t playCount() const { return count_; }
+
+private:
+    std::vector<std::string> ring_;
+    uint64_t count_ = 0;
 };
 
 class AudioSource : public Component {

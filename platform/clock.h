@@ -10,9 +10,10 @@ public:
     float deltaTime() const { return delta_; }
     double speed = 1.0;
 
-    void advance(double realSeconds) {
-        delta_ = static_cast<float>(realSeconds * speed);
-        time_ += realSeconds * speed;
+    void advance(double realSeconds) { advanceGameTime(realSeconds * speed); }
+    void advanceGameTime(double seconds) {
+        delta_ = static_cast<float>(seconds);
+        time_ += seconds;
     }
 
 private:

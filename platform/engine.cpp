@@ -5,6 +5,7 @@
 
 #include "platform/component_registry.h"
 #include "platform/main_thread.h"
+#include "platform/prefs.h"
 #include "platform/scene_loader.h"
 #include "platform/ui.h"
 
@@ -52,14 +53,18 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-bool Engine::exists() { return gCurrent != nullptr; }
+bool Engine::exists() {
+    return gCurrent != nullptr;
+}
 
-void Engine::step(double dt) {
+void Engine::stepGameTime(double seconds) {
+    // The settings changed in this frame make one write at its end.
+    PlayerPrefs::Batch settingsWrites;
     inFrame_ = true;
     ++frame_;
-    clock.advance(dt);
+    clock.advanceGameTime(seconds);
     runMainThreadQueue();
-    input.beginFrame();
+    input.beginFrame(clock.time());
     startPending();
     callUpdates();
     handleGuiEvents();
@@ -85,7 +90,8 @@ void Engine::startPending() {
 }
 
 void Engine::callUpdates() {
-    callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
+    callEach(
+        world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
 }
 
 void Engine::handleGuiEvents() {
@@ -95,7 +101,8 @@ void Engine::handleGuiEvents() {
     for (const GuiEvent& e : events) {
         currentEvent_ = e;
         dispatchPointer(e);
-        callEach(world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
+        callEach(
+            world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
     }
     dispatchTouches();
     currentEvent_ = {};

@@ -39,7 +39,9 @@ public:
     NullAudioOutput& nullAudio() { return nullAudio_; }
 
     // Runs one frame of dt seconds of real time (scaled by the clock's speed).
-    void step(double dt);
+    void step(double dt) { stepGameTime(dt * clock.speed); }
+    // Runs one frame that moves the game clock by `seconds`, whatever its speed.
+    void stepGameTime(double seconds);
     // Runs frames of dt until `seconds` of game time have passed (tests).
     void runFor(double seconds, double dt = 1.0 / 60);
     uint64_t frameCount() const { return frame_; }

@@ -1,35 +1,42 @@
 #include "platform/prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <map>
 #include <mutex>
-#include <sstream>
+#include <optional>
+#include <variant>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/storage.h"
 
 namespace platform {
 namespace {
 
-using Value = std::variant<int, float, std::string>;
+using Change = std::variant<int, float, std::string>;
+
+constexpr auto kLockPatience = std::chrono::seconds(2);
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
 
 struct Store {
     std::mutex mutex;
-    std::map<std::string, Value> values;
+    rapidjson::Document doc{rapidjson::kObjectType};  // the members as this copy sees them
+    // Keys changed since the last write; none: deleted.
+    std::map<std::string, std::optional<Change>> pending;
     std::string path;
     bool saveOk = true;
+    int batches = 0;
 };
 
 Store& store() {
@@ -37,81 +44,149 @@ Store& store() {
     return s;
 }
 
-bool parse(const std::string& text, std::map<std::string, Value>& out, std::string& error) {
+// The settings file as found at one moment.
+struct FileState {
+    enum Kind { Parsed, Missing, Corrupt, Unusable };
+    Kind kind = Missing;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        error = rapidjson::GetParseError_En(doc.GetParseError());
-        return false;
+    std::string why;  // Corrupt, Unusable
+    SmallFile file;
+};
+
+FileState readSettings(const std::string& path) {
+    FileState state;
+    state.file = readSmallFile(path, PlayerPrefs::kMaxFileSize);
+    switch (state.file.status) {
+        case SmallFile::Missing:
+            state.kind = FileState::Missing;
+            return state;
+        case SmallFile::NotRegular:
+            state.kind = FileState::Unusable;
+            state.why = "not a regular file";
+            return state;
+        case SmallFile::Failed:
+            state.kind = FileState::Unusable;
+            state.why = "cannot be read: " + state.file.error;
+            return state;
+        case SmallFile::TooLarge:
+            state.kind = FileState::Corrupt;
+            state.why = "larger than 1 MiB";
+            return state;
+        case SmallFile::Read:
+            break;
     }
-    if (!doc.IsObject()) {
-        error = "not an object";
-        return false;
+    const std::string& text = state.file.text;
+    state.doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(),
+                                                                                         text.size());
+    if (state.doc.HasParseError()) {
+        state.kind = FileState::Corrupt;
+        state.why = rapidjson::GetParseError_En(state.doc.GetParseError());
+    } else if (!state.doc.IsObject()) {
+        state.kind = FileState::Corrupt;
+        state.why = "not an object";
+    } else {
+        state.kind = FileState::Parsed;
     }
-    for (auto& m : doc.GetObject()) {
-        std::string key(m.name.GetString(), m.name.GetStringLength());
-        if (out.count(key)) continue;
-        if (m.value.IsInt()) out[key] = m.value.GetInt();
-        else if (m.value.IsNumber()) out[key] = static_cast<float>(m.value.GetDouble());
-        else if (m.value.IsString()) out[key] = std::string(m.value.GetString(), m.value.GetStringLength());
-    }
-    return true;
+    return state;
 }
 
-std::string serialise(const std::map<std::string, Value>& values) {
+std::string serialise(const rapidjson::Value& doc) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    for (auto& [key, value] : values) {
-        w.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
-        if (auto* i = std::get_if<int>(&value)) w.Int(*i);
-        else if (auto* f = std::get_if<float>(&value)) {
-            if (std::isfinite(*f)) w.Double(*f);
-            else w.Null();
-        } else {
-            auto& s = std::get<std::string>(value);
-            w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
-        }
-    }
-    w.EndObject();
+    doc.Accept(w);
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
-bool writeAtomically(const std::string& path, const std::string& text) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
+void apply(rapidjson::Document& doc, const std::string& key, const std::optional<Change>& change) {
+    auto& a = doc.GetAllocator();
+    rapidjson::Value name(key.c_str(), static_cast<rapidjson::SizeType>(key.size()), a);
+    auto first = doc.FindMember(name);
+    if (change && first != doc.MemberEnd()) {
+        // Later members of the same name are dropped: the first one counts.
+        for (auto it = first + 1; it != doc.MemberEnd();)
+            it = it->name == name ? doc.EraseMember(it) : it + 1;
+    } else {
+        while (doc.EraseMember(name)) {
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        if (!change) return;
+        doc.AddMember(name, rapidjson::Value(), a);
+        first = doc.MemberEnd() - 1;
     }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
+    rapidjson::Value& value = first->value;
+    if (auto* i = std::get_if<int>(&*change))
+        value.SetInt(*i);
+    else if (auto* f = std::get_if<float>(&*change))
+        std::isfinite(*f) ? value.SetDouble(*f) : value.SetNull();
+    else
+        value.SetString(std::get<std::string>(*change).c_str(),
+                        static_cast<rapidjson::SizeType>(std::get<std::string>(*change).size()), a);
+}
+
+// Moves the unreadable file found in `state` out of the way, unless another copy has replaced it
+// since; the log says truthfully what became of it. When it stays, so does everything else: the
+// settings are kept in memory from now on.
+bool keepAside(Store& s, const FileState& state) {
+    std::string aside = s.path + ".corrupt";
+    struct stat now {};
+    bool same = ::stat(s.path.c_str(), &now) == 0 && now.st_dev == state.file.device &&
+                now.st_ino == state.file.inode;
+    if (same && std::rename(s.path.c_str(), aside.c_str()) == 0) {
+        log("settings file " + s.path + " is unreadable (" + state.why +
+            "); defaults used, old file kept as " + aside);
+        return true;
     }
-    if (target.has_parent_path()) {
-        int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+    std::string why = same ? std::strerror(errno) : "it changed meanwhile";
+    log("settings file " + s.path + " is unreadable (" + state.why + ") and could not be moved aside to " +
+        aside + " (" + why + "); it is left as it is, and settings are kept in memory only");
+    s.path.clear();
+    return false;
+}
+
+// Writes the pending changes over the file as the other copies left it, and takes their values in.
+void save(Store& s) {
+    if (s.path.empty() || s.pending.empty()) return;
+    FileLock lock(s.path, kLockPatience);
+    FileState state = readSettings(s.path);
+    rapidjson::Document base;
+    switch (state.kind) {
+        case FileState::Parsed:
+            base = std::move(state.doc);
+            break;
+        case FileState::Corrupt:
+            if (!keepAside(s, state)) return;
+            [[fallthrough]];
+        case FileState::Missing:
+            base.CopyFrom(s.doc, base.GetAllocator());
+            break;
+        case FileState::Unusable:
+            if (s.saveOk) log("settings could not be saved to " + s.path + ": " + state.why);
+            s.saveOk = false;
+            return;
     }
-    return true;
+    for (auto& [key, change] : s.pending) apply(base, key, change);
+    std::string error;
+    bool ok = replaceFile(s.path, serialise(base), true, error);
+    if (ok) {
+        s.doc = std::move(base);
+        s.pending.clear();
+        flushStorage();
+    } else if (s.saveOk) {
+        log("settings could not be saved to " + s.path + ": " + error);
+    }
+    s.saveOk = ok;
+}
+
+void change(const std::string& key, std::optional<Change> value) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    apply(s.doc, key, value);
+    s.pending[key] = std::move(value);
+    if (s.batches == 0) save(s);
+}
+
+const rapidjson::Value* member(const Store& s, const std::string& key) {
+    auto it = s.doc.FindMember(rapidjson::StringRef(key.c_str(), key.size()));
+    return it == s.doc.MemberEnd() ? nullptr : &it->value;
 }
 
 }  // namespace
@@ -119,33 +194,36 @@ bool writeAtomically(const std::string& path, const std::string& text) {
 void PlayerPrefs::open(const std::string& path) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    s.values.clear();
+    save(s);
+    s.doc.SetObject();
+    s.pending.clear();
     s.path = path;
     s.saveOk = true;
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        // A device, folder or pipe is never read as settings nor replaced by them.
-        s.path.clear();
-        log("settings path " + path + " is not a regular file; settings are kept in memory only");
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!parse(text.str(), s.values, error)) {
-        s.values.clear();
-        std::string aside = path + ".corrupt";
-        std::rename(path.c_str(), aside.c_str());
-        log("settings file " + path + " is unreadable (" + error + "); defaults used, old file kept as " + aside);
+    removeStaleTemporaries(path, kStaleTemporaryAge);
+    FileLock fileLock(path, kLockPatience);
+    FileState state = readSettings(path);
+    switch (state.kind) {
+        case FileState::Parsed:
+            s.doc = std::move(state.doc);
+            break;
+        case FileState::Missing:
+            break;
+        case FileState::Corrupt:
+            keepAside(s, state);
+            break;
+        case FileState::Unusable:
+            // A device, folder or pipe is never read as settings nor replaced by them.
+            s.path.clear();
+            log("settings path " + path + " is " + state.why + "; settings are kept in memory only");
+            break;
     }
 }
 
 void PlayerPrefs::reset() {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    s.values.clear();
+    s.doc.SetObject();
+    s.pending.clear();
     s.path.clear();
     s.saveOk = true;
 }
@@ -153,80 +231,79 @@ void PlayerPrefs::reset() {
 std::string PlayerPrefs::defaultPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
-    if (xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.config";
-    else base = ".";
+    if (xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        base = ".";
     return base + "/lomirka/settings.json";
 }
 
-const std::string& PlayerPrefs::path() { return store().path; }
-
-template <class T>
-static std::optional<T> lookup(const std::string& key) {
-    auto& s = store();
-    std::lock_guard lock(s.mutex);
-    auto it = s.values.find(key);
-    if (it == s.values.end()) return std::nullopt;
-    if (auto* v = std::get_if<T>(&it->second)) return *v;
-    if constexpr (std::is_same_v<T, float>)
-        if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
-    return std::nullopt;
+const std::string& PlayerPrefs::path() {
+    return store().path;
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int def) { return lookup<int>(key).value_or(def); }
-float PlayerPrefs::GetFloat(const std::string& key, float def) { return lookup<float>(key).value_or(def); }
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* v = member(s, key);
+    return v && v->IsInt() ? v->GetInt() : def;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float def) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* v = member(s, key);
+    return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : def;
+}
+
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
-    return lookup<std::string>(key).value_or(def);
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* v = member(s, key);
+    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : def;
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    return s.values.count(key) != 0;
+    return member(s, key) != nullptr;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-    {
-        std::lock_guard lock(store().mutex);
-        store().values[key] = value;
-    }
-    save();
+    change(key, value);
 }
-
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    {
-        std::lock_guard lock(store().mutex);
-        store().values[key] = value;
-    }
-    save();
+    change(key, value);
 }
-
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    {
-        std::lock_guard lock(store().mutex);
-        store().values[key] = value;
-    }
-    save();
+    change(key, value);
 }
-
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    {
-        std::lock_guard lock(store().mutex);
-        store().values.erase(key);
-    }
-    save();
+    change(key, std::nullopt);
 }
 
-bool PlayerPrefs::lastSaveOk() { return store().saveOk; }
-
-void PlayerPrefs::save() {
+void PlayerPrefs::Save() {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    if (s.path.empty()) return;
-    bool ok = writeAtomically(s.path, serialise(s.values));
-    if (ok) flushStorage();
-    if (!ok && s.saveOk) log("settings could not be saved to " + s.path + ": " + std::strerror(errno));
-    s.saveOk = ok;
+    save(s);
+}
+
+bool PlayerPrefs::lastSaveOk() {
+    return store().saveOk;
+}
+
+PlayerPrefs::Batch::Batch() {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    ++s.batches;
+}
+
+PlayerPrefs::Batch::~Batch() {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    if (--s.batches == 0) save(s);
 }
 
 }  // namespace platform

@@ -1,19 +1,24 @@
 #pragma once
-#include <map>
-#include <optional>
+#include <cstddef>
 #include <string>
-#include <variant>
 
 namespace platform {
 
-// The player's key-value settings. In memory only until a file is opened; once it is, every write
-// reaches the disk atomically (a temporary file, flushed, then renamed over the old one), so a crash
-// at any moment leaves either the old or the new settings.
+// The player's key-value settings. In memory only until a file is opened. Several copies of the
+// game may share one file: each write replaces the file atomically (see replaceFile), so no reader
+// ever sees it empty or in part, and each copy writes only the keys it changed, over the file as
+// the other copies left it, taking their values in. Members the game does not know (of any kind)
+// stay as they were. Changes wait for the end of the frame (see Batch), so that a frame makes at
+// most one write; outside a frame each change is written at once.
 class PlayerPrefs {
 public:
-    // Reads the file (missing: defaults). A corrupt file gives defaults with one log line and is
-    // moved aside to PATH.corrupt, never silently overwritten. A path that is not a regular file
-    // (a device such as /dev/null, a folder) is left alone: the settings stay in memory.
+    // A larger file is taken for unreadable.
+    static constexpr std::size_t kMaxFileSize = 1 << 20;
+
+    // Reads the file (missing: defaults). An unreadable file gives defaults with one log line and is
+    // moved aside to PATH.corrupt, never silently overwritten; when it cannot be moved, it is left
+    // as it is and the settings stay in memory. A path that is not a regular file (a device such as
+    // /dev/null, a folder) is left alone too.
     static void open(const std::string& path);
     // Back to an empty in-memory store (tests).
     static void reset();
@@ -29,12 +34,20 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
     static void DeleteKey(const std::string& key);
+    // Writes the changes not yet written, now.
+    static void Save();
     // True when the last write reached the disk (or there is no file).
     static bool lastSaveOk();
 
-private:
-    using Value = std::variant<int, float, std::string>;
-    static void save();
+    // While one exists, changes wait; the last one to go writes them (also when a frame fails).
+    // The engine holds one for each frame.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace platform

@@ -2,17 +2,42 @@
 
 namespace platform {
 
-std::mt19937_64& Random::engine() {
-    static std::mt19937_64 e{std::random_device{}()};
-    return e;
+// Lemire's multiply-and-shift: the high half of x * bound is uniform once the low half has left the
+// few values (2^32 mod bound of them) that would favour some results.
+uint32_t Rng::below(uint32_t bound) {
+    if (bound == 0) return 0;
+    uint64_t product = uint64_t(uint32_t(engine_() >> 32)) * bound;
+    uint32_t low = uint32_t(product);
+    if (low < bound) {
+        uint32_t threshold = uint32_t(-bound) % bound;
+        while (low < threshold) {
+            product = uint64_t(uint32_t(engine_() >> 32)) * bound;
+            low = uint32_t(product);
+        }
+    }
+    return uint32_t(product >> 32);
 }
 
-void Random::seed(uint64_t value) { engine().seed(value); }
-
-int Random::Range(int minInclusive, int maxExclusive) {
+int Rng::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-    return d(engine());
+    uint32_t span = uint32_t(int64_t(maxExclusive) - minInclusive);
+    return int(int64_t(minInclusive) + below(span));
+}
+
+std::vector<int> shuffle(std::vector<int> deck, Rng& rng) {
+    std::vector<int> drawn;
+    drawn.reserve(deck.size());
+    while (!deck.empty()) {
+        auto index = rng.below(uint32_t(deck.size()));
+        drawn.push_back(deck[index]);
+        deck.erase(deck.begin() + index);
+    }
+    return drawn;
+}
+
+Rng& Random::generator() {
+    static Rng rng{std::random_device{}()};
+    return rng;
 }
 
 }  // namespace platform

@@ -1,16 +1,38 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace platform {
 
-// The one source of random numbers of the process; `--seed N` fixes it so a run repeats exactly.
+// A seeded source of uniform integers that gives the same numbers for the same seed with every
+// compiler and standard library: the 64-bit Mersenne Twister (fully fixed by the language) with a
+// range reduction of our own, never the library's distributions.
+class Rng {
+public:
+    explicit Rng(uint64_t seed = std::mt19937_64::default_seed) : engine_(seed) {}
+    void seed(uint64_t value) { engine_.seed(value); }
+    // Uniform in [0, bound); 0 when bound is 0. One 64-bit draw, more only when one is rejected.
+    uint32_t below(uint32_t bound);
+    // Uniform in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    int range(int minInclusive, int maxExclusive);
+    friend bool operator==(const Rng&, const Rng&) = default;
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// The deck drawn card by card: each time a uniformly chosen one of the cards left goes next.
+std::vector<int> shuffle(std::vector<int> deck, Rng& rng);
+
+// The process-wide generator; `--seed N` fixes it so a run repeats exactly.
 class Random {
 public:
-    static void seed(uint64_t value);
-    // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
-    static int Range(int minInclusive, int maxExclusive);
-    static std::mt19937_64& engine();
+    static void seed(uint64_t value) { generator().seed(value); }
+    static int Range(int minInclusive, int maxExclusive) {
+        return generator().range(minInclusive, maxExclusive);
+    }
+    static Rng& generator();
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 std::string& rootDir() {
-    static std::string dir = LOMIRKA_RESOURCES;
+    static std::string dir;
     return dir;
 }
 
@@ -19,10 +19,15 @@ bool safeRelative(std::string_view path) {
 
 }  // namespace
 
-void Resources::setRoot(std::string dir) { rootDir() = std::move(dir); }
-const std::string& Resources::root() { return rootDir(); }
+void Resources::setRoot(std::string dir) {
+    rootDir() = std::move(dir);
+}
+const std::string& Resources::root() {
+    return rootDir();
+}
 
-std::optional<std::string> Resources::find(std::string_view path, std::initializer_list<const char*> extensions) {
+std::optional<std::string> Resources::find(std::string_view path,
+                                           std::initializer_list<const char*> extensions) {
     if (!safeRelative(path)) return std::nullopt;
     for (const char* ext : extensions) {
         std::string file = rootDir() + "/" + std::string(path) + ext;

@@ -22,6 +22,8 @@ bool runEnded(Engine& engine, const RunOptions& options) {
     return options.done && options.done(engine);
 }
 
+// Each frame moves the game clock by one frame time, at any clock speed: the speed only sets how
+// fast the game clock follows the wall clock while it has to.
 void runHeadless(Engine& engine, const RunOptions& options) {
     auto start = std::chrono::steady_clock::now();
     double realStart = 0, gameStart = engine.clock.time();
@@ -34,11 +36,11 @@ void runHeadless(Engine& engine, const RunOptions& options) {
                 realStart = real;
                 gameStart = engine.clock.time();
             }
-            double ahead = (engine.clock.time() - gameStart) - (real - realStart);
+            double ahead = (engine.clock.time() - gameStart) / engine.clock.speed - (real - realStart);
             if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         }
         following = follow;
-        engine.step(options.frameTime);
+        engine.stepGameTime(options.frameTime);
     }
 }
 
@@ -62,6 +64,8 @@ bool WindowedRun::finished() {
 double WindowedRun::nextFrameDue() const {
     if (frameNeededNow(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
     double wake = engine_.routines.nextWakeTime();
+    // The end of the run is due like a routine, so that an idle scene ends on time too.
+    if (options_.until >= 0 && (wake < 0 || options_.until < wake)) wake = options_.until;
     if (wake < 0) return kNever;
     return lastFrame_ + std::max(wake - engine_.clock.time(), 0.0) / engine_.clock.speed;
 }

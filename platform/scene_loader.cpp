@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -10,11 +11,14 @@
 #include "platform/engine.h"
 #include "platform/props.h"
 #include "platform/resources.h"
+#include "platform/scene_file_check.h"
 
 namespace platform {
 namespace {
 
-const rapidjson::Document& loadData(const std::string& path) {
+enum class DataKind { Scene, Template };
+
+const rapidjson::Document& loadData(const std::string& path, DataKind kind) {
     static std::map<std::string, std::unique_ptr<rapidjson::Document>> cache;
     std::string key = Resources::root() + "|" + path;
     if (auto it = cache.find(key); it != cache.end()) return *it->second;
@@ -23,13 +27,19 @@ const rapidjson::Document& loadData(const std::string& path) {
     auto doc = std::make_unique<rapidjson::Document>();
     doc->Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseCommentsFlag>(text->c_str(), text->size());
     if (doc->HasParseError())
-        throw std::runtime_error(path + ": " + rapidjson::GetParseError_En(doc->GetParseError()) + " at offset " +
-                                 std::to_string(doc->GetErrorOffset()));
-    if (!doc->IsObject()) throw std::runtime_error(path + ": not an object");
+        throw std::runtime_error(path + ": " + rapidjson::GetParseError_En(doc->GetParseError()) +
+                                 " at offset " + std::to_string(doc->GetErrorOffset()));
+    if (kind == DataKind::Scene)
+        checkSceneFile(*doc, path);
+    else
+        checkTemplateFile(*doc, path);
     return *cache.emplace(key, std::move(doc)).first->second;
 }
 
-std::unique_ptr<GameObject> build(const Props& p, const std::string& source);
+// The templates being expanded, outermost first: a template that names one of them is a cycle.
+using TemplateChain = std::vector<std::string>;
+
+std::unique_ptr<GameObject> build(const Props& p, const std::string& source, TemplateChain& chain);
 
 void applyFields(GameObject& o, const Props& p) {
     if (p.has("name")) o.name = p.str("name");
@@ -46,24 +56,32 @@ void addComponents(GameObject& o, const Props& p, const std::string& source) {
     for (const Props& c : p.list("components")) {
         std::string type = c.str("type");
         auto component = createComponent(type);
-        if (!component) throw std::runtime_error(source + ": unknown component type \"" + type + "\" on " + o.name);
+        if (!component)
+            throw std::runtime_error(source + ": unknown component type \"" + type + "\" on " + o.name);
         Component* raw = o.addComponent(std::move(component));
         raw->configure(c);
     }
 }
 
-std::unique_ptr<GameObject> build(const Props& p, const std::string& source) {
+std::unique_ptr<GameObject> build(const Props& p, const std::string& source, TemplateChain& chain) {
     std::unique_ptr<GameObject> o;
     if (p.has("template")) {
         std::string path = "prefabs/" + p.str("template");
-        o = build(Props(&loadData(path)), path);
+        if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+            std::string cycle;
+            for (auto& t : chain) cycle += t + " -> ";
+            throw std::runtime_error(source + ": templates name each other in a cycle: " + cycle + path);
+        }
+        chain.push_back(path);
+        o = build(Props(&loadData(path, DataKind::Template)), path, chain);
+        chain.pop_back();
     } else {
         o = std::make_unique<GameObject>(p.str("name", "GameObject"));
         if (p.has("scale")) o->localScale = p.vec3("scale");
     }
     applyFields(*o, p);
     addComponents(*o, p, source);
-    for (const Props& child : p.list("children")) o->addChild(build(child, source));
+    for (const Props& child : p.list("children")) o->addChild(build(child, source, chain));
     return o;
 }
 
@@ -71,14 +89,18 @@ std::unique_ptr<GameObject> build(const Props& p, const std::string& source) {
 
 std::vector<std::unique_ptr<GameObject>> buildSceneObjects(const std::string& name) {
     std::string path = "scenes/" + name;
-    const auto& doc = loadData(path);
+    const auto& doc = loadData(path, DataKind::Scene);
     std::vector<std::unique_ptr<GameObject>> roots;
-    for (const Props& p : Props(&doc).list("objects")) roots.push_back(build(p, path));
+    for (const Props& p : Props(&doc).list("objects")) {
+        TemplateChain chain;
+        roots.push_back(build(p, path, chain));
+    }
     return roots;
 }
 
 GameObject* Instantiate(const std::string& templatePath, GameObject* parent) {
-    auto tree = build(Props(&loadData(templatePath)), templatePath);
+    TemplateChain chain{templatePath};
+    auto tree = build(Props(&loadData(templatePath, DataKind::Template)), templatePath, chain);
     return Engine::current().world.adopt(std::move(tree), parent);
 }
 

@@ -4,15 +4,13 @@
 
 #include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
+#include "config/settings.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/fader.h"
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-
-using platform::PlayerPrefs;
 
 namespace {
 
@@ -25,12 +23,18 @@ void fadeIndicator(const std::string& path, float alpha) {
 }  // namespace
 
 void Menu::Start() {
-    cardsNum = PlayerPrefs::GetInt("cardsNum", cardsNum);
+    Settings defaults;
+    defaults.cardsNum = cardsNum;
+    defaults.playersNum = playersNum;
+    Settings stored = Settings::load(defaults);
+    cardsNum = stored.cardsNum;
     showCardsText(cardsNum);
-    playersNum = PlayerPrefs::GetInt("playersNum", playersNum);
+    playersNum = stored.playersNum;
     showPlayersNumText(playersNum);
     rules = platform::FindObject("rules")->GetComponent<Rules>();
     rules->show(false);
+    settings = platform::FindObject("settings")->GetComponent<SettingsPanel>();
+    settings->show(false);
     AdsManager::instance->showInterstitialForScene("menu");
 }
 
@@ -44,7 +48,12 @@ void Menu::Update() {
 
 void Menu::OnGUI() {
     const platform::GuiEvent& e = platform::Engine::current().currentEvent();
-    if (e.type == platform::EventType::KeyUp && e.key == platform::KeyCode::Escape)
+    if (e.type != platform::EventType::KeyUp || e.key != platform::KeyCode::Escape) return;
+    if (rules->gameObject()->activeSelf())
+        rules->close();
+    else if (settings->isOpen())
+        settings->close();
+    else
         platform::Application::Quit();
 }
 
@@ -53,18 +62,18 @@ void Menu::onPlayClick() {
     platform::SceneFader::Fade("Lomirka", platform::Color::black(), 3);
 }
 
-void Menu::onCardsClick() {
+void Menu::onCardsClick(int cards) {
     platform::log("onCardsClick");
-    cardsNum = cardsNum == 36 ? 52 : 36;
-    PlayerPrefs::SetInt("cardsNum", cardsNum);
+    cardsNum = cards;
+    Settings::storeCardsNum(cardsNum);
     showCardsText(cardsNum);
     AudioManager::instance->PlaySound("sfx_click_2");
 }
 
-void Menu::onPlayersClick() {
+void Menu::onPlayersClick(int players) {
     platform::log("onPlayersClick");
-    playersNum = playersNum + 1 < 5 ? playersNum + 1 : 2;
-    PlayerPrefs::SetInt("playersNum", playersNum);
+    playersNum = players;
+    Settings::storePlayersNum(playersNum);
     showPlayersNumText(playersNum);
     AudioManager::instance->PlaySound("sfx_click_2");
 }
@@ -75,28 +84,44 @@ void Menu::onRulesClick() {
     AudioManager::instance->PlaySound("sfx_click_2");
 }
 
+void Menu::onSettingsClick() {
+    platform::log("onSettingsClick");
+    settings->show(true);
+    AudioManager::instance->PlaySound("sfx_click_2");
+}
+
 void Menu::showCardsText(int value) {
     bool full = value == 52;
-    fadeIndicator("btnCards/Image1", full ? 1.0f : 0.0f);
-    fadeIndicator("btnCards/Image2", full ? 0.0f : 1.0f);
+    fadeIndicator("btnCards/cards52/on", full ? 1.0f : 0.0f);
+    fadeIndicator("btnCards/cards36/on", full ? 0.0f : 1.0f);
 }
 
 void Menu::showPlayersNumText(int value) {
     if (value < 2 || value > 4) return;
-    int before = value == 2 ? 4 : value - 1;
-    fadeIndicator("btnPlayers/Image" + std::to_string(value), 1);
-    fadeIndicator("btnPlayers/Image" + std::to_string(before), 0);
+    for (int k = 2; k <= 4; ++k)
+        fadeIndicator("btnPlayers/players" + std::to_string(k) + "/on", k == value ? 1.0f : 0.0f);
 }
 
 bool Menu::invoke(std::string_view handler) {
+    static const std::pair<std::string_view, int> cards[] = {{"onCards36Click", 36}, {"onCards52Click", 52}};
+    static const std::pair<std::string_view, int> players[] = {
+        {"onPlayers2Click", 2}, {"onPlayers3Click", 3}, {"onPlayers4Click", 4}};
+    for (auto& [name, value] : cards)
+        if (handler == name) {
+            onCardsClick(value);
+            return true;
+        }
+    for (auto& [name, value] : players)
+        if (handler == name) {
+            onPlayersClick(value);
+            return true;
+        }
     if (handler == "onPlayClick")
         onPlayClick();
-    else if (handler == "onCardsClick")
-        onCardsClick();
-    else if (handler == "onPlayersClick")
-        onPlayersClick();
     else if (handler == "onRulesClick")
         onRulesClick();
+    else if (handler == "onSettingsClick")
+        onSettingsClick();
     else
         return false;
     return true;

@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "platform/fader.h"
+#include "platform/log.h"
 #include "platform/tween.h"
 
 using namespace platform;
@@ -10,6 +11,12 @@ void CPauseBox::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     snd_on = gameObject()->Find("pauseBox/snd_button/snd_on");
     snd_off = gameObject()->Find("pauseBox/snd_button/snd_off");
+    // The settings live and die with this panel, their parent.
+    settings = gameObject()->Find("settings")->GetComponent<SettingsPanel>();
+    settings->gameObject()->SetActive(false);
+    settings->OnClose.subscribe([this] {
+        if (AudioManager::instance) showSoundIcon(AudioManager::instance->sfxVolume > 0);
+    });
 }
 
 void CPauseBox::Start() {
@@ -23,6 +30,8 @@ bool CPauseBox::invoke(std::string_view handler) {
         onMenuClick();
     else if (handler == "onContinueClick")
         onContinueClick();
+    else if (handler == "onSettingsClick")
+        onSettingsClick();
     else if (handler == "onOverlayClick")
         onOverlayClick();
     else if (handler == "onBoxClick")
@@ -57,5 +66,19 @@ void CPauseBox::onMenuClick() {
 
 void CPauseBox::onContinueClick() {
     show(false);
+    swallowRestOfClick();
     OnContinue.raise();
+}
+
+void CPauseBox::onSettingsClick() {
+    log("onSettingsClick");
+    settings->show(true);
+    if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+void CPauseBox::onBackKey() {
+    if (settings->isOpen())
+        settings->close();
+    else
+        onMenuClick();
 }

@@ -1,14 +1,20 @@
 #include "screens/register.h"
 
 #include "platform/component_registry.h"
+#include "screens/localized_text.h"
 #include "screens/menu.h"
+#include "screens/pause_box.h"
 #include "screens/rules.h"
+#include "screens/settings_panel.h"
 #include "screens/splash.h"
-#include "screens/text_resource.h"
+#include "screens/win_box.h"
 
 void registerScreenComponents() {
     platform::registerComponent<CSplash>("CSplash");
     platform::registerComponent<Menu>("Menu");
     platform::registerComponent<Rules>("Rules");
-    platform::registerComponent<TextResource>("TextResource");
+    platform::registerComponent<LocalizedText>("LocalizedText");
+    platform::registerComponent<CPauseBox>("CPauseBox");
+    platform::registerComponent<CWinBox>("CWinBox");
+    platform::registerComponent<SettingsPanel>("SettingsPanel");
 }

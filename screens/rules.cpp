@@ -13,10 +13,15 @@ void Rules::show(bool flag) {
     platform::DOFade(canvasGroup.get(), flag ? 1.0f : 0.0f, 0.3f);
 }
 
-void Rules::onCloseClick() {
+void Rules::close() {
     platform::log("onCloseClick");
     AudioManager::instance->PlaySound("sfx_click_2");
     show(false);
+}
+
+void Rules::onCloseClick() {
+    close();
+    platform::swallowRestOfClick();
 }
 
 void Rules::onBoxClick() {

@@ -1,6 +1,7 @@
 #include "screens/win_box.h"
 
 #include "config/config.h"
+#include "config/texts.h"
 #include "platform/tween.h"
 #include "table/player.h"
 
@@ -25,7 +26,7 @@ std::string formatWithName(std::string_view format, std::string_view arg) {
 void CWinBox::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     title = gameObject()->Find("title")->GetComponent<Text>();
-    txtWinBoxTitle = title->text;
+    takeTexts();
     canvasGroup->alpha = 0;
 }
 
@@ -35,11 +36,18 @@ void CWinBox::Start() {
 
 bool CWinBox::invoke(std::string_view handler) {
     if (handler != "onContinueHandler") return false;
+    swallowRestOfClick();
     onContinueHandler();
     return true;
 }
 
+void CWinBox::takeTexts() {
+    txtWinBoxTitle = Texts::get("result.title");
+    txtYouWin = Texts::get("result.youWon");
+}
+
 void CWinBox::showRecordTable(const std::vector<Player*>& seats, int winnerNum) {
+    takeTexts();
     int r = 1;
     for (Player* seat : seats) {
         if (seat->num <= 0 || !seat->enabled) continue;

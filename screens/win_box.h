@@ -29,6 +29,10 @@ public:
     void showRecordTable(const std::vector<Player*>& players, int winnerNum);
     void show(bool flag);
     void onContinueHandler() { OnContinueClick.raise(); }
+
+private:
+    // The title template and the human's title in the language chosen now.
+    void takeTexts();
 };
 
 // A composite format with one argument: every {0} becomes `arg`, doubled braces stand for one.

@@ -3,29 +3,57 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libsdl2-mixer-dev rapidjson-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth)
+  libsdl2-mixer-dev rapidjson-dev zlib1g-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream)
+
+# Packages seen installed, one a line; valid while no package has been installed or removed since.
+PACKAGE_STAMP="$ROOT/.cache/installed-packages"
 
 ensure_packages() {
-  local missing=()
+  local known=() missing=()
+  if [ -f "$PACKAGE_STAMP" ] && [ "$PACKAGE_STAMP" -nt /var/lib/dpkg/status ]; then
+    mapfile -t known <"$PACKAGE_STAMP"
+  fi
+  local wanted=" ${known[*]} " checked=0
   for p in "$@"; do
+    [[ "$wanted" == *" $p "* ]] && continue
+    checked=1
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing Debian packages: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ $checked -eq 0 ] && return 0
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing Debian packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  mkdir -p "$(dirname "$PACKAGE_STAMP")"
+  printf '%s\n' "${known[@]}" "$@" | grep . | sort -u >"$PACKAGE_STAMP.tmp"
+  mv "$PACKAGE_STAMP.tmp" "$PACKAGE_STAMP"
+}
+
+# What a build reads: every file of the tree but the build folders, the packaged resources (read at
+# run time) and the screenshots, by path, size and modification time; and the installed packages.
+source_stamp() {
+  find /var/lib/dpkg/status "$ROOT" \( -path "$ROOT/.git" -o -path "$ROOT/.cache" -o -path "$ROOT/build*" -o -path "$ROOT/resources" \
+    -o -path "$ROOT/docs" \) -prune -o -type f -printf '%P %s %T@\n' | md5sum
 }
 
 # build_tree DIR [cmake options...] -- [targets...]
+# Configures and builds; skipped when no source changed since the last build of the same targets.
 build_tree() {
   local dir="$1"; shift
   local opts=() targets=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
+  local stamp_file="$dir/.built-${targets[*]:-all}" stamp
+  stamp="$(source_stamp)"
+  stamp_file="${stamp_file// /-}"
+  if [ -f "$dir/CMakeCache.txt" ] && [ -f "$stamp_file" ] && [ "$(<"$stamp_file")" = "$stamp" ]; then
+    return 0
+  fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$dir" "${opts[@]}" >/dev/null
   fi
@@ -36,4 +64,5 @@ build_tree() {
   else
     cmake --build "$dir" -j "$jobs"
   fi
+  echo "$stamp" >"$stamp_file"
 }

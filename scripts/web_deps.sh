@@ -1,9 +1,9 @@
-# Builds SDL2, SDL2_image, freetype, SDL2_ttf and SDL2_mixer for WebAssembly from Debian's source
+# Builds zlib, SDL2, SDL2_image, freetype, SDL2_ttf and SDL2_mixer for WebAssembly from Debian's source
 # packages into a prefix inside the web build tree. The prefix is kept between runs under a key
 # made of the package versions, the compiler's and this script's, so a rebuild happens only when
 # one of them changes. Sourced by scripts/web.sh; prints the prefix on stdout.
 
-WEB_DEP_SOURCES=(libsdl2 libsdl2-image freetype libsdl2-ttf libsdl2-mixer)
+WEB_DEP_SOURCES=(zlib libsdl2 libsdl2-image freetype libsdl2-ttf libsdl2-mixer)
 
 enable_debian_sources() {
     if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list; then
@@ -62,6 +62,8 @@ web_deps_prefix() {
             cmake --install "$src/build-web" >>"$src/build-web.log" 2>&1 ||
             { tail -30 "$src/build-web.log" >&2; return 1; }
     }
+    build_dep "zlib-*" -DZLIB_BUILD_EXAMPLES=OFF || return 1
+    rm -f "$prefix"/lib/libz.so* "$prefix"/lib/libz.*.js "$prefix"/lib/libz.js
     build_dep "libsdl2-[0-9]*" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
         -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF || return 1
     build_dep "libsdl2-image-*" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \

@@ -66,13 +66,7 @@ void Game::shuffleDeck() {
     isDealing = true;
     activePlayer = Random::Range(1, 5);
     lightning->setPosition({-10000, -10000, 0});
-    std::vector<int> ordered = rules::deckValues(deckCardsCount);
-    std::vector<int> shuffled;
-    while (!ordered.empty()) {
-        int index = Random::Range(0, static_cast<int>(ordered.size()));
-        shuffled.push_back(ordered[index]);
-        ordered.erase(ordered.begin() + index);
-    }
+    std::vector<int> shuffled = shuffle(rules::deckValues(deckCardsCount), Random::generator());
     hidedCards = 0;
     float t = 0;
     int d = 1;

@@ -1,6 +1,7 @@
+#include "audio/audio_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "audio/audio_manager.h"
 #include "audio/register.h"
 #include "platform/scene_loader.h"
 #include "support/engine_fixture.h"
@@ -25,7 +26,8 @@ protected:
 
 TEST_F(AudioManagerTest, FirstRunStartsAtFullLevelsWithOneSourcePerSound) {
     ASSERT_NE(manager, nullptr);
-    for (const auto& name : {"masterVolume", "musicVolume", "sfxVolume"}) EXPECT_EQ(decibels(name), 0) << name;
+    for (const auto& name : {"masterVolume", "musicVolume", "sfxVolume"})
+        EXPECT_EQ(decibels(name), 0) << name;
     EXPECT_NE(FindObject("AudioManager/Sound_0_sfx_click_2"), nullptr);
     EXPECT_EQ(logged.indexOf("call Awake"), 0);
     EXPECT_LT(logged.indexOf("call Start"), logged.indexOf("call GetVolumeLevels"));
@@ -60,7 +62,7 @@ TEST_F(AudioManagerTest, PlaysFirstEntryOfANameAndIgnoresUnknownNames) {
     manager->sound.push_back(manager->sound[0]);
     manager->PlaySound("sfx_click_2");
     manager->PlaySound("no_such_sound");
-    EXPECT_EQ(engine.nullAudio().played, std::vector<std::string>{"sfx_click_2"});
+    EXPECT_EQ(engine.nullAudio().played(), std::vector<std::string>{"sfx_click_2"});
     EXPECT_EQ(logged.count("Play sfx_click_2"), 1);
     EXPECT_TRUE(logged.contains("call PlaySound _name:no_such_sound"));
 }
@@ -80,4 +82,16 @@ TEST_F(AudioManagerTest, StoredLevelThatIsNotANumberReadsAsFull) {
     PlayerPrefs::SetFloat("sfxVolume", std::nanf(""));
     manager->GetVolumeLevels();
     EXPECT_EQ(manager->sfxVolume, 1);
+}
+
+TEST_F(AudioManagerTest, SilentOutputKeepsOnlyTheLatestSoundsInOrder) {
+    const int plays = int(NullAudioOutput::kKept) * 3 + 5;
+    for (int i = 0; i < plays; ++i) manager->PlaySound(i % 2 ? "sfx_win" : "sfx_fail");
+    manager->PlaySound("sfx_click_2");
+    std::vector<std::string> played = engine.nullAudio().played();
+    ASSERT_EQ(played.size(), NullAudioOutput::kKept);
+    EXPECT_EQ(played.back(), "sfx_click_2");
+    EXPECT_EQ(played[played.size() - 2], "sfx_fail");  // the last of the loop, an even turn
+    EXPECT_EQ(played[played.size() - 3], "sfx_win");
+    EXPECT_EQ(engine.nullAudio().playCount(), uint64_t(plays + 1));
 }

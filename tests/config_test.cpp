@@ -138,6 +138,7 @@ TEST(ConfigVectorTest, ParsersTakeTheLeadingNumbers) {
 
 TEST(ConfigPackagedTest, HoldsTheFourStringKeys) {
     LogCapture log;
+    Resources::setRoot(LOMIRKA_RESOURCES);
     Config::init();
     for (const char* key : {"adMobID1", "adMobID2", "testDeviceID", "cfgUrl"}) {
         SCOPED_TRACE(key);

@@ -50,6 +50,7 @@ protected:
         Random::seed(seed);
         std::unique_ptr<Engine> owned = std::make_unique<Engine>();
         Engine& engine = *owned;
+        engine.clock.speed = speed;
         PlayerPrefs::SetInt("cardsNum", deck);
         PlayerPrefs::SetInt("playersNum", players);
         RunResult result;
@@ -80,6 +81,7 @@ protected:
         return result;
     }
     LogCapture logged;
+    double speed = 1;
 };
 
 struct Table {
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(DecksAndPlayers, BotGames,
                                     std::to_string(info.param.players) + "players";
                          });
 
-TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
+TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwiceAndAtAnySpeed) {
     HeadlessConfig config;
     config.bot = true;
     config.botMiss = 0.2;
@@ -121,8 +123,10 @@ TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwice) {
     config.traceState = true;
     RunResult first = play(42, 52, 4, config);
     logged.clear();
+    speed = 10000;  // a faster clock makes no coarser frames, and no stall of the slow bot
     RunResult second = play(42, 52, 4, config);
     ASSERT_GT(first.states.size(), 50u);
+    EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(first.states, second.states);
     EXPECT_NE(first.states.front().find("\"event\":\"deal\""), std::string::npos);
     EXPECT_NE(first.states.front().find("{\"card\":"), std::string::npos);
@@ -179,7 +183,8 @@ TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
     EXPECT_EQ(events[1].time, 2);
     EXPECT_EQ(events[2].kind, ScriptedEvent::Escape);
     for (const char* bad :
-         {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2"}) {
+         {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2", "0x1 up 1 2",
+          "1e400 up 1 2", "1 up 0x10 2", "1 up 1 inf"}) {
         try {
             parseInputScript(std::string("0 move 1 1\n") + bad);
             ADD_FAILURE() << bad;

@@ -17,56 +17,13 @@
 #include "screens/menu.h"
 #include "screens/register.h"
 #include "screens/rules.h"
-#include "support/engine_fixture.h"
-#include "support/http_server.h"
+#include "screens_fixture.h"
+#include "table/game.h"
+#include "table/register.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
-
-// The managers come up before the first scene, as the program brings them; the remote ad
-// configuration is asked of a local server that has none.
-class ScreensTest : public EngineTest {
-protected:
-    ScreensTest() {
-        registerAudioComponents();
-        registerAdsComponents();
-        registerScreenComponents();
-        AdsManager::cfgUrlOverride = server.url("/ads.json");
-        Instantiate("prefabs/AudioManager");
-        Instantiate("prefabs/AdsManager");
-    }
-    ~ScreensTest() override { AdsManager::cfgUrlOverride.clear(); }
-
-    void start(const std::string& scene) {
-        engine.loadScene(scene);
-        frames(1);
-    }
-    // Steps frames until `done` holds; false when it did not within `seconds`.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.step(kFrame);
-        }
-        return done();
-    }
-    void click(const std::string& path) {
-        Vec2 at = FindObject(path)->position().xy();
-        engine.input.queueMouseButton(0, true, at);
-        engine.input.queueMouseButton(0, false, at);
-        frames(2);
-    }
-    float imageAlpha(const std::string& path) { return FindObject(path)->GetComponent<Image>()->color.a; }
-    int roots(const std::string& name) {
-        int n = 0;
-        for (int i = 0; i < engine.world.rootCount(); ++i) n += engine.world.root(i)->name == name;
-        return n;
-    }
-
-    testsupport::HttpServer server;
-};
 
 float angleOff(float angle, float target) {
     return std::fabs(shortestAngleDelta(target, angle));
@@ -162,80 +119,108 @@ TEST_F(ScreensTest, PlayFadesTowardsTheTableAfterItsClick) {
 
 TEST_F(ScreensTest, ReturningToTheMenuRunsItsStartAgainWithTheStoredChoices) {
     start("Menu");
-    click("btnCards");
-    click("btnPlayers");
+    click("btnCards/cards36");
+    click("btnPlayers/players2");
     SceneFader::Fade("Menu", Color::black(), 3);
     ASSERT_TRUE(runUntil([&] { return logged.count("call showInterstitialForScene: menu") == 2; }, 3));
     frames(10);
-    EXPECT_EQ(imageAlpha("btnCards/Image2"), 1);
-    EXPECT_EQ(imageAlpha("btnCards/Image1"), 0);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 1);
+    EXPECT_EQ(lit("btnCards/cards36"), 1);
+    EXPECT_EQ(lit("btnCards/cards52"), 0);
+    EXPECT_EQ(lit("btnPlayers/players2"), 1);
     EXPECT_EQ(roots("Canvas"), 1);
 }
 
 TEST_F(ScreensTest, FirstMenuShowsFullDeckAndFourPlayers) {
     start("Menu");
     frames(10);
-    EXPECT_EQ(imageAlpha("btnCards/Image1"), 1);
-    EXPECT_EQ(imageAlpha("btnCards/Image2"), 0);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 0);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image3"), 0);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 1);
+    EXPECT_EQ(lit("btnCards/cards52"), 1);
+    EXPECT_EQ(lit("btnCards/cards36"), 0);
+    EXPECT_EQ(lit("btnPlayers/players2"), 0);
+    EXPECT_EQ(lit("btnPlayers/players3"), 0);
+    EXPECT_EQ(lit("btnPlayers/players4"), 1);
     EXPECT_TRUE(logged.contains("call showInterstitialForScene: menu"));
 }
 
-TEST_F(ScreensTest, ClicksStoreDeckSizeAndCyclePlayerCount) {
+// Each option stores its own value, whatever was stored before; only the chosen one is lit.
+TEST_F(ScreensTest, EachOptionStoresItsOwnValueAndAloneIsHighlighted) {
+    struct Case {
+        const char* option;
+        const char* key;
+        int value;
+    } cases[] = {
+        {"btnCards/cards36", "cardsNum", 36},     {"btnCards/cards36", "cardsNum", 36},
+        {"btnCards/cards52", "cardsNum", 52},     {"btnPlayers/players2", "playersNum", 2},
+        {"btnPlayers/players4", "playersNum", 4}, {"btnPlayers/players3", "playersNum", 3},
+        {"btnPlayers/players2", "playersNum", 2}, {"btnPlayers/players2", "playersNum", 2},
+    };
+    const std::string options[] = {"btnCards/cards36", "btnCards/cards52", "btnPlayers/players2",
+                                   "btnPlayers/players3", "btnPlayers/players4"};
+    auto row = [](const std::string& option) { return option.substr(0, option.find('/')); };
     start("Menu");
-    for (int expected : {36, 52, 36}) {
-        click("btnCards");
-        EXPECT_EQ(PlayerPrefs::GetInt("cardsNum"), expected);
+    for (const Case& c : cases) {
+        click(c.option);
+        frames(7);
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key), c.value) << c.option;
+        for (const std::string& option : options) {
+            if (row(option) != row(c.option)) continue;
+            EXPECT_EQ(lit(option), option == c.option ? 1 : 0) << c.option << " " << option;
+        }
     }
-    for (int expected : {2, 3, 4, 2}) {
-        click("btnPlayers");
-        EXPECT_EQ(PlayerPrefs::GetInt("playersNum"), expected);
-    }
-    frames(10);
-    EXPECT_EQ(imageAlpha("btnCards/Image2"), 1);
-    EXPECT_EQ(imageAlpha("btnCards/Image1"), 0);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 1);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 0);
     EXPECT_EQ(logged.count("onCardsClick"), 3);
-    EXPECT_EQ(logged.count("onPlayersClick"), 4);
-    EXPECT_EQ(logged.count("call PlaySound _name:sfx_click_2"), 7);
+    EXPECT_EQ(logged.count("onPlayersClick"), 5);
+    EXPECT_EQ(logged.count("call PlaySound _name:sfx_click_2"), 8);
 }
 
-TEST_F(ScreensTest, PlayerCountIndicatorsFadeTheNewCountInAndTheOneBeforeOut) {
+TEST_F(ScreensTest, PlayerCountHighlightLightsTheCountAloneAndIgnoresOthers) {
     struct Case {
         int value;
-        float image2, image3, image4;  // 0.5: not touched
+        float two, three, four;  // 0.5: not touched
     } cases[] = {
-        {2, 1, 0.5f, 0}, {3, 0, 1, 0.5f}, {4, 0.5f, 0, 1}, {1, 0.5f, 0.5f, 0.5f}, {5, 0.5f, 0.5f, 0.5f},
+        {2, 1, 0, 0}, {3, 0, 1, 0}, {4, 0, 0, 1}, {1, 0.5f, 0.5f, 0.5f}, {5, 0.5f, 0.5f, 0.5f},
     };
     start("Menu");
     auto* menu = FindObject("menu")->GetComponent<Menu>();
     for (const Case& c : cases) {
         frames(10);
-        for (const char* path : {"btnPlayers/Image2", "btnPlayers/Image3", "btnPlayers/Image4"})
-            FindObject(path)->GetComponent<Image>()->color.a = 0.5f;
+        for (const char* option : {"btnPlayers/players2", "btnPlayers/players3", "btnPlayers/players4"})
+            FindObject(std::string(option) + "/on")->GetComponent<Image>()->color.a = 0.5f;
         menu->showPlayersNumText(c.value);
         frames(7);
-        EXPECT_EQ(imageAlpha("btnPlayers/Image2"), c.image2) << c.value;
-        EXPECT_EQ(imageAlpha("btnPlayers/Image3"), c.image3) << c.value;
-        EXPECT_EQ(imageAlpha("btnPlayers/Image4"), c.image4) << c.value;
+        EXPECT_EQ(lit("btnPlayers/players2"), c.two) << c.value;
+        EXPECT_EQ(lit("btnPlayers/players3"), c.three) << c.value;
+        EXPECT_EQ(lit("btnPlayers/players4"), c.four) << c.value;
     }
 }
 
-TEST_F(ScreensTest, StoredChoicesLightTheirIndicatorsAtMenuStart) {
+TEST_F(ScreensTest, StoredChoicesLightTheirOptionsAtMenuStart) {
     PlayerPrefs::SetInt("cardsNum", 36);
     PlayerPrefs::SetInt("playersNum", 3);
     start("Menu");
-    FindObject("btnPlayers/Image4")->GetComponent<Image>()->color.a = 0.5f;
     frames(10);
-    EXPECT_EQ(imageAlpha("btnCards/Image1"), 0);
-    EXPECT_EQ(imageAlpha("btnCards/Image2"), 1);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image2"), 0);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image3"), 1);
-    EXPECT_EQ(imageAlpha("btnPlayers/Image4"), 0.5f);
+    EXPECT_EQ(lit("btnCards/cards52"), 0);
+    EXPECT_EQ(lit("btnCards/cards36"), 1);
+    EXPECT_EQ(lit("btnPlayers/players2"), 0);
+    EXPECT_EQ(lit("btnPlayers/players3"), 1);
+    EXPECT_EQ(lit("btnPlayers/players4"), 0);
+}
+
+TEST_F(ScreensTest, StoredChoicesOutOfRangeShowWhatTheTableDeals) {
+    PlayerPrefs::SetInt("cardsNum", 40);
+    PlayerPrefs::SetInt("playersNum", 7);
+    start("Menu");
+    frames(10);
+    EXPECT_EQ(lit("btnCards/cards52"), 1);
+    EXPECT_EQ(lit("btnCards/cards36"), 0);
+    EXPECT_EQ(lit("btnPlayers/players4"), 1);
+
+    registerTableComponents();
+    start("Lomirka");
+    Game* game = FindObject("Game")->GetComponent<Game>();
+    ASSERT_TRUE(runUntil([&] { return !game->isDealing; }, 20));
+    EXPECT_EQ(game->deckCardsCount, 52);
+    int seats = 0;
+    for (Player* p : game->players) seats += p->num > 0 && p->enabled;
+    EXPECT_EQ(seats, 4);
 }
 
 TEST_F(ScreensTest, EscapeReleasedQuitsTheMenuButNotTheSplash) {
@@ -279,7 +264,6 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
     EXPECT_TRUE(logged.contains("onRulesClick"));
     frames(20);
     EXPECT_TRUE(rules->isVisible());
-    EXPECT_FALSE(Resources::loadText("texts/rules").value_or("").empty());
     EXPECT_NE(FindObject("rules/box/text")->GetComponent<Text>()->text.find("Колода"), std::string::npos);
 
     // The panel covers the menu: a tap where Play lies reaches the box, not the button.

@@ -106,6 +106,17 @@ TEST_F(FrameLoopTest, RunsEveryFrameWhileATweenMovesAndCapsAStall) {
     EXPECT_NEAR(engine.clock.time() - clock, 0.25, 1e-9);
 }
 
+TEST_F(FrameLoopTest, AnIdleSceneEndsAtItsTimeLimit) {
+    run.until = 7;
+    auto* host = CreateObject("host")->AddComponent<Host>();
+    host->StartCoroutine([]() -> Routine { co_await WaitSeconds{60}; }());
+    EXPECT_TRUE(loop.frame());
+    EXPECT_NEAR(loop.nextFrameDue(), 100 + 7, 0.05);  // the limit comes before the routine
+    backend.waitUntil(loop.nextFrameDue());
+    EXPECT_FALSE(loop.frame());
+    EXPECT_NEAR(engine.clock.time(), 7, 0.05);
+}
+
 TEST_F(FrameLoopTest, WorkPostedFromAnotherThreadWakesTheLoop) {
     loop.frame();
     EXPECT_EQ(loop.nextFrameDue(), kNever);

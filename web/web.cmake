@@ -29,7 +29,9 @@ target_include_directories(lomirka_core BEFORE PUBLIC ${CMAKE_CURRENT_SOURCE_DIR
 target_include_directories(lomirka_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(lomirka_core SYSTEM PUBLIC ${WEB_HOST_INCLUDE})
 target_compile_definitions(lomirka_core PUBLIC RAPIDJSON_HAS_STDSTRING=1)
-target_compile_definitions(lomirka_core PRIVATE LOMIRKA_RESOURCES="/resources")
+
+target_include_directories(lomirka_core SYSTEM PUBLIC ${LOMIRKA_WEB_DEPS}/include)
+target_link_libraries(lomirka_core PUBLIC ${LOMIRKA_WEB_DEPS}/lib/libz.a)
 
 set(WEB_SDL_LIBS SDL2_mixer SDL2_ttf freetype SDL2_image SDL2)
 set(WEB_SDL_FILES)
@@ -45,7 +47,7 @@ file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/web/
 list(FILTER APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
 add_executable(lomirka ${APP_SOURCES} ${WEB_APP_SOURCES})
 target_link_libraries(lomirka PRIVATE lomirka_sdl)
-target_compile_definitions(lomirka PRIVATE LOMIRKA_RESOURCES="/resources")
+target_compile_definitions(lomirka PRIVATE LOMIRKA_INSTALLED_RESOURCES="/resources")
 set_target_properties(lomirka PROPERTIES SUFFIX ".js")
 target_link_options(lomirka PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         platform::log(std::string("options from the address ignored: ") + e.what());
     }
     options.headless = false;
+    options.resourcesDir = "/resources";  // packed with the page
     try {
         std::shared_ptr<Program> program = startProgram(options);
         platform::sdl::runInBrowser(*program->engine, program->run, *program->backend, program);

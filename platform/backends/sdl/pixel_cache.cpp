@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <thread>
+
+#include "platform/atomic_file.h"
+#include "platform/texture.h"
 
 namespace platform::sdl {
 namespace {
@@ -57,7 +59,8 @@ SDL_Surface* PixelCache::load(const std::string& sourcePath) const {
     SDL_Surface* picture = nullptr;
     bool valid = std::fread(&h, sizeof h, 1, in) == 1 && std::memcmp(h.magic, expected.magic, 4) == 0 &&
                  h.sourceSize == expected.sourceSize && h.sourceTime == expected.sourceTime && h.width > 0 &&
-                 h.height > 0 && h.width <= 16384 && h.height <= 16384;
+                 h.height > 0 && h.width <= uint32_t(Texture::kMaxSide) &&
+                 h.height <= uint32_t(Texture::kMaxSide);
     if (valid)
         picture =
             SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, SDL_PIXELFORMAT_ARGB8888);
@@ -75,22 +78,15 @@ SDL_Surface* PixelCache::load(const std::string& sourcePath) const {
 void PixelCache::store(const std::string& sourcePath, SDL_Surface* picture) const {
     Header h;
     if (folder_.empty() || !picture || !describe(sourcePath, h)) return;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
     h.width = uint32_t(picture->w);
     h.height = uint32_t(picture->h);
-    std::string entry = entryPath(sourcePath);
-    std::string temporary =
-        entry + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return;
-    bool ok = std::fwrite(&h, sizeof h, 1, out) == 1;
-    for (int y = 0; ok && y < picture->h; ++y)
-        ok = std::fwrite(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch, 4, h.width, out) ==
-             h.width;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) fs::rename(temporary, entry, ec);
-    if (!ok || ec) fs::remove(temporary, ec);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.reserve(sizeof h + size_t(h.width) * h.height * 4);
+    for (int y = 0; y < picture->h; ++y)
+        bytes.append(static_cast<const char*>(picture->pixels) + y * picture->pitch, size_t(h.width) * 4);
+    // Copies of the game starting at once may store the same entry; each write is whole.
+    std::string ignored;
+    replaceFile(entryPath(sourcePath), bytes, false, ignored);
 }
 
 }  // namespace platform::sdl

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/log.h"
 
@@ -20,7 +21,9 @@ TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels)
 }
 
 TextureCache::~TextureCache() {
-    finishDecoding();
+    for (auto& batch : takeFinishedBatches())
+        for (SDL_Surface* decoded : batch->decoded)
+            if (decoded) SDL_FreeSurface(decoded);
     for (auto& [path, texture] : textures_)
         if (texture) SDL_DestroyTexture(texture);
     if (white_) SDL_DestroyTexture(white_);
@@ -28,13 +31,19 @@ TextureCache::~TextureCache() {
 
 namespace {
 
-// Decoded straight into the renderers' common format, so that the upload is a plain copy.
-SDL_Surface* decode(const std::string& filePath, const PixelCache& pixels) {
+// Decoded straight into the renderers' common format, so that the upload is a plain copy. SDL keeps
+// its error text per thread: a failure's reason is taken here.
+SDL_Surface* decode(const std::string& filePath, const PixelCache& pixels, std::string& failure) {
     if (SDL_Surface* kept = pixels.load(filePath)) return kept;
     SDL_Surface* loaded = IMG_Load(filePath.c_str());
-    if (!loaded) return nullptr;
+    if (!loaded) {
+        failure = IMG_GetError();
+        if (failure.empty()) failure = "the decoder gave no reason";
+        return nullptr;
+    }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
+    if (!converted) failure = SDL_GetError();
     if (converted && converted->w * converted->h >= PixelCache::kMinPixels) pixels.store(filePath, converted);
     return converted;
 }
@@ -42,8 +51,8 @@ SDL_Surface* decode(const std::string& filePath, const PixelCache& pixels) {
 }  // namespace
 
 void TextureCache::add(const std::string& filePath, SDL_Surface* decoded) {
-    SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
-    if (decoded) SDL_FreeSurface(decoded);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, decoded);
+    SDL_FreeSurface(decoded);
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     else
@@ -52,7 +61,7 @@ void TextureCache::add(const std::string& filePath, SDL_Surface* decoded) {
 }
 
 void TextureCache::Batch::work() {
-    for (size_t i; (i = next++) < files.size();) decoded[i] = decode(files[i], *pixels);
+    for (size_t i; (i = next++) < files.size();) decoded[i] = decode(files[i], *pixels, failures[i]);
     SDL_TLSCleanup();
 }
 
@@ -74,28 +83,42 @@ void TextureCache::startDecoding(const std::vector<std::string>& filePaths) {
     auto& batch = batches_.emplace_back(std::make_unique<Batch>());
     batch->files = std::move(missing);
     batch->decoded.assign(batch->files.size(), nullptr);
+    batch->failures.assign(batch->files.size(), "");
     batch->pixels = &pixels_;
-    size_t threads =
-        std::min<size_t>(batch->files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    size_t threads = std::min<size_t>(batch->files.size(), std::max(1u, std::thread::hardware_concurrency()));
     for (size_t t = 0; t < threads; ++t) batch->workers.emplace_back([b = batch.get()] { b->work(); });
 }
 
-void TextureCache::finishDecoding() {
+std::vector<std::unique_ptr<TextureCache::Batch>> TextureCache::takeFinishedBatches() {
     auto batches = std::move(batches_);
     batches_.clear();
-    for (auto& batch : batches) {
+    for (auto& batch : batches)
         for (auto& t : batch->workers) t.join();
-        for (size_t i = 0; i < batch->files.size(); ++i) add(batch->files[i], batch->decoded[i]);
-    }
+    return batches;
+}
+
+void TextureCache::finishDecoding() {
+    std::string failure;
+    for (auto& batch : takeFinishedBatches())
+        for (size_t i = 0; i < batch->files.size(); ++i) {
+            if (!batch->decoded[i] && failure.empty())
+                failure = "picture " + batch->files[i] + " cannot be decoded: " + batch->failures[i];
+            if (batch->decoded[i]) add(batch->files[i], batch->decoded[i]);
+        }
+    if (!failure.empty()) throw std::runtime_error(failure);
 }
 
 SDL_Texture* TextureCache::get(const std::string& filePath) {
     auto it = textures_.find(filePath);
     if (it != textures_.end()) return it->second;
-    if (known(filePath))
+    if (known(filePath)) {
         finishDecoding();
-    else
-        add(filePath, decode(filePath, pixels_));
+    } else {
+        std::string failure;
+        SDL_Surface* decoded = decode(filePath, pixels_, failure);
+        if (!decoded) throw std::runtime_error("picture " + filePath + " cannot be decoded: " + failure);
+        add(filePath, decoded);
+    }
     return textures_[filePath];
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+#include <optional>
+
+#include "platform/event.h"
+
+// The languages the game's texts are written in.
+enum class Language { Russian, English };
+
+// "ru", "en": how a language is stored and how its text table is named.
+const char* languageCode(Language language);
+
+// The window as the player left it: position and size in screen pixels, and full screen.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// The player's settings, read from the preference store by one loader that checks every value
+// once: a value that is missing, of another type or out of range reads as its default (a volume
+// outside 0..1 as the nearer bound). Each store function writes one value under its own key.
+struct Settings {
+    static constexpr float kNormalSpeed = 1;
+    static constexpr float kFastSpeed = 2;
+
+    int cardsNum = 52;       // "cardsNum": 36 or 52
+    int playersNum = 4;      // "playersNum": 2 to 4, the human included
+    float masterVolume = 1;  // "masterVolume", "musicVolume", "sfxVolume": 0 to 1
+    float musicVolume = 1;
+    float sfxVolume = 1;
+    int adCounter = 1;                      // "adCounter": any integer
+    float animationSpeed = kNormalSpeed;    // "animationSpeed": the table's pace, normal or fast
+    Language language = Language::Russian;  // "language": "ru" or "en"
+    // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
+    std::optional<WindowPlace> window;
+
+    static Settings load();
+    // `defaults` gives every setting that is not stored or not valid.
+    static Settings load(const Settings& defaults);
+
+    static void storeCardsNum(int value);
+    static void storePlayersNum(int value);
+    static void storeAdCounter(int value);
+    // Also raises OnAnimationSpeedChanged, so that a running table takes the new pace at once.
+    static void storeAnimationSpeed(float value);
+    static void storeLanguage(Language value);
+    static void storeWindow(const WindowPlace& place);
+
+    static inline platform::Event<float> OnAnimationSpeedChanged;
+};

@@ -1,0 +1,52 @@
+# The install: the program, its resources (found from the program's folder), a desktop entry,
+# icons, AppStream metainfo and the copyright file; and a Debian package of it by CPack.
+include(GNUInstallDirs)
+set(LOMIRKA_APP_ID "example.lomirka.Lomirka" CACHE STRING
+  "Reverse-DNS id of the desktop entry, icons and metainfo")
+set(LOMIRKA_HOMEPAGE "https://lomirka.example/" CACHE STRING
+  "The game's web page; the metainfo's screenshots are under its screenshots/")
+set(LOMIRKA_MAINTAINER "Ломирка maintainers <maintainers@users.noreply.c-seed-e6dd0fea.example>" CACHE STRING
+  "Maintainer of the Debian package")
+
+set(LOMIRKA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lomirka)
+file(RELATIVE_PATH relative_resources ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_PREFIX}/${LOMIRKA_DATA_DIR}/resources)
+target_compile_definitions(lomirka PRIVATE LOMIRKA_INSTALLED_RESOURCES="${relative_resources}")
+# A program run from the build tree finds the resources beside it.
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources SYMBOLIC)
+
+install(TARGETS lomirka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${LOMIRKA_DATA_DIR}/resources)
+
+set(packaging ${CMAKE_SOURCE_DIR}/packaging)
+configure_file(${packaging}/lomirka.desktop.in ${CMAKE_BINARY_DIR}/packaging/${LOMIRKA_APP_ID}.desktop @ONLY)
+configure_file(${packaging}/lomirka.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${LOMIRKA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${LOMIRKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${LOMIRKA_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 24 32 48 64 128 256 512)
+  install(FILES ${packaging}/icons/lomirka-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${LOMIRKA_APP_ID}.png)
+endforeach()
+install(FILES ${packaging}/icons/lomirka.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${LOMIRKA_APP_ID}.svg)
+install(FILES ${packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lomirka)
+set(CPACK_PACKAGE_VENDOR "Ломирка")
+set(CPACK_PACKAGE_CONTACT "${LOMIRKA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "card game against one to three computer players")
+set(CPACK_PACKAGE_DESCRIPTION "Ломирка is a card game for one person against one to three computer
+players. Drag a card onto another seat's pile when that pile's top card is
+exactly one rank lower; miss a placement you could have made and every other
+player hands you a card. When the stock is empty, the first player out of
+cards wins.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${LOMIRKA_HOMEPAGE}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

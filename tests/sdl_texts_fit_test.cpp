@@ -1,0 +1,71 @@
+// Every text of the screens, in every language, fits the box the scene gives it.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <string>
+
+#include "config/texts.h"
+#include "platform/backends/sdl/text_painter.h"
+#include "platform/resources.h"
+#include "platform/scene_loader.h"
+#include "platform/ui.h"
+#include "screens/localized_text.h"
+#include "support/engine_fixture.h"
+#include "ads/register.h"
+#include "table/register.h"
+
+using namespace platform;
+using namespace platform::sdl;
+
+namespace {
+
+class SdlTextsFitTest : public EngineTest, public ::testing::WithParamInterface<Language> {
+protected:
+    SdlTextsFitTest() {
+        registerAdsComponents();
+        registerTableComponents();
+        TTF_Init();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        texts_ = std::make_unique<TextPainter>(renderer_, *Resources::find("fonts/DejaVuSans", {".ttf"}),
+                                               *Resources::find("fonts/DejaVuSans-Bold", {".ttf"}));
+        Texts::use(GetParam());
+    }
+    ~SdlTextsFitTest() override {
+        Texts::use(Language::Russian);
+        texts_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+        TTF_Quit();
+    }
+
+    // Lays out every localized text under `root` at one pixel to the logical unit.
+    void expectFits(const GameObject* root, const std::string& where) {
+        if (auto* key = root->GetComponent<LocalizedText>()) {
+            const Text* text = root->GetComponent<Text>();
+            bool left = text->alignment == TextAnchor::UpperLeft || text->alignment == TextAnchor::MiddleLeft;
+            TextStyle style{float(text->fontSize), text->bold, left ? LineAlign::Left : LineAlign::Center,
+                            root->rectSize.x, text->color};
+            TextBlock block = texts_->block(text->text, style);
+            EXPECT_LE(block.width, root->rectSize.x + 1) << where << " " << key->key;
+            EXPECT_LE(block.height, root->rectSize.y + 1) << where << " " << key->key;
+        }
+        for (int i = 0; i < root->childCount(); ++i) expectFits(root->child(i), where);
+    }
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextPainter> texts_;
+};
+
+}  // namespace
+
+TEST_P(SdlTextsFitTest, EveryScreenTextFitsItsBox) {
+    for (const char* scene : {"Splash", "Menu", "Lomirka"})
+        for (auto& root : buildSceneObjects(scene)) expectFits(root.get(), scene);
+    for (const char* prefab : {"prefabs/winBox"}) expectFits(Instantiate(prefab), prefab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SdlTextsFitTest, ::testing::Values(Language::Russian, Language::English),
+                         [](const auto& info) { return std::string(languageCode(info.param)); });
