@@ -62,8 +62,12 @@ web_deps_prefix() {
             cmake --install "$src/build-web" >>"$src/build-web.log" 2>&1 ||
             { tail -30 "$src/build-web.log" >&2; return 1; }
     }
-    build_dep "zlib-*" -DZLIB_BUILD_EXAMPLES=OFF || return 1
-    rm -f "$prefix"/lib/libz.so* "$prefix"/lib/libz.*.js "$prefix"/lib/libz.js
+    # zlib's own configure script makes the static library alone.
+    local zlib
+    zlib="$(find "$base/deps-src" -maxdepth 1 -type d -name "zlib-*" | head -1)"
+    echo "  zlib" >&2
+    (cd "$zlib" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a &&
+        emmake make install) >"$zlib/build-web.log" 2>&1 || { tail -30 "$zlib/build-web.log" >&2; return 1; }
     build_dep "libsdl2-[0-9]*" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
         -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF || return 1
     build_dep "libsdl2-image-*" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
@@ -79,5 +83,6 @@ web_deps_prefix() {
         -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_WAVPACK=OFF || return 1
     rm -rf "$base/deps-src"
     touch "$prefix/.complete"
+    find "$base" -maxdepth 1 -type d -name 'deps-*' ! -path "$prefix" -exec rm -rf {} +  # older versions
     echo "$prefix"
 }

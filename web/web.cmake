@@ -57,19 +57,16 @@ target_link_options(lomirka PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -s
 set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.stamp
   ${CMAKE_CURRENT_SOURCE_DIR}/web/sdl_runtime.js)
 
-# The core unit tests that need no socket, thread or window, run by node on the real files.
-set(WEB_NODE_TESTS card config engine event fader_prefs json log markup net_frame_buffer net_message
-  net_utf8 pause_win routine_tween table_input table_player table_rules table_setup table_turns
-  audio_manager)
-set(WEB_TEST_SOURCES)
-foreach(t ${WEB_NODE_TESTS})
-  list(APPEND WEB_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}_test.cpp)
-endforeach()
+# The core unit tests, less those that need a socket, a thread, a window or another process
+# (./test --web leaves out the few such cases inside the files kept).
+file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX
+  "/(sdl_|net_tcp_|net_sample_scene|net_frame_buffer|web_request|ads_manager|adsdk|screens|menu_panels|game_headless|prefs_shared_file|program_options)[^/]*$")
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_executable(lomirka_node_tests EXCLUDE_FROM_ALL ${WEB_TEST_SOURCES})
+add_executable(lomirka_node_tests EXCLUDE_FROM_ALL ${WEB_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/app/web/query_options.cpp)
 target_link_libraries(lomirka_node_tests PRIVATE lomirka_core gtest gtest_main)
 target_compile_definitions(lomirka_node_tests PRIVATE LOMIRKA_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
   LOMIRKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" LOMIRKA_BINARY_DIR="${CMAKE_BINARY_DIR}"
