@@ -17,9 +17,8 @@ const adsConfig = fs.readFileSync(new URL("../../tools/ads_config/sample.json", 
 
 // Places on the logical screen (1080 x 1920, origin at the lower left), from the scenes.
 const PLAY = {x: 800, y: 1000};  // the right of the Play button, beside its label
-const DECK_CHOICE = {x: 540, y: 720};
 const DECK_36 = {x: 295, y: 720};
-const PLAYERS_CHOICE = {x: 540, y: 460};
+const PLAYERS_2 = {x: 215, y: 460};
 const OWN_STOCK = {x: 690, y: 340};  // the player's stock, bottom right of the table
 const MID_TABLE = {x: 540, y: 860};
 const AD_CLOSE = {x: 975, y: 1815};
@@ -63,18 +62,15 @@ try {
   });
 
   await check("taps choose 36 cards and 2 players, stored at once", async () => {
-    for (let i = 0; i < 2 && (await readSettings(page)).cardsNum !== 36; ++i) {
-      await tapLogical(page, DECK_CHOICE);
-      await page.line(/onCardsClick/, page.lines.length);
-      await waitFor(async () => (await readSettings(page)).cardsNum !== undefined, "the deck size is not stored");
-    }
-    for (let i = 0; i < 3 && (await readSettings(page)).playersNum !== 2; ++i) {
-      const from = page.lines.length;
-      await tapLogical(page, PLAYERS_CHOICE);
-      await page.line(/onPlayersClick/, from);
-    }
+    let from = page.lines.length;
+    await tapLogical(page, DECK_36);
+    await page.line(/onCardsClick/, from);
+    from = page.lines.length;
+    await tapLogical(page, PLAYERS_2);
+    await page.line(/onPlayersClick/, from);
+    await waitFor(async () => (await readSettings(page)).playersNum === 2, "the player count is not stored");
     const settings = await readSettings(page);
-    expect(settings.cardsNum === 36 && settings.playersNum === 2, `stored: ${JSON.stringify(settings)}`);
+    expect(settings.cardsNum === 36, `stored: ${JSON.stringify(settings)}`);
     await page.storageSynced();
   });
 
