@@ -141,12 +141,14 @@ try {
 
   await check("the full-screen ad closes from its control and leaves the screen", async () => {
     const context = await browser.createBrowserContext();
-    const ads = await phonePage(context, server.url, (request) => {
+    // The game asks its ad configuration of 127.0.0.1:8765; the browser answers for it.
+    const intercept = (request) => {
       if (request.url() !== "http://127.0.0.1:8765/ads.json") return false;
       request.respond({status: 200, contentType: "application/json", body: adsConfig,
                        headers: {"Access-Control-Allow-Origin": "*"}});
       return true;
-    });
+    };
+    const ads = await phonePage(context, server.url, {intercept});
     await ads.line(/admob HandleInterstitialOpened/, 0, 20000);
     await new Promise((r) => setTimeout(r, 300));
     const shown = await ads.pixel(SCREEN_MIDDLE);

@@ -83,9 +83,10 @@ export async function readSettings(page) {
 }
 
 // A page at the phone's size that keeps its console lines. `intercept(request)` may answer a
-// request itself (returns true).
-export async function phonePage(owner, url, intercept) {
+// request itself (returns true); `prepare(page)` runs before the page loads.
+export async function phonePage(owner, url, {intercept, prepare} = {}) {
   const page = await owner.newPage();
+  if (prepare) await prepare(page);
   await page.setViewport(PHONE);
   page.lines = [];
   page.mark = 0;

@@ -66,8 +66,9 @@ struct BrowserLoop {
         loop->requestFrame();
     }
 
-    static int onEvent(void* data, SDL_Event*) {
-        static_cast<BrowserLoop*>(data)->requestFrame();
+    static int onEvent(void* data, SDL_Event* e) {
+        // SDL marks the end of each poll with an event of its own; it is no news.
+        if (e->type != SDL_POLLSENTINEL) static_cast<BrowserLoop*>(data)->requestFrame();
         return 0;
     }
 
