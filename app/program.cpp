@@ -1,3 +1,5 @@
+#include "app/program.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,13 +9,13 @@
 #include "ads/register.h"
 #include "app/game_run.h"
 #include "app/options.h"
-#include "app/program.h"
 #include "app/window.h"
 #include "audio/register.h"
 #include "config/config.h"
 #include "config/settings.h"
 #include "config/texts.h"
 #include "net/register.h"
+#include "platform/adsdk/ad_overlay.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -78,6 +80,7 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
+    platform::adsdk::showAdOverlay();
     program->backend = makeBackend(o, run);
     return program;
 }

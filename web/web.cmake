@@ -61,7 +61,7 @@ set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.st
 # (./test --web leaves out the few such cases inside the files kept).
 file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
 list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX
-  "/(sdl_|net_tcp_|net_sample_scene|net_frame_buffer|web_request|ads_manager|adsdk|screens|menu_panels|game_headless|prefs_shared_file|program_options)[^/]*$")
+  "/(sdl_|ad_overlay|net_tcp_|net_sample_scene|net_frame_buffer|web_request|ads_manager|adsdk|screens|menu_panels|game_headless|prefs_shared_file|program_options)[^/]*$")
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
