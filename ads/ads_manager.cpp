@@ -102,6 +102,11 @@ void AdsManager::LoadExtConfig() {
     log("call LoadExtConfig");
     std::string url = cfgUrlOverride.empty() ? Config::get("cfgUrl") : cfgUrlOverride;
     log("Load external config from: " + oneLogLine(url));
+    // The packaged configuration names no server: the ads stay off, and nothing is asked.
+    if (url.empty()) {
+        log("No external config address; ads stay off");
+        return;
+    }
     // The completion wakes a main loop that sleeps until there is something to do.
     www = std::make_unique<platform::WebRequest>(url, [] { platform::postToMainThread([] {}); });
     awaitingConfig = true;

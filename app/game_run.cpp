@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "config/settings.h"
+#include "platform/object.h"
+#include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"
 
@@ -37,6 +39,11 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
     config.botMiss = o.botMiss;
     config.games = o.games;
     config.traceState = o.traceState;
+    if (o.traceUi) {
+        platform::GameObject* tracer = platform::CreateObject("UiTrace");
+        platform::DontDestroyOnLoad(tracer);
+        tracer->AddComponent<UiTrace>();
+    }
     if (!o.inputFile.empty()) config.inputScript = readInputFile(o.inputFile);
     try {
         attachHeadlessRun(config, run);

@@ -24,7 +24,7 @@ const char* usageText() {
     return "usage: lomirka [--headless] [--scene NAME] [--seed N] [--until S] [--prefs PATH]\n"
            "               [--resources DIR] [--cfg-url URL] [--players 2|3|4] [--deck 36|52]\n"
            "               [--bot] [--bot-miss R] [--input FILE] [--games K] [--trace-state]\n"
-           "               [--screenshot PATH --at S] [--speed F]\n";
+           "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -67,6 +67,10 @@ Options parseOptions(int argc, char** argv) {
             if (o.games < 1) throw UsageError("--games must be at least 1");
         } else if (flag == "--trace-state")
             o.traceState = true;
+        else if (flag == "--trace-ui")
+            o.traceUi = true;
+        else if (flag == "--log")
+            o.log = value();
         else if (flag == "--screenshot")
             o.screenshot = value();
         else if (flag == "--at") {

@@ -18,9 +18,11 @@
 #include "platform/adsdk/ad_overlay.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/run_logs.h"
 #include "platform/runner.h"
 #include "platform/scene_loader.h"
 #include "screens/register.h"
@@ -41,9 +43,23 @@ std::string resourcesFolder(const Options& o) {
                              (folder / "resources").string() + "; name them with --resources DIR");
 }
 
+// The windowed game keeps its log in the state folder, the last few runs of it; runs without a
+// window write to standard output, as does any run with --log -.
+void chooseLog(const Options& o) {
+    constexpr int kRunsKept = 5;
+    if (o.log == "-") return;
+    std::string path = o.log;
+    if (path.empty() && !o.headless && o.screenshot.empty())
+        path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
+    if (!path.empty() && !platform::logToFile(path))
+        std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
+                     path.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<Program> startProgram(const Options& o) {
+    chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
@@ -87,7 +103,9 @@ std::unique_ptr<Program> startProgram(const Options& o) {
 
 int runProgram(const Options& o) {
     auto program = startProgram(o);
-    return platform::runFrames(*program->engine, program->run, program->backend.get());
+    int code = platform::runFrames(*program->engine, program->run, program->backend.get());
+    rememberWindow(program->backend.get());
+    return code;
 }
 
 }  // namespace lomirka

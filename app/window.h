@@ -12,6 +12,10 @@ void prepareWindowProcess(const Options& options);
 
 // The window for this run, or none for a headless one. With --screenshot the run goes headless
 // on the fixed step and `run` is set to draw the picture at the asked moment and end there.
+// A window opens where the player left it last time (the settings keep it).
 std::unique_ptr<platform::Backend> makeBackend(const Options& options, platform::RunOptions& run);
+
+// Keeps the window's place in the settings for the next run; nothing for a run without a window.
+void rememberWindow(platform::Backend* backend);
 
 }  // namespace lomirka

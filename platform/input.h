@@ -8,7 +8,7 @@
 
 namespace platform {
 
-enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1 };
+enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1, Other };
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

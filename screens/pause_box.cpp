@@ -4,6 +4,7 @@
 #include "platform/fader.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "screens/ui_trace.h"
 
 using namespace platform;
 
@@ -45,6 +46,7 @@ void CPauseBox::show(bool flag) {
     gameObject()->SetActive(flag);
     gameObject()->SetSiblingIndex(10000);
     DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
 }
 
 void CPauseBox::showSoundIcon(bool soundState) {

@@ -9,6 +9,7 @@
 #include "platform/text_format.h"
 #include "platform/tween.h"
 #include "screens/localized_text.h"
+#include "screens/ui_trace.h"
 
 using namespace platform;
 
@@ -63,6 +64,7 @@ void SettingsPanel::show(bool flag) {
     gameObject()->SetActive(flag);
     if (flag) refresh();
     DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
 }
 
 void SettingsPanel::close() {

@@ -209,10 +209,14 @@ TEST_F(AdsTest, EmptyAddressSendsNothing) {
     AdsManager::cfgUrlOverride.clear();
     std::string savedName = Config::cfgName;
     Config::cfgName = "";  // a configuration without "cfgUrl"
-    AdsManager* ads = start();
+    platform::Instantiate("prefabs/AdsManager");
+    AdsManager* ads = AdsManager::instance.get();
+    frames(1);
     Config::cfgName = savedName;
     EXPECT_TRUE(logged.contains("Load external config from: "));
-    EXPECT_TRUE(logged.contains("Error: empty URL"));
+    EXPECT_TRUE(logged.contains("No external config address; ads stay off"));
+    EXPECT_EQ(logged.indexOfPrefix("Error"), -1);
+    EXPECT_FALSE(AdsManager::networkPending());
     EXPECT_FALSE(ads->enabled_admob_interstitial);
 }
 
@@ -508,10 +512,11 @@ TEST_F(AdsTest, BannerLoadsOnlyForAllowedSceneAfterTheDocument) {
 }
 
 TEST_F(AdsTest, DocumentAfterTheBannerCallLeavesBannerHidden) {
-    server.route(
-        "/ads.json",
-        Response(200,
-                 R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})"));
+    Response late(200, R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})");
+    // A quick answer could be applied inside Instantiate, before the banner call (seen on a loaded
+    // machine under the thread sanitizer).
+    late.delay = 300ms;
+    server.route("/ads.json", late);
     platform::Instantiate("prefabs/AdsManager");
     AdsManager::instance->showBannerForScene("start");
     awaitConfig();

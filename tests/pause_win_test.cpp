@@ -174,3 +174,11 @@ TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(tableClicks(), 1);
 }
+
+TEST_F(TablePanelsTest, BackKeyOverTheResultPanelLeavesForTheMenu) {
+    box()->showRecordTable(game->players, 4);
+    frames(20);
+    escape();
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->scene, "Menu");
+}

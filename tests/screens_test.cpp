@@ -282,3 +282,39 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(StartOrder, RulesPanelTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RulesFirst" : "MenuFirst"; });
+
+TEST_F(ScreensTest, ATapOrAKeySkipsTheSplashOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> send;
+    } cases[] = {
+        {"click",
+         [](Input& in) {
+             in.queueMouseButton(0, true, {540, 960});
+         }},
+        {"touch",
+         [](Input& in) {
+             in.queueTouch(0, TouchPhase::Began, {540, 960});
+         }},
+        {"key", [](Input& in) { in.queueKey(KeyCode::Other, true); }},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        start("Splash");
+        frames(30);
+        EXPECT_FALSE(SceneFader::fading()) << c.what;
+        c.send(engine.input);
+        frames(1);
+        ASSERT_TRUE(SceneFader::fading()) << c.what;
+        EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->damp, 10);
+        EXPECT_EQ(logged.count("call showBannerForScene: start"), 1) << c.what;
+        ASSERT_TRUE(runUntil([&] { return engine.activeScene() == "Menu" && !SceneFader::fading(); }, 3));
+        frames(int(2.5 * 60));
+        EXPECT_EQ(logged.count("call showBannerForScene: start"), 1) << c.what << ": the wait was stopped";
+        EXPECT_EQ(engine.activeScene(), "Menu");
+        engine.input.queueMouseButton(0, false, {540, 960});
+        engine.input.queueTouch(0, TouchPhase::Ended, {540, 960});
+        engine.input.queueKey(KeyCode::Other, false);
+        frames(2);
+    }
+}

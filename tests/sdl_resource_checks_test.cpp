@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
@@ -55,6 +57,7 @@ std::string fileBytes(const std::string& path) {
 TEST_F(SdlResourceChecks, APictureTheDecoderRefusesStopsTheLoadWithItsPathAndReason) {
     const std::string file =
         write("bad.png", picture_bytes::withUndecodablePixels(picture_bytes::cardPicture()));
+    const std::string good = std::string(LOMIRKA_RESOURCES) + "/cards/back.png";
     platform::Resources::setRoot(dir.string());
     ASSERT_EQ(platform::Texture::load("bad")->width, 168);  // whole as a file
     for (bool batch : {true, false}) {
@@ -62,7 +65,7 @@ TEST_F(SdlResourceChecks, APictureTheDecoderRefusesStopsTheLoadWithItsPathAndRea
         TextureCache cache(renderer);
         try {
             if (batch) {
-                cache.startDecoding({file, *platform::Resources::find("cards/back", {".png"})});
+                cache.startDecoding(std::vector<std::string>{file, good});
                 cache.finishDecoding();
             } else {
                 cache.get(file);

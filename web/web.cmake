@@ -57,11 +57,16 @@ target_link_options(lomirka PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -s
 set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.stamp
   ${CMAKE_CURRENT_SOURCE_DIR}/web/sdl_runtime.js)
 
-# The core unit tests, less those that need a socket, a thread, a window or another process
-# (./test --web leaves out the few such cases inside the files kept).
+# The core unit tests, less those that need a window, a socket, the ads stand-in's threads or the
+# program itself (./test --web leaves out the few such cases inside the files kept).
 file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX
-  "/(sdl_|ad_overlay|net_tcp_|net_sample_scene|net_frame_buffer|web_request|ads_manager|adsdk|screens|menu_panels|game_headless|prefs_shared_file|program_options)[^/]*$")
+list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file)[^/]*$")
+foreach(test_file ${WEB_TEST_SOURCES})
+  file(STRINGS ${test_file} needs REGEX "screens_fixture|http_server|net_test_server|net_client_fixture|program_run|LOMIRKA_BINARY_DIR")
+  if(needs)
+    list(REMOVE_ITEM WEB_TEST_SOURCES ${test_file})
+  endif()
+endforeach()
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

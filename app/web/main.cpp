@@ -1,5 +1,6 @@
 // The page's program: options from the address, the game set up as on the desktop, then its
-// frames driven by the browser.
+// frames driven by the browser. Its words: the address's query, then the remote ad configuration's
+// address that the page itself names.
 #include <exception>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     }
     options.headless = false;
     options.resourcesDir = "/resources";  // packed with the page
+    options.log = "-";                    // the browser's console
+    if (argc > 2) options.cfgUrl = argv[2];
     try {
         std::shared_ptr<Program> program = startProgram(options);
         platform::sdl::runInBrowser(*program->engine, program->run, *program->backend, program);

@@ -141,11 +141,19 @@ try {
 
   await check("the full-screen ad closes from its control and leaves the screen", async () => {
     const context = await browser.createBrowserContext();
-    // The game asks its ad configuration of 127.0.0.1:8765; the browser answers for it.
+    // The page as put up with an ad configuration of another server, which the browser answers for.
+    const adsUrl = "http://127.0.0.1:8765/ads.json";
+    const page = fs.readFileSync(path.join(distDir, "index.html"), "utf8")
+                     .replace('name="lomirka-cfg-url" content=""', `name="lomirka-cfg-url" content="${adsUrl}"`);
     const intercept = (request) => {
-      if (request.url() !== "http://127.0.0.1:8765/ads.json") return false;
-      request.respond({status: 200, contentType: "application/json", body: adsConfig,
-                       headers: {"Access-Control-Allow-Origin": "*"}});
+      if (request.url() === server.url) {
+        request.respond({status: 200, contentType: "text/html; charset=utf-8", body: page});
+      } else if (request.url() === adsUrl) {
+        request.respond({status: 200, contentType: "application/json", body: adsConfig,
+                         headers: {"Access-Control-Allow-Origin": "*"}});
+      } else {
+        return false;
+      }
       return true;
     };
     const ads = await phonePage(context, server.url, {intercept});

@@ -12,9 +12,11 @@ function showProgress(done, total) {
   loading.setAttribute("aria-valuenow", String(Math.round(share * 100)));
 }
 
+const adConfig = document.querySelector('meta[name="lomirka-cfg-url"]');
+
 var Module = {
   canvas,
-  arguments: [location.search],
+  arguments: [location.search, adConfig ? adConfig.content : ""],
   print: (text) => console.log(text),
   printErr: (text) => console.log(text),
   // "Downloading data... (3/10)" while the packed resources arrive.

@@ -85,8 +85,9 @@ void PixelCache::store(const std::string& sourcePath, SDL_Surface* picture) cons
     for (int y = 0; y < picture->h; ++y)
         bytes.append(static_cast<const char*>(picture->pixels) + y * picture->pitch, size_t(h.width) * 4);
     // Copies of the game starting at once may store the same entry; each write is whole.
-    std::string ignored;
-    replaceFile(entryPath(sourcePath), bytes, false, ignored);
+    std::string entry = entryPath(sourcePath), ignored;
+    replaceFile(entry, bytes, false, ignored);
+    removeStaleTemporaries(entry, std::chrono::minutes(10));
 }
 
 }  // namespace platform::sdl
