@@ -44,12 +44,12 @@ std::string resourcesFolder(const Options& o) {
 }
 
 // The windowed game keeps its log in the state folder, the last few runs of it; runs without a
-// window write to standard output, as does any run with --log -.
+// window (and simulations) write to standard output, as does any run with --log -.
 void chooseLog(const Options& o) {
     constexpr int kRunsKept = 5;
     if (o.log == "-") return;
     std::string path = o.log;
-    if (path.empty() && !o.headless && o.screenshot.empty())
+    if (path.empty() && !o.headless && o.screenshot.empty() && o.simulate == 0)
         path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
     if (!path.empty() && !platform::logToFile(path))
         std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
@@ -65,6 +65,7 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
+    if (o.simulate > 0) return simulateGames(o);
 
     registerAudioComponents();
     registerAdsComponents();

@@ -63,13 +63,14 @@ void Engine::stepGameTime(double seconds) {
     inFrame_ = true;
     ++frame_;
     clock.advanceGameTime(seconds);
+    gameClock.advance(seconds);
     runMainThreadQueue();
     input.beginFrame(clock.time());
     startPending();
     callUpdates();
     handleGuiEvents();
     routines.update(frame_);
-    tweens.update(clock.deltaTime());
+    tweens.update();
     finishFrame();
     inFrame_ = false;
 }
@@ -152,6 +153,7 @@ void Engine::buildScene(const std::string& name) {
     auto roots = buildSceneObjects(name);
     world.unloadScene();
     routines.purgeDead();
+    gameClock.resume();
     activeScene_ = name;
     for (auto& root : roots) world.adopt(std::move(root), nullptr, false);
     world.awakeAll();

@@ -28,7 +28,7 @@ bool pointerHeld(const Input& input) {
 
 bool frameNeededNow(const Engine& engine) {
     const Input& input = engine.input;
-    return engine.tweens.count() > 0 || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
+    return engine.tweens.moving() || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
            input.anyPending() || !input.events().empty() || pointerHeld(input) ||
            componentAwaitsStart(engine.world);
 }

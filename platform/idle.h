@@ -6,7 +6,7 @@ class Engine;
 
 // When a window's next frame is due, from the engine's public state, so that an idle table sleeps.
 
-// True while the next frame must follow at once: tweens run, the fader fades, a routine waits on a
+// True while the next frame must follow at once: tweens move, the fader fades, a routine waits on a
 // condition, input is queued or was handled in the last frame, a pointer is held down, or a
 // component still waits for its start.
 bool frameNeededNow(const Engine& engine);

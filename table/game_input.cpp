@@ -7,6 +7,7 @@
 #include "screens/pause_box.h"
 #include "table/canvas_extensions.h"
 #include "table/game.h"
+#include "table/model/rules.h"
 
 using namespace platform;
 
@@ -44,12 +45,12 @@ void Game::OnGUI() {
 }
 
 void Game::Update() {
-    if (btnRotateDeck) {
-        bool offered = rotateOffered();
-        if (btnRotateDeck->activeSelf() != offered) btnRotateDeck->SetActive(offered);
-    }
+    showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
-    if (activePlayer != myPlayerNum || isLocked) return;
+    // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded
+    // outside the human's turn wait in `click` until it comes.
+    if (click == ClickState::Ended && !obj) click = ClickState::None;
+    if (table_.phase != model::Phase::HumanPlays || paused()) return;
     switch (click) {
         case ClickState::Began:
             onPointerBegan();
@@ -63,6 +64,12 @@ void Game::Update() {
         case ClickState::None:
             break;
     }
+}
+
+void Game::showRotateControl() {
+    if (!btnRotateDeck) return;
+    bool offered = rotateOffered();
+    if (btnRotateDeck->activeSelf() != offered) btnRotateDeck->SetActive(offered);
 }
 
 void Game::onPointerBegan() {
@@ -86,7 +93,7 @@ void Game::onPointerBegan() {
             selectedCard->fixPreviousState();
             if (!selectedCard->isOpened) selectedCard->Flip(true);
         }
-        if (helpRoutine) StopCoroutine(helpRoutine);
+        stopHint();
     }
     click = ClickState::None;
 }
@@ -102,7 +109,7 @@ void Game::onPointerMoved(Vec2 p) {
     Player* me = players[myPlayerNum];
     Player* near = findNearPlayer(pos.xy());
     Player* target = near;
-    if (!near || (!testSelectedPlayerForDropCard(near, selectedCard.get()) && near->num != myPlayerNum))
+    if (!near || (!model::accepts(table_, near->num, selectedCard->cardValue) && near->num != myPlayerNum))
         target = me;
     selectedToDropPlayer = target;
     target->Mark(MarkTypes::Selected);
@@ -116,7 +123,6 @@ void Game::onPointerEnded() {
         if (!selectedToDropPlayer) selectedToDropPlayer = players[myPlayerNum];
         if (selectedCard) sendCardToPlayer(selectedToDropPlayer, selectedCard.get());
         clearPlayerMark();
-        prepareCardsToHumanPlayer();
         DOScale(o, {1, 1, 1}, 0.3f);
     }
     obj.reset();
@@ -156,32 +162,5 @@ void Game::MoveInHierarchy(GameObject* o, int index) {
 }
 
 void Game::sendCardToPlayer(Player* player, Card* card) {
-    Player* active = players[activePlayer];
-    Card* topBefore = active->getDeckTopCard();
-    auto missedBefore = availableTakeCardOtherPlayers(false);
-    Player* previousOwner = card->owner;
-    removeCardFromDeck(card);
-    player->setDectTopCardUntagged();
-    player->takeCard(card);
-    card->setTagUntagged();
-    if (player == active) {
-        int increment = 0;
-        if (previousOwner != active) {
-            auto missed = availableTakeCardOtherPlayers(true);
-            if (!missed.empty()) {
-                showMessageBox(missed);
-                sendCardsToDrowsel(player);
-            }
-            increment = 1;
-        }
-        active->showDeck1(false);
-        raiseState("human");
-        StartCoroutine(goNextPlayer(increment, NEXT_STEP_INTERVAL));
-        return;
-    }
-    if (card != topBefore && !missedBefore.empty()) {
-        showMessageBox(missedBefore);
-        sendCardsToDrowsel(active);
-    }
-    raiseState("human");
+    playHumanMove(model::Move::place(card->cardValue, player->num));
 }

@@ -29,7 +29,8 @@ struct SelfDestroyingOnAwake : Component {
 TEST_F(EngineTest, FrameRunsStartUpdateGuiInOrderAndStartOnlyOnce) {
     CreateObject("a")->AddComponent<Recorder>();
     frames(2);
-    EXPECT_EQ(logged.lines(), (std::vector<std::string>{"a awake", "a start", "a update", "a gui", "a update", "a gui"}));
+    EXPECT_EQ(logged.lines(),
+              (std::vector<std::string>{"a awake", "a start", "a update", "a gui", "a update", "a gui"}));
 }
 
 TEST_F(EngineTest, ObjectDestroyedWhileWakingNeverStarts) {
@@ -200,4 +201,24 @@ TEST_F(EngineTest, SwallowedPressesGoWithTheirReleasesAndMovesUntilTheWindowEnds
     frames(1);
     EXPECT_EQ(engine.input.touchCount(), 0);
     EXPECT_TRUE(engine.input.GetMouseButtonDown(0)) << "after the window presses come through";
+}
+
+TEST_F(EngineTest, ASiblingAlwaysOnTopStaysAboveTheOthersWhereverTheyGo) {
+    GameObject* canvas = CreateObject("canvas");
+    GameObject* a = CreateObject("a", canvas);
+    GameObject* panel = CreateObject("panel", canvas);
+    panel->alwaysOnTop = true;
+    GameObject* b = CreateObject("b", canvas);
+    a->SetAsLastSibling();
+    GameObject* c = CreateObject("c");
+    c->SetParent(canvas);
+    b->SetSiblingIndex(1000);
+    GameObject* second = CreateObject("second", canvas);
+    second->alwaysOnTop = true;
+    second->SetAsLastSibling();
+    std::vector<std::string> order;
+    for (int i = 0; i < canvas->childCount(); ++i) order.push_back(canvas->child(i)->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "b", "panel", "second"}));
+    panel->SetAsLastSibling();
+    EXPECT_EQ(canvas->child(4), panel);
 }
