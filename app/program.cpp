@@ -56,17 +56,20 @@ void chooseLog(const Options& o) {
                      path.c_str());
 }
 
-}  // namespace
-
-std::unique_ptr<Program> startProgram(const Options& o) {
+// The log, resources, settings, language and random draw of this process.
+void prepareProcess(const Options& o) {
     chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
-    if (o.simulate > 0) return simulateGames(o);
+}
 
+}  // namespace
+
+std::unique_ptr<Program> startProgram(const Options& o) {
+    prepareProcess(o);
     registerAudioComponents();
     registerAdsComponents();
 #ifndef __EMSCRIPTEN__
@@ -103,6 +106,10 @@ std::unique_ptr<Program> startProgram(const Options& o) {
 }
 
 int runProgram(const Options& o) {
+    if (o.simulate > 0) {
+        prepareProcess(o);
+        return simulateGames(o);
+    }
     auto program = startProgram(o);
     int code = platform::runFrames(*program->engine, program->run, program->backend.get());
     rememberWindow(program->backend.get());
