@@ -7,25 +7,12 @@
 #include "platform/main_thread.h"
 #include "platform/runner.h"
 #include "platform/tween.h"
+#include "support/clock_backend.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;
 
 namespace {
-
-// A backend whose clock moves only when the loop waits.
-class ClockBackend : public Backend {
-public:
-    bool pollEvents(Engine&) override { return open; }
-    void present(Engine&) override { ++presented; }
-    AudioOutput* audioOutput() override { return nullptr; }
-    double now() override { return time; }
-    void waitUntil(double seconds) override { time = std::max(time, seconds); }
-
-    double time = 100;
-    int presented = 0;
-    bool open = true;
-};
 
 struct Host : Component {};
 

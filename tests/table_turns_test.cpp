@@ -2,8 +2,10 @@
 
 #include "config/settings.h"
 #include "platform/idle.h"
+#include "platform/runner.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
+#include "support/clock_backend.h"
 #include "table_fixture.h"
 
 using namespace platform;
@@ -181,6 +183,56 @@ TEST_F(HumanTurnTest, PreparationMarksTheOwnTopAndStockTopAndArmsOneHintTimer) {
     engine.runFor(2);
     EXPECT_EQ(handAlpha(), 0);
     EXPECT_EQ(game->hand->position(), game->superDeck->position());
+}
+
+// A window sleeps while the human thinks; when it wakes for the hint, the hand swings in the frames
+// it draws just as it does on the fixed step of a screenshot, and the card it points at glows the
+// brighter meanwhile.
+TEST_F(HumanTurnTest, TheHintSwingsInAWindowAsOnTheFixedStep) {
+    auto swing = [&](auto run) {
+        std::vector<std::pair<double, float>> seen;  // time since the turn was prepared, hand opacity
+        double from = engine.clock.time();
+        run([&] { seen.emplace_back(engine.clock.time() - from, handAlpha()); }, from + 12);
+        return seen;
+    };
+    auto fixedStep = swing([&](auto look, double until) {
+        while (engine.clock.time() < until) {
+            frames(1);
+            look();
+        }
+    });
+    float glowAtMidSwing = 0;
+    humansTurn(table());
+    RunOptions options;
+    ClockBackend window;
+    WindowedRun loop(engine, options, window);
+    auto windowed = swing([&](auto look, double until) {
+        window.onPresent = [&](Engine&) {
+            look();
+            if (std::abs(engine.clock.time() - (until - 12 + 10.8)) < 0.02)
+                glowAtMidSwing = card(103)->glow->GetComponent<Image>()->color.a;
+        };
+        double end = window.time + (until - engine.clock.time());
+        while (loop.frame() && loop.nextFrameDue() < end) window.waitUntil(loop.nextFrameDue());
+    });
+    auto shownFor = [](const std::vector<std::pair<double, float>>& seen) {
+        double first = -1, last = -1;
+        for (auto [t, a] : seen)
+            if (a > 0.99f) {
+                if (first < 0) first = t;
+                last = t;
+            }
+        return std::pair{first, last};
+    };
+    auto [fixedFrom, fixedTo] = shownFor(fixedStep);
+    auto [windowFrom, windowTo] = shownFor(windowed);
+    EXPECT_GT(fixedTo - fixedFrom, 1.0) << "fully shown for the swing's middle second";
+    EXPECT_NEAR(windowFrom, fixedFrom, 0.05);
+    EXPECT_NEAR(windowTo, fixedTo, 0.05);
+    EXPECT_GT(windowed.size(), 60u) << "the window draws every frame of the swing";
+    EXPECT_EQ(glowAtMidSwing, 1);
+    engine.runFor(1);
+    EXPECT_EQ(card(103)->glow->GetComponent<Image>()->color.a, Card::kSoftGlow);
 }
 
 TEST_F(HumanTurnTest, WhileTheHumanThinksTheTableNeedsNoFrameUntilTheHint) {

@@ -45,16 +45,19 @@ Canvas light() {
     return c;
 }
 
-// A pointing hand: each part outlined, then filled, the index finger on top.
+// A pointing hand: each part outlined, then filled, the index finger on top; a soft light around it
+// and a soft shadow under it, so that it stands out on the felt and on a card alike.
 Canvas hand() {
-    Canvas c(160, 160);
+    Canvas c(200, 200);
+    Placed margin(c, {{20, 20}});
     const Shape palm = roundRect({52, 74, 122, 140}, 24), cuff = roundRect({58, 132, 120, 156}, 7);
     const Shape thumb = capsule({58, 118}, {36, 94}, 12), finger = capsule({66, 20}, {66, 96}, 13);
     const Shape knuckles[] = {circle({92, 82}, 13), circle({112, 88}, 12), circle({120, 106}, 10)};
     Placed tilt(c, {{80, 80}, 1.0f, -0.35f});
     Placed centred(c, {{-86, -88}});
     Shape whole = unite(unite(unite(palm, cuff), unite(thumb, finger)), unite(knuckles[0], knuckles[1]));
-    c.fill(moved(grow(whole, 4), {4, 6}), kShadow, 10);
+    c.fill(grow(whole, 10), withAlpha(rgb(255, 250, 225), 0.55f), 16);
+    c.fill(moved(grow(whole, 4), {6, 9}), withAlpha(kShadow, 0.6f), 12);
     auto part = [&](const Shape& s, Color color) {
         c.fill(grow(s, 3.5f), kInk);
         c.fill(s, color);
