@@ -185,6 +185,8 @@ private:
     // What the human may do, as the table shows it: the glow on the cards he may pick up, the
     // keyboard's focus.
     void showPickable();
+    // Each pile's counter: the stock's (while dealt, the cards landed), each seat's own and reserve.
+    void showCounts();
 
     model::Table table_;
     Hold hold_ = Hold::None;

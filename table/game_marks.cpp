@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "table/game.h"
+#include "table/pile_count.h"
 
 // What the human may do, as the table shows it.
 
@@ -17,4 +18,14 @@ void Game::showPickable() {
     bool shown = may && keysUsed_ && focusCard_ != 0;
     if (shown) keyFocus->setPosition({pilePlace(focusCard_).x, pilePlace(focusCard_).y, 0});
     if (keyFocus->activeSelf() != shown) keyFocus->SetActive(shown);
+}
+
+void Game::showCounts() {
+    int stock = int(table_.stock.size());
+    showPileCount(superDeck, table_.phase == model::Phase::Dealing ? std::min(hidedCards, stock) : stock);
+    for (Player* p : players) {
+        const model::Seat& seat = table_.seats[p->num];
+        showPileCount(p->getDeck(), int(seat.own.size()));
+        showPileCount(p->getDeck1(), int(seat.reserve.size()));
+    }
 }

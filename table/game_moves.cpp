@@ -58,6 +58,7 @@ void Game::presentEvents(const model::Outcome& out, bool human) {
         if (card) OnCardMoved.raise(*this, e);
     }
     if (turnedSeat >= 0) players[turnedSeat]->rotateDeck(turned);
+    showCounts();
 }
 
 // A card has left the pile: the pile shows its card at position size - 3, or all of its cards

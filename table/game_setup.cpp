@@ -102,6 +102,7 @@ void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
     lightning->setPosition({-10000, -10000, 0});
     hidedCards = 0;
+    showCounts();
     float t = 0;
     int d = 1;
     for (int value : table_.stock) {
@@ -127,6 +128,7 @@ void Game::OnShuffleMoveFinish(Card* card) {
     }
     int h = hidedCards++;
     if (table_.deck - h > 4) card->gameObject()->SetActive(false);
+    showCounts();
     if (card->num != table_.deck) return;
     int playersNum = Settings::load().playersNum;
     hidePlayersNum = maxPlayersCount - playersNum;
@@ -174,6 +176,8 @@ void Game::show(const model::Table& table) {
         for (int value : seat.reserve) makeCard(value)->gameObject()->setPosition(p->getDeck1()->position());
         p->showDeck1(!seat.reserve.empty());
     }
+    showCounts();
+    showPickable();
 }
 
 void Game::clearGame() {

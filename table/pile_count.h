@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/object.h"
+
+// A pile's small counter (an object "count" with a text "label"): the number of its cards, hidden
+// while it has none. Nothing happens for a pile without a counter.
+void showPileCount(platform::GameObject* pile, int cards);
