@@ -118,6 +118,8 @@ public:
 
     // Turn loop and idle hint.
     void showActivePlayerName(int activePlayer);
+    // The turn line for the seat last shown, in the language of the text tables.
+    void showTurnLine();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -198,6 +200,7 @@ private:
     int focusCard_ = 0;
     int focusSeat_ = -1;
     int litSeat_ = -1;
+    int shownSeat_ = -1;        // the seat the turn line names
     platform::TweenPtr carry_;  // the keys carry the held card to the focused seat
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;

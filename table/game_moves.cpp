@@ -72,12 +72,13 @@ void Game::uncover(model::Pile pile) {
 }
 
 void Game::showMessageBox(const std::vector<int>& seats) {
-    msgBox->Find("message")->GetComponent<platform::Text>()->text = missedMoveText(seats, seatNames());
+    std::string text = missedMoveText(seats, seatNames());
+    msgBox->Find("message")->GetComponent<platform::Text>()->text = text;
     if (msgSeq) msgSeq->Kill(false);
     auto* group = msgBox->GetComponent<platform::CanvasGroup>();
     msgSeq = Sequence();
     msgSeq->Append(DOFade(group, 1, 0.3f));
-    msgSeq->AppendInterval(2.5f);
+    msgSeq->AppendInterval(readingSeconds(text));
     msgSeq->Append(DOFade(group, 0, 0.3f));
 }
 

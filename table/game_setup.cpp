@@ -213,6 +213,9 @@ void Game::onMenuClick() {
 void Game::onContinue() {
     log("onContinue");
     Engine::current().gameClock.resume();
+    // The language may have changed in the settings over the pause panel.
+    for (Player* p : players) p->refreshName();
+    showTurnLine();
     showPickable();
     playSound("sfx_click_2");
 }

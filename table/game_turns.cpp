@@ -1,6 +1,8 @@
+#include "config/texts.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "screens/win_box.h"
 #include "table/game.h"
 
 using namespace platform;
@@ -66,7 +68,15 @@ void Game::playHumanMove(const model::Move& move) {
 
 void Game::showActivePlayerName(int active) {
     players[active]->Mark(MarkTypes::Active);
-    curPlayerName->text = active == myPlayerNum ? "Ваш ход!" : "Ходит игрок " + players[active]->playerName;
+    shownSeat_ = active;
+    showTurnLine();
+}
+
+void Game::showTurnLine() {
+    if (shownSeat_ < 0) return;
+    curPlayerName->text = shownSeat_ == myPlayerNum
+                              ? Texts::get("table.yourTurn")
+                              : formatWithName(Texts::get("table.turnOf"), players[shownSeat_]->playerName);
 }
 
 void Game::prepareCardsToHumanPlayer() {

@@ -4,8 +4,11 @@
 #include <vector>
 
 // The text of the missed-move message for the seats it names (seat numbers, in the order given),
-// with the seats' names indexed by seat number: one centre pile alone is named plainly, every
-// other list in red after "игроку" or "игрокам".
+// with the seats' names indexed by seat number, in the language of the text tables: one centre pile
+// alone is named plainly, every other list in red after "игроку" or "игрокам".
 std::string missedMoveText(const std::vector<int>& seats, const std::vector<std::string>& names);
 // The text without its first n characters (UTF-8 code points, not bytes).
 std::string dropCharacters(std::string_view utf8, int n);
+// How long a message stays fully shown: long enough to read it (its markup aside), at least the
+// 2.5 s it always had.
+float readingSeconds(std::string_view text);

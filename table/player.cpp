@@ -1,12 +1,14 @@
 #include "table/player.h"
 
+#include "config/texts.h"
 #include "platform/tween.h"
 
 using namespace platform;
 
 void Player::configure(const Props& p) {
     type = p.str("playerType", "COMPUTER") == "HUMAN" ? PlayerTypes::HUMAN : PlayerTypes::COMPUTER;
-    playerName = p.str("playerName");
+    nameKey = p.str("nameKey");
+    playerName = nameKey.empty() ? p.str("playerName") : Texts::get(nameKey);
     enabled = p.flag("enabled", true);
     num = p.integer("num");
     wins = p.integer("wins");
@@ -62,6 +64,11 @@ void Player::Mark(MarkTypes markType) {
             text->color = {1, 235 / 255.0f, 4 / 255.0f, 1};
             break;
     }
+}
+
+void Player::refreshName() {
+    if (!nameKey.empty()) playerName = Texts::get(nameKey);
+    goName->GetComponent<Text>()->text = playerName;
 }
 
 void Player::rotateDeck(const CardList& ownPile) {

@@ -20,6 +20,7 @@ public:
     std::array<uint8_t, 16> playerID{};
     PlayerTypes type = PlayerTypes::COMPUTER;
     std::string playerName;
+    std::string nameKey;  // the name's key in the text tables, when it has one
     bool enabled = true;  // shown: the seat takes part in the current game
     int num = 0;
     int wins = 0;  // the games the seat has won when the table scene opens
@@ -45,6 +46,8 @@ public:
     // takes the draggable marker off.
     void takeCard(Card* card);
     void Mark(MarkTypes type);
+    // The name in the language of the text tables, on the plate too (after a change of language).
+    void refreshName();
     // The own pile, top card first, turns face down and flies to the reserve anchor.
     void rotateDeck(const CardList& ownPile);
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "config/texts.h"
 #include "platform/log.h"
 #include "platform/props.h"
 #include "platform/random.h"
@@ -91,7 +92,7 @@ void collectSeatNames(const platform::Props& object, std::vector<std::string>& n
     for (const platform::Props& c : object.list("components")) {
         int num = c.integer("num", -1);
         if (c.str("type") == "Player" && num >= 0 && num < int(names.size()))
-            names[num] = c.str("playerName");
+            names[num] = c.str("nameKey").empty() ? c.str("playerName") : Texts::get(c.str("nameKey"));
     }
     for (const platform::Props& child : object.list("children")) collectSeatNames(child, names);
 }

@@ -5,14 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "ads/register.h"
 #include "config/texts.h"
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/resources.h"
 #include "platform/scene_loader.h"
 #include "platform/ui.h"
 #include "screens/localized_text.h"
+#include "screens/win_box.h"
 #include "support/engine_fixture.h"
-#include "ads/register.h"
+#include "table/missed_message.h"
 #include "table/register.h"
 
 using namespace platform;
@@ -69,3 +71,29 @@ TEST_P(SdlTextsFitTest, EveryScreenTextFitsItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SdlTextsFitTest, ::testing::Values(Language::Russian, Language::English),
                          [](const auto& info) { return std::string(languageCode(info.param)); });
+
+// The texts the table writes itself: the longest missed-move message (both candidate cards, each
+// fitting all four other seats), the turn line for every seat, and every seat's name plate.
+TEST_P(SdlTextsFitTest, TheTablesOwnTextsFitTheirBoxes) {
+    auto fits = [&](const GameObject* o, const std::string& text) {
+        const Text* t = o->GetComponent<Text>();
+        TextBlock block =
+            texts_->block(text, {float(t->fontSize), t->bold, LineAlign::Center, o->rectSize.x, t->color});
+        EXPECT_LE(block.width, o->rectSize.x + 1) << text;
+        EXPECT_LE(block.height, o->rectSize.y + 1) << text;
+    };
+    std::vector<std::string> names;
+    for (const char* key : {"seat.centre", "seat.1", "seat.2", "seat.3", "seat.4"})
+        names.push_back(Texts::get(key));
+    fits(Instantiate("prefabs/msgBox")->Find("message"), missedMoveText({3, 2, 1, 0, 3, 2, 1, 0}, names));
+    auto roots = buildSceneObjects("Lomirka");
+    const GameObject* canvas = nullptr;
+    for (auto& root : roots)
+        if (root->name == "Canvas") canvas = root.get();
+    ASSERT_NE(canvas, nullptr);
+    for (int k = 1; k <= 3; ++k)
+        fits(canvas->Find("curPlayerName"), formatWithName(Texts::get("table.turnOf"), names[k]));
+    fits(canvas->Find("curPlayerName"), Texts::get("table.yourTurn"));
+    const char* seats[] = {"center", "Player1", "Player2", "Player3", "Player4"};
+    for (int k = 0; k < 5; ++k) fits(canvas->Find(std::string(seats[k]) + "/name_bg/name"), names[k]);
+}

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "config/texts.h"
+#include "platform/resources.h"
 #include "table/missed_message.h"
 #include "table_fixture.h"
 
@@ -13,19 +15,43 @@ TEST(TableRules, DroppingCharactersCountsLettersNotBytes) {
     EXPECT_EQ(dropCharacters("ёж", 1), "ж");
 }
 
+// In both languages; a preposition before the centre's name keeps to it across a line end.
 TEST(TableRules, MessageNamesTheMissedSeatsInRed) {
+    Resources::setRoot(LOMIRKA_RESOURCES);
     const std::vector<std::string> names{"центр", "Марко", "Бруно", "Отто", "Вы"};
     struct Case {
         std::vector<int> seats;
         const char* text;
-    } cases[] = {
-        {{2}, "Можно было положить карту игроку <color=red>Бруно</color>"},
-        {{3, 1}, "Можно было положить карту игрокам <color=red>Отто</color> или <color=red>Марко</color>"},
-        {{0}, "Можно было положить карту в центр"},
-        {{1, 0}, "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>центр</color>"},
-        {{3, 3}, "Можно было положить карту игрокам <color=red>Отто</color> или <color=red>Отто</color>"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(missedMoveText(c.seats, names), c.text);
+    } russian[] =
+        {
+            {{2}, "Можно было положить карту игроку <color=red>Бруно</color>"},
+            {{3, 1},
+             "Можно было положить карту игрокам <color=red>Отто</color> или <color=red>Марко</color>"},
+            {{0}, "Можно было положить карту в\u00a0центр"},
+            {{1, 0},
+             "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>центр</color>"},
+            {{3, 3}, "Можно было положить карту игрокам <color=red>Отто</color> или <color=red>Отто</color>"},
+        },
+      english[] = {
+          {{2}, "Your card could have gone to\u00a0<color=red>Бруно</color>"},
+          {{3, 1}, "Your card could have gone to\u00a0<color=red>Отто</color> or <color=red>Марко</color>"},
+          {{0}, "Your card could have gone to\u00a0the\u00a0центр"},
+      };
+    Texts::use(Language::Russian);
+    for (const Case& c : russian) EXPECT_EQ(missedMoveText(c.seats, names), c.text);
+    Texts::use(Language::English);
+    for (const Case& c : english) EXPECT_EQ(missedMoveText(c.seats, names), c.text);
+    Texts::use(Language::Russian);
+}
+
+TEST(TableRules, AMessageStaysLongEnoughToBeRead) {
+    EXPECT_EQ(readingSeconds("Мало"), 2.5f);
+    float one = readingSeconds("Можно было положить карту игроку <color=red>Бруно</color>");
+    float two = readingSeconds(
+        "Можно было положить карту игрокам <color=red>Отто</color> или <color=red>Марко</color>");
+    EXPECT_GT(one, 3.0f);
+    EXPECT_GT(two, one + 0.5f);
+    EXPECT_EQ(readingSeconds(std::string(500, 'x')), 6.0f);
 }
 
 class RulesTest : public TableTest {
@@ -39,14 +65,17 @@ TEST_F(RulesTest, MessageShowsForItsHoldOnTopAndASecondOneIsNotBlankedByTheFirst
     game->showMessageBox({1});
     EXPECT_EQ(message()->text, "Можно было положить карту игроку <color=red>Марко</color>");
     EXPECT_GT(game->msgBox->GetSiblingIndex(), belowPanels());  // above every card
+    float hold = readingSeconds(message()->text);
     engine.runFor(0.31);
     EXPECT_EQ(messageAlpha(), 1);
-    engine.runFor(2.0);
+    engine.runFor(hold - 0.5);
     game->showMessageBox({2});
     engine.runFor(1.5);  // the first message's fade-out would have run by now
     EXPECT_EQ(messageAlpha(), 1);
     EXPECT_NE(message()->text.find("Бруно"), std::string::npos);
-    engine.runFor(1.7);
+    engine.runFor(hold - 1.2);
+    EXPECT_EQ(messageAlpha(), 1);
+    engine.runFor(0.9);
     EXPECT_EQ(messageAlpha(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/register.h"
+#include "config/texts.h"
 #include "platform/random.h"
 #include "screens/win_box.h"
 #include "table_fixture.h"
@@ -132,4 +133,40 @@ TEST_F(SetupTest, RestartAsksForTheRestartAdOnlyAfterAGameEnded) {
     game->onRestartGame();
     EXPECT_EQ(logged.indexOf("onRestartGame"), 0);
     EXPECT_EQ(logged.indexOf("call showInterstitialForScene: restart"), 1);
+}
+
+// The table's own texts (seat names, the turn line, the missed-move message, the result's title)
+// come from the text tables of the language chosen, and follow a change made over the pause panel.
+TEST_F(SetupTest, TheTablesTextsFollowTheLanguage) {
+    struct RussianAfterwards {
+        ~RussianAfterwards() { Texts::use(Language::Russian); }
+    } restore;
+    Texts::use(Language::English);
+    load();
+    model::Table t = empty();
+    t.seats[0].own = {113};
+    t.seats[1].own = {104};
+    t.seats[2].own = {213};
+    t.seats[3].own = {313};
+    t.seats[4].own = {105};
+    t.stock = {102, 110};
+    humansTurn(t);
+    auto plate = [&](int k) { return seat(k)->goName->GetComponent<Text>()->text; };
+    EXPECT_EQ(plate(1), "Marco");
+    EXPECT_EQ(plate(0), "centre");
+    EXPECT_EQ(game->curPlayerName->text, "Your turn!");
+    game->showMessageBox({1});
+    EXPECT_EQ(game->msgBox->Find("message")->GetComponent<Text>()->text,
+              "Your card could have gone to\u00a0<color=red>Marco</color>");
+    game->showActivePlayerName(2);
+    EXPECT_EQ(game->curPlayerName->text, "Bruno is playing");
+
+    game->onMenuClick();
+    Texts::use(Language::Russian);  // as the settings over the pause panel do
+    game->onContinue();
+    EXPECT_EQ(plate(1), "Марко");
+    EXPECT_EQ(plate(4), "Вы");
+    EXPECT_EQ(game->curPlayerName->text, "Ходит игрок Бруно");
+    game->showGameOver(3);
+    EXPECT_EQ(game->winBox->title->text, "Победил игрок Отто");
 }
