@@ -9,6 +9,7 @@
 #include "platform/routine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "table/banner_band.h"
 #include "table/card.h"
 #include "table/click_state.h"
 #include "table/drop_target.h"
@@ -189,6 +190,9 @@ private:
     void showPickable();
     // Each pile's counter: the stock's (while dealt, the cards landed), each seat's own and reserve.
     void showCounts();
+    // Layout.
+    void leaveBannerFree();
+    void keepLayout();
 
     model::Table table_;
     Hold hold_ = Hold::None;
@@ -200,7 +204,9 @@ private:
     int focusCard_ = 0;
     int focusSeat_ = -1;
     int litSeat_ = -1;
-    int shownSeat_ = -1;        // the seat the turn line names
+    int shownSeat_ = -1;  // the seat the turn line names
+    Band band_;           // the part of the screen the table is laid out in
+    std::vector<std::pair<platform::GameObject*, platform::Vec3>> laidOut_;  // and each place as designed
     platform::TweenPtr carry_;  // the keys carry the held card to the focused seat
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;

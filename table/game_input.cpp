@@ -47,6 +47,7 @@ void Game::OnGUI() {
 }
 
 void Game::Update() {
+    leaveBannerFree();
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded

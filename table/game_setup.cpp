@@ -45,6 +45,7 @@ void Game::Start() {
     keepBelow(msgBox, pauseBox->gameObject());
     if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
     if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
+    keepLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     shuffleDeck();
