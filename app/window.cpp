@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/late_library.h"
 #include "platform/log.h"
 
 #ifdef LOMIRKA_HAS_WINDOW
@@ -62,7 +63,11 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
 
 void prepareWindowProcess([[maybe_unused]] const Options& options) {
 #ifdef LOMIRKA_HAS_WINDOW
-    if (!options.headless) sdl::prepareProcessEnvironment();
+    if (options.headless) return;
+    sdl::prepareProcessEnvironment();
+    // Libraries needed only later (libcurl for the ad request) load once the window's first frame
+    // is on the screen; a screenshot shows no frame before its last.
+    if (options.screenshot.empty()) platform::LateLibrary::holdBack();
 #endif
 }
 

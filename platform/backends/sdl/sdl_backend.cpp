@@ -6,6 +6,7 @@
 #include "platform/adsdk/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/late_library.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 
@@ -68,11 +69,17 @@ bool SdlBackend::pollEvents(Engine& engine) {
 }
 
 void SdlBackend::present(Engine& engine) {
+    bool first = !shown_;
     shown_ = &engine;
     damaged_ = false;
     adsShown_ = adState();
     window_.draw(engine);
     window_.show();
+    if (first) {
+        // What only later frames need loads now that the first one is on the screen.
+        LateLibrary::release();
+        audio_.startOpening();
+    }
     audio_.refreshGains();
 }
 
