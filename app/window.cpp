@@ -31,7 +31,6 @@ struct Screenshot {
         taken = true;
         window.draw(engine);
         saved = window.savePicture(path);
-        window.show();
     }
 };
 

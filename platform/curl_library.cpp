@@ -27,7 +27,8 @@ const CurlLibrary* CurlLibrary::open(const std::atomic<bool>& giveUp, std::strin
     std::lock_guard lock(mutex);
     if (started) return &api;
     decltype(&curl_global_init) globalInit = nullptr;
-    bool complete = bind(library, globalInit, "curl_global_init") && bind(library, api.easy_init, "curl_easy_init") &&
+    bool complete = bind(library, globalInit, "curl_global_init") &&
+                    bind(library, api.easy_init, "curl_easy_init") &&
                     bind(library, api.easy_setopt, "curl_easy_setopt") &&
                     bind(library, api.easy_getinfo, "curl_easy_getinfo") &&
                     bind(library, api.easy_cleanup, "curl_easy_cleanup") &&

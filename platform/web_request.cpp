@@ -33,7 +33,9 @@ WebRequest::WebRequest(std::string url, std::function<void()> onDone, Timeouts t
     worker_ = std::thread([this, timeouts] { run(timeouts); });
 }
 
-WebRequest::~WebRequest() { cancel(); }
+WebRequest::~WebRequest() {
+    cancel();
+}
 
 void WebRequest::cancel() {
     cancelled_.store(true);

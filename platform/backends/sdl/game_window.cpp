@@ -57,7 +57,9 @@ void fitScreen(int& width, int& height) {
     height = std::max(160, int(height * room));
 }
 
-int startVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO); }
+int startVideo() {
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace
 
@@ -73,8 +75,7 @@ SdlVideo::SdlVideo(bool allowNoDisplay) {
         std::string why = SDL_GetError();
         if (!allowNoDisplay) throw NoDisplay("no display for the window (" + why + ")");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (startVideo() != 0)
-            throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
+        if (startVideo() != 0) throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
     } else if (!allowNoDisplay && displaylessVideo() && !videoDriverAskedFor()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw NoDisplay("no display for the window (DISPLAY and WAYLAND_DISPLAY reach none)");
@@ -97,7 +98,7 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) throw NoDisplay(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, 90, 160);
     if (!software)
@@ -108,7 +109,8 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
         SDL_DestroyWindow(window_);
         throw NoDisplay(std::string("cannot draw in the window: ") + SDL_GetError());
     }
-    textures_ = std::make_unique<TextureCache>(renderer_, PixelCache(PixelCache::defaultFolder()));
+    textures_ =
+        std::make_unique<TextureCache>(renderer_, PixelCache(PixelCache::defaultFolder(), Resources::root()));
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
     painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
 }
@@ -123,6 +125,12 @@ GameWindow::~GameWindow() {
 
 void GameWindow::draw(const Engine& engine) {
     painter_->draw(engine);
+}
+
+void GameWindow::show() {
+    if (!visible_) SDL_ShowWindow(window_);
+    visible_ = true;
+    SDL_RenderPresent(renderer_);
 }
 
 bool GameWindow::savePicture(const std::string& path) {

@@ -60,7 +60,9 @@ public:
     // Starts decoding the world's new pictures, to be ready for the next draw.
     void prepare(const Engine& engine) { painter_->prepare(engine); }
     void draw(const Engine& engine);
-    void show() { SDL_RenderPresent(renderer_); }
+    // Puts the frame drawn last on the screen. The window appears with its first frame, so that it
+    // is never seen blank.
+    void show();
     // Writes the picture drawn last as a PNG file; false (with a log line) when it fails.
     bool savePicture(const std::string& path);
 
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextPainter> texts_;
     std::unique_ptr<ScenePainter> painter_;
+    bool visible_ = false;
 };
 
 }  // namespace platform::sdl

@@ -26,12 +26,14 @@ const MixerLibrary* MixerLibrary::open() {
             log("no sound: " + library.error());
             return;
         }
-        complete = bind(library, api.OpenAudio, "Mix_OpenAudio") && bind(library, api.CloseAudio, "Mix_CloseAudio") &&
+        complete = bind(library, api.OpenAudio, "Mix_OpenAudio") &&
+                   bind(library, api.CloseAudio, "Mix_CloseAudio") &&
                    bind(library, api.AllocateChannels, "Mix_AllocateChannels") &&
-                   bind(library, api.LoadWAV_RW, "Mix_LoadWAV_RW") && bind(library, api.FreeChunk, "Mix_FreeChunk") &&
+                   bind(library, api.LoadWAV_RW, "Mix_LoadWAV_RW") &&
+                   bind(library, api.FreeChunk, "Mix_FreeChunk") &&
                    bind(library, api.PlayChannelTimed, "Mix_PlayChannelTimed") &&
-                   bind(library, api.HaltChannel, "Mix_HaltChannel") && bind(library, api.Playing, "Mix_Playing") &&
-                   bind(library, api.Volume, "Mix_Volume");
+                   bind(library, api.HaltChannel, "Mix_HaltChannel") &&
+                   bind(library, api.Playing, "Mix_Playing") && bind(library, api.Volume, "Mix_Volume");
         if (!complete) log("no sound: SDL_mixer lacks a function the game calls");
     });
     return complete ? &api : nullptr;

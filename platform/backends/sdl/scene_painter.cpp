@@ -32,9 +32,8 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextP
     : renderer_(renderer), textures_(textures), texts_(texts) {}
 
 void ScenePainter::draw(const Engine& engine) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    box_ = Letterbox::fit(float(w), float(h));
+    prepare(engine);
+    textures_.takeDecoded();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -43,8 +42,6 @@ void ScenePainter::draw(const Engine& engine) {
     for (int i = 0; i < engine.world.rootCount(); ++i) roots.push_back(engine.world.root(i));
     std::stable_sort(roots.begin(), roots.end(),
                      [](auto* a, auto* b) { return sortingOrder(a) < sortingOrder(b); });
-    prepare(engine);
-    textures_.finishDecoding();
     for (auto* root : roots) drawTree(root);
 
     if (auto overlay = engine.overlay(); overlay && overlay->a > 0) {
@@ -58,14 +55,20 @@ void ScenePainter::draw(const Engine& engine) {
 }
 
 void ScenePainter::prepare(const Engine& engine) {
-    std::vector<std::string> files;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    box_ = Letterbox::fit(float(w), float(h));
+    std::vector<PictureRequest> pictures;
     engine.world.forEach([&](GameObject* o) {
         auto* image = o->GetComponent<Image>();
-        if (image && image->sprite && image->sprite->texture &&
-            !textures_.known(image->sprite->texture->filePath))
-            files.push_back(image->sprite->texture->filePath);
+        if (!image || !image->sprite || !image->sprite->texture || image->sprite->rect.width <= 0) return;
+        const Texture& t = *image->sprite->texture;
+        // Output pixels to a picture pixel, where the object shows it now.
+        float scale = box_.scale * o->rect().width * std::fabs(o->worldScale().x) / image->sprite->rect.width;
+        PictureRequest picture{t.filePath, t.width, t.height, scale};
+        if (!textures_.known(picture)) pictures.push_back(picture);
     });
-    textures_.startDecoding(files);
+    textures_.startDecoding(pictures);
 }
 
 void ScenePainter::drawTree(const GameObject* object) {
@@ -94,9 +97,15 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
     }
     SDL_Texture* texture = textures_.get(sprite->texture->filePath);
     if (!texture) return;
-    // Sprite rectangles count from the picture's lower left, SDL's from its upper left.
-    SDL_Rect source{int(sprite->rect.x), int(sprite->texture->height - sprite->rect.yMax()),
-                    int(sprite->rect.width), int(sprite->rect.height)};
+    // Sprite rectangles count in picture pixels from the picture's lower left, SDL's in texture
+    // pixels (a large picture is made at the size it is shown) from its upper left.
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    float kx = sprite->texture->width > 0 ? float(textureWidth) / float(sprite->texture->width) : 1;
+    float ky = sprite->texture->height > 0 ? float(textureHeight) / float(sprite->texture->height) : 1;
+    SDL_Rect source{int(std::lround(sprite->rect.x * kx)),
+                    int(std::lround((sprite->texture->height - sprite->rect.yMax()) * ky)),
+                    int(std::lround(sprite->rect.width * kx)), int(std::lround(sprite->rect.height * ky))};
     if (image.preserveAspect && sprite->rect.height > 0 && local.height > 0) {
         float aspect = sprite->rect.width / sprite->rect.height;
         float w = local.width, h = local.height;

@@ -3,10 +3,66 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "platform/log.h"
 
 namespace platform::sdl {
+namespace {
+
+// Decoding threads of one batch: the largest picture on one, the rest shared by the others.
+constexpr unsigned kMaxWorkers = 4;
+// A picture shown up to this much larger than it was made is not made again.
+constexpr float kScaleSlack = 1.1f;
+
+bool large(const PictureRequest& p) {
+    return p.width * p.height >= PixelCache::kMinPixels;
+}
+
+// The share of its size a picture is made at.
+float madeScale(const PictureRequest& p) {
+    return large(p) ? std::clamp(p.scale, 1.0f / 16, 1.0f) : 1.0f;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Decoded straight into the renderers' common format, so that the upload is a plain copy; a large
+// picture at the size it is shown, from the pixel cache when it holds it.
+SDL_Surface* decode(const PictureRequest& p, const PixelCache& pixels) {
+    std::string bytes = readFile(p.filePath);
+    if (bytes.empty()) return nullptr;
+    float scale = madeScale(p);
+    int width = std::max(1, int(std::ceil(p.width * scale - 1e-3f)));
+    int height = std::max(1, int(std::ceil(p.height * scale - 1e-3f)));
+    PixelCache::Source source;
+    if (large(p)) {
+        source = PixelCache::Source::of(bytes);
+        if (SDL_Surface* kept = pixels.load(source, width, height)) return kept;
+    }
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    if (!loaded) return nullptr;
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!picture || !large(p)) return picture;
+    if (picture->w != width || picture->h != height) {
+        SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (shown && SDL_SoftStretchLinear(picture, nullptr, shown, nullptr) == 0) {
+            SDL_FreeSurface(picture);
+            picture = shown;
+        } else if (shown) {
+            SDL_FreeSurface(shown);
+        }
+    }
+    pixels.store(source, picture);
+    return picture;
+}
+
+}  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels)
     : renderer_(renderer), pixels_(std::move(pixels)) {
@@ -20,80 +76,109 @@ TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels)
 }
 
 TextureCache::~TextureCache() {
-    finishDecoding();
-    for (auto& [path, texture] : textures_)
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& batch : batches_) {
+        for (auto& t : batch->workers) t.join();
+        for (SDL_Surface* s : batch->decoded)
+            if (s) SDL_FreeSurface(s);
+    }
+    for (auto& [path, entry] : textures_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
     if (white_) SDL_DestroyTexture(white_);
 }
 
-namespace {
-
-// Decoded straight into the renderers' common format, so that the upload is a plain copy.
-SDL_Surface* decode(const std::string& filePath, const PixelCache& pixels) {
-    if (SDL_Surface* kept = pixels.load(filePath)) return kept;
-    SDL_Surface* loaded = IMG_Load(filePath.c_str());
-    if (!loaded) return nullptr;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (converted && converted->w * converted->h >= PixelCache::kMinPixels) pixels.store(filePath, converted);
-    return converted;
-}
-
-}  // namespace
-
-void TextureCache::add(const std::string& filePath, SDL_Surface* decoded) {
+void TextureCache::add(const PictureRequest& picture, SDL_Surface* decoded) {
     SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
     if (decoded) SDL_FreeSurface(decoded);
-    if (texture)
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    else
-        log("cannot draw " + filePath + ": " + SDL_GetError());
-    textures_.emplace(filePath, texture);
+    auto [it, added] = textures_.try_emplace(picture.filePath);
+    Entry& entry = it->second;
+    if (!texture) {
+        if (added) log("cannot draw " + picture.filePath + ": " + SDL_GetError());
+        return;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry = {texture, madeScale(picture)};
 }
 
 void TextureCache::Batch::work() {
-    for (size_t i; (i = next++) < files.size();) decoded[i] = decode(files[i], *pixels);
+    for (size_t i; (i = next++) < pictures.size(); ++done) decoded[i] = decode(pictures[i], *pixels);
     SDL_TLSCleanup();
 }
 
-bool TextureCache::known(const std::string& filePath) const {
-    if (textures_.count(filePath)) return true;
+bool TextureCache::Batch::needed(const TextureCache& cache) const {
+    return std::any_of(pictures.begin(), pictures.end(),
+                       [&](auto& p) { return !cache.textures_.count(p.filePath); });
+}
+
+bool TextureCache::known(const PictureRequest& picture) const {
+    float wanted = madeScale(picture);
+    if (auto it = textures_.find(picture.filePath);
+        it != textures_.end() && (!it->second.texture || it->second.scale * kScaleSlack >= wanted))
+        return true;
     return std::any_of(batches_.begin(), batches_.end(), [&](auto& b) {
-        return std::find(b->files.begin(), b->files.end(), filePath) != b->files.end();
+        return std::any_of(b->pictures.begin(), b->pictures.end(), [&](auto& p) {
+            return p.filePath == picture.filePath && madeScale(p) * kScaleSlack >= wanted;
+        });
     });
 }
 
-void TextureCache::startDecoding(const std::vector<std::string>& filePaths) {
-    std::vector<std::string> missing;
-    for (auto& f : filePaths)
-        if (!known(f) && std::find(missing.begin(), missing.end(), f) == missing.end()) missing.push_back(f);
+void TextureCache::startDecoding(const std::vector<PictureRequest>& pictures) {
+    std::vector<PictureRequest> missing;
+    for (auto& p : pictures) {
+        if (known(p)) continue;
+        auto same =
+            std::find_if(missing.begin(), missing.end(), [&](auto& m) { return m.filePath == p.filePath; });
+        if (same == missing.end())
+            missing.push_back(p);
+        else
+            same->scale = std::max(same->scale, p.scale);
+    }
     if (missing.empty()) return;
+    // The largest first, so that it is never left for last.
+    std::stable_sort(missing.begin(), missing.end(),
+                     [](auto& a, auto& b) { return a.width * a.height > b.width * b.height; });
     auto& batch = batches_.emplace_back(std::make_unique<Batch>());
-    batch->files = std::move(missing);
-    batch->decoded.assign(batch->files.size(), nullptr);
+    batch->pictures = std::move(missing);
+    batch->decoded.assign(batch->pictures.size(), nullptr);
     batch->pixels = &pixels_;
-    size_t threads =
-        std::min<size_t>(batch->files.size(), std::max(1u, std::thread::hardware_concurrency()));
+    size_t threads = std::min<size_t>({batch->pictures.size(), size_t(kMaxWorkers),
+                                       size_t(std::max(1u, std::thread::hardware_concurrency()))});
     for (size_t t = 0; t < threads; ++t) batch->workers.emplace_back([b = batch.get()] { b->work(); });
 }
 
-void TextureCache::finishDecoding() {
-    auto batches = std::move(batches_);
-    batches_.clear();
-    for (auto& batch : batches) {
-        for (auto& t : batch->workers) t.join();
-        for (size_t i = 0; i < batch->files.size(); ++i) add(batch->files[i], batch->decoded[i]);
+void TextureCache::collect(bool all) {
+    for (auto it = batches_.begin(); it != batches_.end();) {
+        Batch& batch = **it;
+        if (!all && batch.done < batch.pictures.size() && !batch.needed(*this)) {
+            ++it;
+            continue;
+        }
+        for (auto& t : batch.workers) t.join();
+        for (size_t i = 0; i < batch.pictures.size(); ++i) add(batch.pictures[i], batch.decoded[i]);
+        it = batches_.erase(it);
     }
 }
 
+void TextureCache::takeDecoded() {
+    collect(false);
+}
+
+void TextureCache::finishDecoding() {
+    collect(true);
+}
+
 SDL_Texture* TextureCache::get(const std::string& filePath) {
-    auto it = textures_.find(filePath);
-    if (it != textures_.end()) return it->second;
-    if (known(filePath))
-        finishDecoding();
+    if (auto it = textures_.find(filePath); it != textures_.end()) return it->second.texture;
+    bool onTheWay = std::any_of(batches_.begin(), batches_.end(), [&](auto& b) {
+        return std::any_of(b->pictures.begin(), b->pictures.end(),
+                           [&](auto& p) { return p.filePath == filePath; });
+    });
+    if (onTheWay)
+        collect(false);
     else
-        add(filePath, decode(filePath, pixels_));
-    return textures_[filePath];
+        add({filePath, 0, 0, 1}, decode({filePath, 0, 0, 1}, pixels_));
+    auto it = textures_.find(filePath);
+    return it == textures_.end() ? nullptr : it->second.texture;
 }
 
 }  // namespace platform::sdl

@@ -12,6 +12,14 @@
 
 namespace platform::sdl {
 
+// A picture to decode, with the share of its pixels the window shows: a large picture (at least
+// PixelCache::kMinPixels) is made at that share of its size, a small one always at its own.
+struct PictureRequest {
+    std::string filePath;
+    int width = 0, height = 0;  // the picture's own size
+    float scale = 1;
+};
+
 // Pictures decoded once per file for one renderer, and a white pixel for plain rectangles.
 class TextureCache {
 public:
@@ -20,33 +28,46 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // Starts decoding the pictures not yet in the cache side by side on worker threads, so that
-    // a new scene's first frame waits for its largest picture rather than for all of them. The
-    // pictures already on the way keep decoding meanwhile.
-    void startDecoding(const std::vector<std::string>& filePaths);
-    // Waits for the pictures on the way and makes textures of them.
+    // Starts decoding the pictures that are not in the cache, or that the window now shows larger
+    // than they were made, side by side on worker threads, so that a new scene's first frame waits
+    // for its largest picture rather than for all of them. The pictures already on the way keep
+    // decoding meanwhile.
+    void startDecoding(const std::vector<PictureRequest>& pictures);
+    // Makes textures of the pictures decoded so far; waits only for those that have no texture yet.
+    void takeDecoded();
+    // Waits for every picture on the way and makes textures of them.
     void finishDecoding();
-    // In the cache or on the way.
-    bool known(const std::string& filePath) const;
-    // None when the file cannot be decoded (reported once).
+    // In the cache, or on the way, at least at this scale.
+    bool known(const PictureRequest& picture) const;
+    // None when the file cannot be decoded (reported once). A picture made again larger is drawn
+    // at its former size until the new one is ready.
     SDL_Texture* get(const std::string& filePath);
     SDL_Texture* white() const { return white_; }
 
 private:
     struct Batch {
-        std::vector<std::string> files;
+        std::vector<PictureRequest> pictures;
         std::vector<SDL_Surface*> decoded;
         std::atomic<size_t> next{0};
+        std::atomic<size_t> done{0};
         std::vector<std::thread> workers;
         const PixelCache* pixels;
         void work();
+        bool needed(const TextureCache& cache) const;
     };
-    void add(const std::string& filePath, SDL_Surface* decoded);
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        float scale = 1;
+    };
+    void add(const PictureRequest& picture, SDL_Surface* decoded);
+    // Makes textures of the batches that are done; of the others it waits for those that hold a
+    // picture without any texture yet, or for all of them.
+    void collect(bool all);
 
     SDL_Renderer* renderer_;
     PixelCache pixels_;
     SDL_Texture* white_ = nullptr;
-    std::unordered_map<std::string, SDL_Texture*> textures_;
+    std::unordered_map<std::string, Entry> textures_;
     std::vector<std::unique_ptr<Batch>> batches_;
 };
 
