@@ -75,9 +75,9 @@ bool WindowedRun::frame() {
     double now = backend_.now();
     if (!takeFrameRequest() && drawn_ && now < nextFrameDue()) return true;
 
-    // After an idle spell nothing was moving, so the whole pause goes into one step: the clock
-    // catches up and the routines that fell due run.
-    double dt = std::max(now - lastFrame_, 0.0);
+    // The first frame shows the scene as it starts. After an idle spell nothing was moving, so the
+    // whole pause goes into one step: the clock catches up and the routines that fell due run.
+    double dt = drawn_ ? std::max(now - lastFrame_, 0.0) : 0;
     if (!idle_) dt = std::min(dt, kMaxMovingStep);
     lastFrame_ = now;
     engine_.step(dt);

@@ -67,7 +67,7 @@ TEST_F(FrameLoopTest, AnIdleWorldDrawsOnceAndSleepsUntilInput) {
     EXPECT_EQ(loop.nextFrameDue(), 100 + 0.02);  // at most one frame time after the last
     loop.frame();
     EXPECT_EQ(engine.frameCount(), 2u);
-    EXPECT_NEAR(engine.clock.time(), 30.02, 1e-9);  // the whole idle spell in one step
+    EXPECT_NEAR(engine.clock.time(), 30, 1e-9);  // the first frame at 0, the whole idle spell in one step
     loop.frame();  // the frame after input runs too, for what reacts one frame later
     EXPECT_EQ(engine.frameCount(), 2u);
     backend.time += 0.02;

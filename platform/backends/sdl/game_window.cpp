@@ -1,6 +1,5 @@
 #include "platform/backends/sdl/game_window.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/backends/sdl/png_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -140,7 +140,7 @@ bool GameWindow::savePicture(const std::string& path) {
     bool ok = picture &&
               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, picture->pixels,
                                    picture->pitch) == 0 &&
-              IMG_SavePNG(picture, path.c_str()) == 0;
+              writePng(path, picture);
     if (!ok) log("cannot save the picture " + path + ": " + SDL_GetError());
     if (picture) SDL_FreeSurface(picture);
     return ok;

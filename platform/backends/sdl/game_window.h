@@ -40,7 +40,7 @@ struct WindowSettings {
 // Settles the process environment for the window; call before any thread starts.
 void prepareProcessEnvironment();
 
-// SDL with its image and font libraries, started for the life of this object.
+// SDL video with its font library, started for the life of this object.
 class SdlVideo {
 public:
     explicit SdlVideo(bool allowNoDisplay);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 struct Header {
     char magic[4] = {'L', 'M', 'K', '2'};
     uint32_t width = 0, height = 0;
-    uint32_t reserved = 0;
+    uint32_t opaque = 0;
     uint64_t sourceHash = 0, sourceSize = 0;
 };
 
@@ -83,7 +83,7 @@ std::string PixelCache::entryPath(const Source& source, int width, int height) c
     return folder_ + "/" + name;
 }
 
-SDL_Surface* PixelCache::load(const Source& source, int width, int height) const {
+SDL_Surface* PixelCache::load(const Source& source, int width, int height, bool* opaque) const {
     if (folder_.empty() || width <= 0 || height <= 0) return nullptr;
     FILE* in = std::fopen(entryPath(source, width, height).c_str(), "rb");
     if (!in) return nullptr;
@@ -101,10 +101,11 @@ SDL_Surface* PixelCache::load(const Source& source, int width, int height) const
         }
     }
     std::fclose(in);
+    if (picture && opaque) *opaque = h.opaque != 0;
     return picture;
 }
 
-void PixelCache::store(const Source& source, SDL_Surface* picture) const {
+void PixelCache::store(const Source& source, SDL_Surface* picture, bool opaque) const {
     if (folder_.empty() || !picture) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);
@@ -113,6 +114,7 @@ void PixelCache::store(const Source& source, SDL_Surface* picture) const {
     h.height = uint32_t(picture->h);
     h.sourceHash = source.hash;
     h.sourceSize = source.size;
+    h.opaque = opaque;
     std::string entry = entryPath(source, picture->w, picture->h);
     std::string temporary =
         entry + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));

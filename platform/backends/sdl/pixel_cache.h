@@ -31,11 +31,12 @@ public:
     // $XDG_CACHE_HOME/lomirka/pictures, or ~/.cache/lomirka/pictures; empty without either.
     static std::string defaultFolder();
 
-    // The picture of a source at width x height, or none when it was not kept.
-    SDL_Surface* load(const Source& source, int width, int height) const;
+    // The picture of a source at width x height, or none when it was not kept; `opaque` tells
+    // whether it was kept as a picture without transparency.
+    SDL_Surface* load(const Source& source, int width, int height, bool* opaque = nullptr) const;
     // Keeps a picture of a source, which must be ARGB8888, in place of its other sizes, and removes
     // the entries of pictures that are gone; failures only cost a later start its time.
-    void store(const Source& source, SDL_Surface* picture) const;
+    void store(const Source& source, SDL_Surface* picture, bool opaque = false) const;
 
 private:
     std::string entryPath(const Source& source, int width, int height) const;

@@ -77,7 +77,7 @@ void ScenePainter::drawTree(const GameObject* object) {
     auto* text = image ? nullptr : object->GetComponent<Text>();
     if (image || text) {
         float alpha = effectiveAlpha(object);
-        if (alpha > 0) {
+        if (channel(alpha) > 0) {
             if (image) drawImage(object, *image, alpha);
             if (text) drawText(object, *text, alpha);
         }
@@ -88,14 +88,15 @@ void ScenePainter::drawTree(const GameObject* object) {
 void ScenePainter::drawImage(const GameObject* object, const Image& image, float alpha) {
     Color tint = image.color;
     tint.a *= alpha;
-    if (tint.a <= 0) return;
+    if (channel(tint.a) == 0) return;
     Rect local = object->rect();
     const Sprite* sprite = image.sprite.get();
     if (!sprite || !sprite->texture) {
-        drawQuad(textures_.white(), nullptr, local, object, tint);
+        drawQuad(textures_.white(), nullptr, local, object, tint, true);
         return;
     }
-    SDL_Texture* texture = textures_.get(sprite->texture->filePath);
+    bool opaque = false;
+    SDL_Texture* texture = textures_.get(sprite->texture->filePath, &opaque);
     if (!texture) return;
     // Sprite rectangles count in picture pixels from the picture's lower left, SDL's in texture
     // pixels (a large picture is made at the size it is shown) from its upper left.
@@ -115,12 +116,12 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
             h = w / aspect;
         local = {local.x + (local.width - w) / 2, local.y + (local.height - h) / 2, w, h};
     }
-    drawQuad(texture, &source, local, object, tint);
+    drawQuad(texture, &source, local, object, tint, opaque);
 }
 
 void ScenePainter::drawText(const GameObject* object, const Text& text, float alpha) {
     Color tint{1, 1, 1, text.color.a * alpha};
-    if (tint.a <= 0) return;
+    if (channel(tint.a) == 0) return;
     Rect r = object->rect();
     bool left = text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::MiddleLeft;
     TextStyle style{text.fontSize * box_.scale, text.bold, left ? LineAlign::Left : LineAlign::Center,
@@ -137,7 +138,7 @@ void ScenePainter::drawText(const GameObject* object, const Text& text, float al
 }
 
 void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local,
-                            const GameObject* object, Color tint) {
+                            const GameObject* object, Color tint, bool opaque) {
     // The plane transform carries position, scale and the turn about z; a turn about y (the flip)
     // or x narrows the face by the cosine, mirrored past edge-on.
     Affine2 m = object->localToWorld();
@@ -153,6 +154,9 @@ void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect l
     bool mirrorY = (ky < 0) != (m.a * m.d - m.b * m.c < 0);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dest{at.x - w * box_.scale / 2, at.y - h * box_.scale / 2, w * box_.scale, h * box_.scale};
+    // An opaque picture upright and in full copies without blending, which is quicker.
+    bool solid = opaque && channel(tint.a) == 255 && turn == 0;
+    SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, channel(tint.a));
     SDL_RenderCopyExF(renderer_, texture, source, &dest, -turn, nullptr, static_cast<SDL_RendererFlip>(flip));

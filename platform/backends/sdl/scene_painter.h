@@ -29,7 +29,7 @@ private:
     void drawText(const GameObject* object, const Text& text, float alpha);
     // Draws `source` of a texture into `local`, a rectangle in the object's own units.
     void drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local, const GameObject* object,
-                  Color tint);
+                  Color tint, bool opaque = false);
     void drawAds();
     void fillLogical(Rect logical, Color color);
     void drawLabel(const std::string& text, float fontSize, Rect logical, Color color, bool bold);

@@ -1,12 +1,11 @@
 #include "platform/backends/sdl/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
+#include "platform/backends/sdl/png_file.h"
 #include "platform/log.h"
 
 namespace platform::sdl {
@@ -31,24 +30,27 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Decoded straight into the renderers' common format, so that the upload is a plain copy; a large
-// picture at the size it is shown, from the pixel cache when it holds it.
-SDL_Surface* decode(const PictureRequest& p, const PixelCache& pixels) {
+// A large picture at the size it is shown, from the pixel cache when it holds it.
+TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels) {
     std::string bytes = readFile(p.filePath);
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty()) {
+        log("cannot draw " + p.filePath + ": cannot read it");
+        return {};
+    }
     float scale = madeScale(p);
     int width = std::max(1, int(std::ceil(p.width * scale - 1e-3f)));
     int height = std::max(1, int(std::ceil(p.height * scale - 1e-3f)));
     PixelCache::Source source;
     if (large(p)) {
         source = PixelCache::Source::of(bytes);
-        if (SDL_Surface* kept = pixels.load(source, width, height)) return kept;
+        bool opaque = false;
+        if (SDL_Surface* kept = pixels.load(source, width, height, &opaque)) return {kept, opaque};
     }
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-    if (!loaded) return nullptr;
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!picture || !large(p)) return picture;
+    bool opaque = false;
+    std::string why;
+    SDL_Surface* picture = decodePng(bytes, &opaque, &why);
+    if (!picture) log("cannot draw " + p.filePath + ": " + why);
+    if (!picture || !large(p)) return {picture, opaque};
     if (picture->w != width || picture->h != height) {
         SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (shown && SDL_SoftStretchLinear(picture, nullptr, shown, nullptr) == 0) {
@@ -58,8 +60,8 @@ SDL_Surface* decode(const PictureRequest& p, const PixelCache& pixels) {
             SDL_FreeSurface(shown);
         }
     }
-    pixels.store(source, picture);
-    return picture;
+    pixels.store(source, picture, opaque);
+    return {picture, opaque};
 }
 
 }  // namespace
@@ -78,26 +80,27 @@ TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels)
 TextureCache::~TextureCache() {
     for (auto& batch : batches_) {
         for (auto& t : batch->workers) t.join();
-        for (SDL_Surface* s : batch->decoded)
-            if (s) SDL_FreeSurface(s);
+        for (auto& d : batch->decoded)
+            if (d.surface) SDL_FreeSurface(d.surface);
     }
     for (auto& [path, entry] : textures_)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
     if (white_) SDL_DestroyTexture(white_);
 }
 
-void TextureCache::add(const PictureRequest& picture, SDL_Surface* decoded) {
-    SDL_Texture* texture = decoded ? SDL_CreateTextureFromSurface(renderer_, decoded) : nullptr;
-    if (decoded) SDL_FreeSurface(decoded);
+void TextureCache::add(const PictureRequest& picture, const Decoded& decoded) {
+    SDL_Texture* texture =
+        decoded.surface ? SDL_CreateTextureFromSurface(renderer_, decoded.surface) : nullptr;
+    if (decoded.surface) SDL_FreeSurface(decoded.surface);
     auto [it, added] = textures_.try_emplace(picture.filePath);
     Entry& entry = it->second;
     if (!texture) {
-        if (added) log("cannot draw " + picture.filePath + ": " + SDL_GetError());
+        if (added && decoded.surface) log("cannot draw " + picture.filePath + ": " + SDL_GetError());
         return;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     if (entry.texture) SDL_DestroyTexture(entry.texture);
-    entry = {texture, madeScale(picture)};
+    entry = {texture, madeScale(picture), decoded.opaque};
 }
 
 void TextureCache::Batch::work() {
@@ -139,7 +142,7 @@ void TextureCache::startDecoding(const std::vector<PictureRequest>& pictures) {
                      [](auto& a, auto& b) { return a.width * a.height > b.width * b.height; });
     auto& batch = batches_.emplace_back(std::make_unique<Batch>());
     batch->pictures = std::move(missing);
-    batch->decoded.assign(batch->pictures.size(), nullptr);
+    batch->decoded.assign(batch->pictures.size(), {});
     batch->pixels = &pixels_;
     size_t threads = std::min<size_t>({batch->pictures.size(), size_t(kMaxWorkers),
                                        size_t(std::max(1u, std::thread::hardware_concurrency()))});
@@ -167,8 +170,12 @@ void TextureCache::finishDecoding() {
     collect(true);
 }
 
-SDL_Texture* TextureCache::get(const std::string& filePath) {
-    if (auto it = textures_.find(filePath); it != textures_.end()) return it->second.texture;
+SDL_Texture* TextureCache::get(const std::string& filePath, bool* opaque) {
+    auto found = [&](const Entry& e) {
+        if (opaque) *opaque = e.opaque;
+        return e.texture;
+    };
+    if (auto it = textures_.find(filePath); it != textures_.end()) return found(it->second);
     bool onTheWay = std::any_of(batches_.begin(), batches_.end(), [&](auto& b) {
         return std::any_of(b->pictures.begin(), b->pictures.end(),
                            [&](auto& p) { return p.filePath == filePath; });
@@ -178,7 +185,7 @@ SDL_Texture* TextureCache::get(const std::string& filePath) {
     else
         add({filePath, 0, 0, 1}, decode({filePath, 0, 0, 1}, pixels_));
     auto it = textures_.find(filePath);
-    return it == textures_.end() ? nullptr : it->second.texture;
+    return it == textures_.end() ? nullptr : found(it->second);
 }
 
 }  // namespace platform::sdl

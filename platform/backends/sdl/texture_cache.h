@@ -40,14 +40,20 @@ public:
     // In the cache, or on the way, at least at this scale.
     bool known(const PictureRequest& picture) const;
     // None when the file cannot be decoded (reported once). A picture made again larger is drawn
-    // at its former size until the new one is ready.
-    SDL_Texture* get(const std::string& filePath);
+    // at its former size until the new one is ready. `opaque`: it has no transparent pixel.
+    SDL_Texture* get(const std::string& filePath, bool* opaque = nullptr);
     SDL_Texture* white() const { return white_; }
+
+    // A picture decoded on a worker thread.
+    struct Decoded {
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;  // no transparent pixel
+    };
 
 private:
     struct Batch {
         std::vector<PictureRequest> pictures;
-        std::vector<SDL_Surface*> decoded;
+        std::vector<Decoded> decoded;
         std::atomic<size_t> next{0};
         std::atomic<size_t> done{0};
         std::vector<std::thread> workers;
@@ -58,8 +64,9 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         float scale = 1;
+        bool opaque = false;
     };
-    void add(const PictureRequest& picture, SDL_Surface* decoded);
+    void add(const PictureRequest& picture, const Decoded& decoded);
     // Makes textures of the batches that are done; of the others it waits for those that hold a
     // picture without any texture yet, or for all of them.
     void collect(bool all);
