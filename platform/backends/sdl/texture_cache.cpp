@@ -104,13 +104,12 @@ void TextureCache::add(const PictureRequest& picture, const Decoded& decoded) {
 }
 
 void TextureCache::Batch::work() {
-    for (size_t i; (i = next++) < pictures.size(); ++done) decoded[i] = decode(pictures[i], *pixels);
+    for (size_t i; (i = next++) < pictures.size();) {
+        decoded[i] = decode(pictures[i], *pixels);
+        ready[i].store(true, std::memory_order_release);
+        ready[i].notify_all();
+    }
     SDL_TLSCleanup();
-}
-
-bool TextureCache::Batch::needed(const TextureCache& cache) const {
-    return std::any_of(pictures.begin(), pictures.end(),
-                       [&](auto& p) { return !cache.textures_.count(p.filePath); });
 }
 
 bool TextureCache::known(const PictureRequest& picture) const {
@@ -140,34 +139,40 @@ void TextureCache::startDecoding(const std::vector<PictureRequest>& pictures) {
     // The largest first, so that it is never left for last.
     std::stable_sort(missing.begin(), missing.end(),
                      [](auto& a, auto& b) { return a.width * a.height > b.width * b.height; });
-    auto& batch = batches_.emplace_back(std::make_unique<Batch>());
-    batch->pictures = std::move(missing);
-    batch->decoded.assign(batch->pictures.size(), {});
+    auto& batch = batches_.emplace_back(std::make_unique<Batch>(std::move(missing)));
     batch->pixels = &pixels_;
     size_t threads = std::min<size_t>({batch->pictures.size(), size_t(kMaxWorkers),
                                        size_t(std::max(1u, std::thread::hardware_concurrency()))});
     for (size_t t = 0; t < threads; ++t) batch->workers.emplace_back([b = batch.get()] { b->work(); });
 }
 
-void TextureCache::collect(bool all) {
-    for (auto it = batches_.begin(); it != batches_.end();) {
-        Batch& batch = **it;
-        if (!all && batch.done < batch.pictures.size() && !batch.needed(*this)) {
-            ++it;
-            continue;
-        }
-        for (auto& t : batch.workers) t.join();
-        for (size_t i = 0; i < batch.pictures.size(); ++i) add(batch.pictures[i], batch.decoded[i]);
-        it = batches_.erase(it);
-    }
+void TextureCache::take(Batch& batch, size_t i) {
+    if (batch.taken[i]) return;
+    batch.ready[i].wait(false, std::memory_order_acquire);
+    batch.taken[i] = true;
+    add(batch.pictures[i], batch.decoded[i]);
+    batch.decoded[i] = {};
+}
+
+void TextureCache::dropFinishedBatches() {
+    std::erase_if(batches_, [](const std::unique_ptr<Batch>& b) {
+        if (std::find(b->taken.begin(), b->taken.end(), false) != b->taken.end()) return false;
+        for (auto& t : b->workers) t.join();
+        return true;
+    });
 }
 
 void TextureCache::takeDecoded() {
-    collect(false);
+    for (auto& batch : batches_)
+        for (size_t i = 0; i < batch->pictures.size(); ++i)
+            if (batch->ready[i].load(std::memory_order_acquire)) take(*batch, i);
+    dropFinishedBatches();
 }
 
 void TextureCache::finishDecoding() {
-    collect(true);
+    for (auto& batch : batches_)
+        for (size_t i = 0; i < batch->pictures.size(); ++i) take(*batch, i);
+    dropFinishedBatches();
 }
 
 SDL_Texture* TextureCache::get(const std::string& filePath, bool* opaque) {
@@ -176,14 +181,14 @@ SDL_Texture* TextureCache::get(const std::string& filePath, bool* opaque) {
         return e.texture;
     };
     if (auto it = textures_.find(filePath); it != textures_.end()) return found(it->second);
-    bool onTheWay = std::any_of(batches_.begin(), batches_.end(), [&](auto& b) {
-        return std::any_of(b->pictures.begin(), b->pictures.end(),
-                           [&](auto& p) { return p.filePath == filePath; });
-    });
-    if (onTheWay)
-        collect(false);
-    else
-        add({filePath, 0, 0, 1}, decode({filePath, 0, 0, 1}, pixels_));
+    bool onTheWay = false;
+    for (auto& batch : batches_)
+        for (size_t i = 0; i < batch->pictures.size(); ++i)
+            if (batch->pictures[i].filePath == filePath) {
+                take(*batch, i);
+                onTheWay = true;
+            }
+    if (!onTheWay) add({filePath, 0, 0, 1}, decode({filePath, 0, 0, 1}, pixels_));
     auto it = textures_.find(filePath);
     return it == textures_.end() ? nullptr : found(it->second);
 }

@@ -33,14 +33,15 @@ public:
     // for its largest picture rather than for all of them. The pictures already on the way keep
     // decoding meanwhile.
     void startDecoding(const std::vector<PictureRequest>& pictures);
-    // Makes textures of the pictures decoded so far; waits only for those that have no texture yet.
+    // Makes textures of the pictures decoded so far.
     void takeDecoded();
     // Waits for every picture on the way and makes textures of them.
     void finishDecoding();
     // In the cache, or on the way, at least at this scale.
     bool known(const PictureRequest& picture) const;
-    // None when the file cannot be decoded (reported once). A picture made again larger is drawn
-    // at its former size until the new one is ready. `opaque`: it has no transparent pixel.
+    // None when the file cannot be decoded (reported once); waits for a picture on the way that has
+    // no texture yet. A picture made again larger is drawn at its former size until takeDecoded()
+    // finds the new one ready. `opaque`: it has no transparent pixel.
     SDL_Texture* get(const std::string& filePath, bool* opaque = nullptr);
     SDL_Texture* white() const { return white_; }
 
@@ -52,14 +53,16 @@ public:
 
 private:
     struct Batch {
+        explicit Batch(std::vector<PictureRequest> list)
+            : pictures(std::move(list)), decoded(pictures.size()), ready(pictures.size()), taken(pictures.size()) {}
         std::vector<PictureRequest> pictures;
         std::vector<Decoded> decoded;
+        std::vector<std::atomic<bool>> ready;  // decoded[i] is there
+        std::vector<bool> taken;               // and made a texture
         std::atomic<size_t> next{0};
-        std::atomic<size_t> done{0};
         std::vector<std::thread> workers;
-        const PixelCache* pixels;
+        const PixelCache* pixels = nullptr;
         void work();
-        bool needed(const TextureCache& cache) const;
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
@@ -67,9 +70,9 @@ private:
         bool opaque = false;
     };
     void add(const PictureRequest& picture, const Decoded& decoded);
-    // Makes textures of the batches that are done; of the others it waits for those that hold a
-    // picture without any texture yet, or for all of them.
-    void collect(bool all);
+    // Makes a texture of the i-th picture of a batch, waiting for it if need be.
+    void take(Batch& batch, size_t i);
+    void dropFinishedBatches();
 
     SDL_Renderer* renderer_;
     PixelCache pixels_;
