@@ -30,8 +30,15 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A copy of a picture decoded afresh, for the pixel cache once the picture is handed over.
+struct ToKeep {
+    SDL_Surface* copy = nullptr;
+    PixelCache::Source source;
+    bool opaque = false;
+};
+
 // A large picture at the size it is shown, from the pixel cache when it holds it.
-TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels) {
+TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels, ToKeep* keep = nullptr) {
     std::string bytes = readFile(p.filePath);
     if (bytes.empty()) {
         log("cannot draw " + p.filePath + ": cannot read it");
@@ -60,7 +67,10 @@ TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels) 
             SDL_FreeSurface(shown);
         }
     }
-    pixels.store(source, picture, opaque);
+    if (keep)
+        *keep = {SDL_DuplicateSurface(picture), source, opaque};
+    else
+        pixels.store(source, picture, opaque);
     return {picture, opaque};
 }
 
@@ -105,9 +115,13 @@ void TextureCache::add(const PictureRequest& picture, const Decoded& decoded) {
 
 void TextureCache::Batch::work() {
     for (size_t i; (i = next++) < pictures.size();) {
-        decoded[i] = decode(pictures[i], *pixels);
+        ToKeep keep;
+        decoded[i] = decode(pictures[i], *pixels, &keep);
         ready[i].store(true, std::memory_order_release);
         ready[i].notify_all();
+        if (!keep.copy) continue;
+        pixels->store(keep.source, keep.copy, keep.opaque);
+        SDL_FreeSurface(keep.copy);
     }
     SDL_TLSCleanup();
 }
