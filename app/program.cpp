@@ -73,7 +73,10 @@ int runProgram(const Options& o) {
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
-    auto backend = makeBackend(o, run);
+    // The first scene is in place before the window opens, which decodes its pictures meanwhile.
+    if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
+    run.firstScene.clear();
+    auto backend = makeBackend(o, run, engine);
     return platform::runFrames(engine, run, backend.get());
 }
 

@@ -70,7 +70,8 @@ void prepareWindowProcess([[maybe_unused]] const Options& options) {
 #endif
 }
 
-std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOptions& run) {
+std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOptions& run,
+                                               [[maybe_unused]] const platform::Engine& engine) {
 #ifdef LOMIRKA_HAS_WINDOW
     if (!o.screenshot.empty()) {
         prepareScreenshot(o, run);
@@ -78,7 +79,7 @@ std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOp
     }
     if (o.headless) return nullptr;
     try {
-        return std::make_unique<sdl::SdlBackend>(sdl::WindowSettings{});
+        return std::make_unique<sdl::SdlBackend>(sdl::WindowSettings{}, &engine);
     } catch (const sdl::NoDisplay& e) {
         throw std::runtime_error(std::string(e.what()) +
                                  "; start it with --headless, or --screenshot PATH --at S");

@@ -61,6 +61,20 @@ int startVideo() {
     return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The scene's large pictures, the longest to decode, decode while SDL starts and the window opens,
+// at the asked size's scale. The small ones wait for the first frame: decoded meanwhile too, they
+// would slow the start down.
+std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engine* scene) {
+    auto textures =
+        std::make_unique<TextureCache>(PixelCache(PixelCache::defaultFolder(), Resources::root()));
+    if (!scene) return textures;
+    auto pictures = picturesToDraw(*scene, Letterbox::fit(float(s.width), float(s.height)).scale);
+    std::erase_if(pictures,
+                  [](const PictureRequest& p) { return p.width * p.height < PixelCache::kMinPixels; });
+    textures->startDecoding(pictures);
+    return textures;
+}
+
 }  // namespace
 
 void prepareProcessEnvironment() {
@@ -91,7 +105,8 @@ SdlVideo::~SdlVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
+GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
+    : textures_(startDecoding(s, scene)), video_(s.allowNoDisplay) {
     int width = s.width, height = s.height;
     fitScreen(width, height);
     bool software = useSoftware(s.renderer);
@@ -109,8 +124,7 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
         SDL_DestroyWindow(window_);
         throw NoDisplay(std::string("cannot draw in the window: ") + SDL_GetError());
     }
-    textures_ =
-        std::make_unique<TextureCache>(renderer_, PixelCache(PixelCache::defaultFolder(), Resources::root()));
+    textures_->attach(renderer_);
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
     painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
 }

@@ -52,7 +52,8 @@ public:
 // The game's window: portrait, resizable, high-DPI aware, the logical screen letterboxed into it.
 class GameWindow {
 public:
-    explicit GameWindow(const WindowSettings& settings);
+    // With `scene`, the pictures it shows start decoding before the window opens.
+    explicit GameWindow(const WindowSettings& settings, const Engine* scene = nullptr);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -73,10 +74,10 @@ public:
     Letterbox windowBox() const;
 
 private:
+    std::unique_ptr<TextureCache> textures_;
     SdlVideo video_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextPainter> texts_;
     std::unique_ptr<ScenePainter> painter_;
     bool visible_ = false;

@@ -54,21 +54,25 @@ void ScenePainter::draw(const Engine& engine) {
     texts_.endFrame();
 }
 
-void ScenePainter::prepare(const Engine& engine) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    box_ = Letterbox::fit(float(w), float(h));
+std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputScale) {
     std::vector<PictureRequest> pictures;
     engine.world.forEach([&](GameObject* o) {
         auto* image = o->GetComponent<Image>();
         if (!image || !image->sprite || !image->sprite->texture || image->sprite->rect.width <= 0) return;
         const Texture& t = *image->sprite->texture;
         // Output pixels to a picture pixel, where the object shows it now.
-        float scale = box_.scale * o->rect().width * std::fabs(o->worldScale().x) / image->sprite->rect.width;
-        PictureRequest picture{t.filePath, t.width, t.height, scale};
-        if (!textures_.known(picture)) pictures.push_back(picture);
+        float scale =
+            outputScale * o->rect().width * std::fabs(o->worldScale().x) / image->sprite->rect.width;
+        pictures.push_back({t.filePath, t.width, t.height, scale});
     });
-    textures_.startDecoding(pictures);
+    return pictures;
+}
+
+void ScenePainter::prepare(const Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    box_ = Letterbox::fit(float(w), float(h));
+    textures_.startDecoding(picturesToDraw(engine, box_.scale));
 }
 
 void ScenePainter::drawTree(const GameObject* object) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/backends/sdl/letterbox.h"
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
@@ -13,6 +15,10 @@ class Text;
 }  // namespace platform
 
 namespace platform::sdl {
+
+// The pictures the world's images show, and at what share of their size (`outputScale`: output
+// pixels to a logical unit).
+std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputScale);
 
 // Draws one frame into a renderer: the scene tree in child order (canvases by sorting order),
 // the fader's overlay, then the ads stand-in on top, letterboxed into the whole output.

@@ -19,8 +19,8 @@ constexpr double kAdLookInterval = 0.1;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const WindowSettings& settings)
-    : window_(settings), wakeEvent_(SDL_RegisterEvents(1)), start_(SDL_GetPerformanceCounter()) {
+SdlBackend::SdlBackend(const WindowSettings& settings, const Engine* scene)
+    : window_(settings, scene), wakeEvent_(SDL_RegisterEvents(1)), start_(SDL_GetPerformanceCounter()) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.window(), &w, &h);
     log("window " + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + window_.rendererName());

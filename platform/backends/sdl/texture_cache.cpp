@@ -76,8 +76,12 @@ TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels, 
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels)
-    : renderer_(renderer), pixels_(std::move(pixels)) {
+TextureCache::TextureCache(SDL_Renderer* renderer, PixelCache pixels) : pixels_(std::move(pixels)) {
+    if (renderer) attach(renderer);
+}
+
+void TextureCache::attach(SDL_Renderer* renderer) {
+    renderer_ = renderer;
     SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     if (pixel) {
         SDL_FillRect(pixel, nullptr, SDL_MapRGBA(pixel->format, 255, 255, 255, 255));
@@ -100,7 +104,7 @@ TextureCache::~TextureCache() {
 
 void TextureCache::add(const PictureRequest& picture, const Decoded& decoded) {
     SDL_Texture* texture =
-        decoded.surface ? SDL_CreateTextureFromSurface(renderer_, decoded.surface) : nullptr;
+        decoded.surface && renderer_ ? SDL_CreateTextureFromSurface(renderer_, decoded.surface) : nullptr;
     if (decoded.surface) SDL_FreeSurface(decoded.surface);
     auto [it, added] = textures_.try_emplace(picture.filePath);
     Entry& entry = it->second;

@@ -24,6 +24,10 @@ struct PictureRequest {
 class TextureCache {
 public:
     explicit TextureCache(SDL_Renderer* renderer, PixelCache pixels = PixelCache());
+    // Without a renderer yet: pictures can be decoded before the window opens.
+    explicit TextureCache(PixelCache pixels) : TextureCache(nullptr, std::move(pixels)) {}
+    // Textures are made for this renderer from now on; only once.
+    void attach(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -54,7 +58,10 @@ public:
 private:
     struct Batch {
         explicit Batch(std::vector<PictureRequest> list)
-            : pictures(std::move(list)), decoded(pictures.size()), ready(pictures.size()), taken(pictures.size()) {}
+            : pictures(std::move(list)),
+              decoded(pictures.size()),
+              ready(pictures.size()),
+              taken(pictures.size()) {}
         std::vector<PictureRequest> pictures;
         std::vector<Decoded> decoded;
         std::vector<std::atomic<bool>> ready;  // decoded[i] is there
@@ -74,7 +81,7 @@ private:
     void take(Batch& batch, size_t i);
     void dropFinishedBatches();
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
     PixelCache pixels_;
     SDL_Texture* white_ = nullptr;
     std::unordered_map<std::string, Entry> textures_;
