@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -41,6 +43,9 @@ std::string resourcesFolder(const Options& o) {
 }  // namespace
 
 int runProgram(const Options& o) {
+    // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
+    // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
+    mallopt(M_ARENA_MAX, 1);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
