@@ -33,6 +33,7 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextP
 
 void ScenePainter::draw(const Engine& engine) {
     prepare(engine);
+    for (int i = 0; i < engine.world.rootCount(); ++i) prepareTexts(engine.world.root(i));
     textures_.takeDecoded();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -123,14 +124,26 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
     drawQuad(texture, &source, local, object, tint, opaque);
 }
 
+TextStyle ScenePainter::styleOf(const GameObject* object, const Text& text) const {
+    bool left = text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::MiddleLeft;
+    return {text.fontSize * box_.scale, text.bold, left ? LineAlign::Left : LineAlign::Center,
+            object->rect().width * box_.scale, text.color};
+}
+
+void ScenePainter::prepareTexts(const GameObject* object) {
+    if (!object->activeSelf()) return;
+    if (auto* text = object->GetComponent<Text>();
+        text && !object->GetComponent<Image>() && channel(text->color.a * effectiveAlpha(object)) > 0)
+        texts_.block(text->text, styleOf(object, *text));
+    for (int i = 0; i < object->childCount(); ++i) prepareTexts(object->child(i));
+}
+
 void ScenePainter::drawText(const GameObject* object, const Text& text, float alpha) {
     Color tint{1, 1, 1, text.color.a * alpha};
     if (channel(tint.a) == 0) return;
     Rect r = object->rect();
     bool left = text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::MiddleLeft;
-    TextStyle style{text.fontSize * box_.scale, text.bold, left ? LineAlign::Left : LineAlign::Center,
-                    r.width * box_.scale, text.color};
-    TextBlock block = texts_.block(text.text, style);
+    TextBlock block = texts_.block(text.text, styleOf(object, text));
     if (!block.texture) return;
     float w = block.width / box_.scale, h = block.height / box_.scale;
     float x = left ? r.x : r.x + (r.width - w) / 2;

@@ -30,6 +30,9 @@ public:
     void draw(const Engine& engine);
 
 private:
+    // Makes the text blocks of the frame, while pictures may still be decoding.
+    void prepareTexts(const GameObject* object);
+    TextStyle styleOf(const GameObject* object, const Text& text) const;
     void drawTree(const GameObject* object);
     void drawImage(const GameObject* object, const Image& image, float alpha);
     void drawText(const GameObject* object, const Text& text, float alpha);

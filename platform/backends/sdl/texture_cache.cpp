@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "platform/backends/sdl/png_file.h"
 #include "platform/log.h"
@@ -26,8 +25,17 @@ float madeScale(const PictureRequest& p) {
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return bytes;
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        long size = std::ftell(in);
+        std::rewind(in);
+        if (size > 0) bytes.resize(size_t(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    }
+    std::fclose(in);
+    return bytes;
 }
 
 // A copy of a picture decoded afresh, for the pixel cache once the picture is handed over.
