@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ads/log_line.h"
 #include "config/config.h"
 #include "config/cutility.h"
 #include "config/settings.h"
 #include "platform/application.h"
 #include "platform/log.h"
+#include "platform/log_line.h"
 #include "platform/main_thread.h"
 
 using platform::JsonNode;
 using platform::log;
+using platform::oneLogLine;
 using namespace platform::adsdk;
 
 namespace {
@@ -101,6 +102,11 @@ void AdsManager::LoadExtConfig() {
     log("call LoadExtConfig");
     std::string url = cfgUrlOverride.empty() ? Config::get("cfgUrl") : cfgUrlOverride;
     log("Load external config from: " + oneLogLine(url));
+    // The packaged configuration names no server: the ads stay off, and nothing is asked.
+    if (url.empty()) {
+        log("No external config address; ads stay off");
+        return;
+    }
     // The completion wakes a main loop that sleeps until there is something to do.
     www = std::make_unique<platform::WebRequest>(url, [] { platform::postToMainThread([] {}); });
     awaitingConfig = true;
@@ -116,7 +122,7 @@ platform::Routine AdsManager::WaitForRequest(platform::WebRequest* request,
     if (request->error().empty() && !request->text().empty()) {
         callback(request->text());
     } else {
-        log("Error: " + oneLogLine(request->error()));
+        log("Error: " + oneLogLine(request->error().empty() ? "empty body" : request->error()));
     }
 }
 
@@ -261,7 +267,8 @@ void AdsManager::ShowInterstitial2() {
         ad = interstitial.get();
     }
     bool paused = isPaused;
-    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) + " isPaused: " + trueFalse(paused));
+    log("interstitial: " + oneLogLine(ad ? ad->toString() : std::string("null")) +
+        " isPaused: " + trueFalse(paused));
     // The SDK is called without the lock: its events may arrive at once.
     if (ad && ad->isLoaded() && !paused) {
         log("Show Interstitial");

@@ -1,11 +1,14 @@
 #include "app/game_run.h"
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
 #include "config/settings.h"
+#include "platform/object.h"
+#include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"
 
@@ -13,6 +16,9 @@ namespace lomirka {
 namespace {
 
 std::string readInputFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw UsageError("--input: " + path + " is a folder, not a script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--input: cannot read " + path);
     std::ostringstream text;
@@ -33,6 +39,11 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
     config.botMiss = o.botMiss;
     config.games = o.games;
     config.traceState = o.traceState;
+    if (o.traceUi) {
+        platform::GameObject* tracer = platform::CreateObject("UiTrace");
+        platform::DontDestroyOnLoad(tracer);
+        tracer->AddComponent<UiTrace>();
+    }
     if (!o.inputFile.empty()) config.inputScript = readInputFile(o.inputFile);
     try {
         attachHeadlessRun(config, run);

@@ -24,7 +24,7 @@ const char* usageText() {
     return "usage: lomirka [--headless] [--scene NAME] [--seed N] [--until S] [--prefs PATH]\n"
            "               [--resources DIR] [--cfg-url URL] [--players 2|3|4] [--deck 36|52]\n"
            "               [--bot] [--bot-miss R] [--input FILE] [--games K] [--trace-state]\n"
-           "               [--screenshot PATH --at S] [--speed F]\n";
+           "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -35,38 +35,58 @@ Options parseOptions(int argc, char** argv) {
             if (i + 1 >= argc) throw UsageError(std::string(flag) + " needs a value");
             return argv[++i];
         };
-        if (flag == "--headless") o.headless = true;
-        else if (flag == "--scene") o.scene = value();
-        else if (flag == "--seed") o.seed = number<uint64_t>(flag, value());
-        else if (flag == "--until") o.until = number<double>(flag, value());
-        else if (flag == "--prefs") o.prefsPath = value();
-        else if (flag == "--resources") o.resourcesDir = value();
-        else if (flag == "--cfg-url") o.cfgUrl = value();
+        if (flag == "--headless")
+            o.headless = true;
+        else if (flag == "--scene")
+            o.scene = value();
+        else if (flag == "--seed")
+            o.seed = number<uint64_t>(flag, value());
+        else if (flag == "--until")
+            o.until = number<double>(flag, value());
+        else if (flag == "--prefs")
+            o.prefsPath = value();
+        else if (flag == "--resources")
+            o.resourcesDir = value();
+        else if (flag == "--cfg-url")
+            o.cfgUrl = value();
         else if (flag == "--players") {
             o.players = number<int>(flag, value());
             if (*o.players < 2 || *o.players > 4) throw UsageError("--players must be 2, 3 or 4");
         } else if (flag == "--deck") {
             o.deck = number<int>(flag, value());
             if (*o.deck != 36 && *o.deck != 52) throw UsageError("--deck must be 36 or 52");
-        } else if (flag == "--bot") o.bot = true;
+        } else if (flag == "--bot")
+            o.bot = true;
         else if (flag == "--bot-miss") {
             o.botMiss = number<double>(flag, value());
             if (o.botMiss < 0 || o.botMiss > 1) throw UsageError("--bot-miss must lie between 0 and 1");
-        } else if (flag == "--input") o.inputFile = value();
+        } else if (flag == "--input")
+            o.inputFile = value();
         else if (flag == "--games") {
             o.games = number<int>(flag, value());
             if (o.games < 1) throw UsageError("--games must be at least 1");
-        } else if (flag == "--trace-state") o.traceState = true;
-        else if (flag == "--screenshot") o.screenshot = value();
-        else if (flag == "--at") o.screenshotAt = number<double>(flag, value());
-        else if (flag == "--speed") {
+        } else if (flag == "--trace-state")
+            o.traceState = true;
+        else if (flag == "--trace-ui")
+            o.traceUi = true;
+        else if (flag == "--log")
+            o.log = value();
+        else if (flag == "--screenshot")
+            o.screenshot = value();
+        else if (flag == "--at") {
+            o.screenshotAt = number<double>(flag, value());
+            if (o.screenshotAt < 0) throw UsageError("--at must not be negative");
+        } else if (flag == "--speed") {
             o.speed = number<double>(flag, value());
             if (o.speed <= 0) throw UsageError("--speed must be above 0");
-        } else if (flag == "--help" || flag == "-h") throw UsageError("help");
-        else throw UsageError("unknown option " + std::string(flag));
+        } else if (flag == "--help" || flag == "-h")
+            throw UsageError("help");
+        else
+            throw UsageError("unknown option " + std::string(flag));
     }
     if (o.until < 0 && o.until != -1) throw UsageError("--until must not be negative");
     if (!o.screenshot.empty() && o.screenshotAt < 0) throw UsageError("--screenshot needs --at S");
+    if (o.screenshot.empty() && o.screenshotAt >= 0) throw UsageError("--at needs --screenshot PATH");
     return o;
 }
 

@@ -25,6 +25,8 @@ struct Options {
     std::string inputFile;
     int games = 0;
     bool traceState = false;
+    bool traceUi = false;
+    std::string log;  // empty: a file for a window, standard output without one; "-": standard output
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;

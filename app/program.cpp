@@ -17,9 +17,11 @@
 #include "net/register.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/run_logs.h"
 #include "platform/runner.h"
 #include "platform/scene_loader.h"
 #include "screens/register.h"
@@ -40,12 +42,26 @@ std::string resourcesFolder(const Options& o) {
                              (folder / "resources").string() + "; name them with --resources DIR");
 }
 
+// The windowed game keeps its log in the state folder, the last few runs of it; runs without a
+// window write to standard output, as does any run with --log -.
+void chooseLog(const Options& o) {
+    constexpr int kRunsKept = 5;
+    if (o.log == "-") return;
+    std::string path = o.log;
+    if (path.empty() && !o.headless && o.screenshot.empty())
+        path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
+    if (!path.empty() && !platform::logToFile(path))
+        std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
+                     path.c_str());
+}
+
 }  // namespace
 
 int runProgram(const Options& o) {
     // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
     // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
     mallopt(M_ARENA_MAX, 1);
+    chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
@@ -82,7 +98,9 @@ int runProgram(const Options& o) {
     if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
     run.firstScene.clear();
     auto backend = makeBackend(o, run, engine);
-    return platform::runFrames(engine, run, backend.get());
+    int code = platform::runFrames(engine, run, backend.get());
+    rememberWindow(backend.get());
+    return code;
 }
 
 }  // namespace lomirka

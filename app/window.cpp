@@ -3,9 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "config/settings.h"
 #include "platform/engine.h"
 #include "platform/late_library.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 
 #ifdef LOMIRKA_HAS_WINDOW
 #include "platform/backends/sdl/game_window.h"
@@ -78,8 +80,11 @@ std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOp
         return nullptr;
     }
     if (o.headless) return nullptr;
+    sdl::WindowSettings settings;
+    if (auto w = Settings::load().window)
+        settings.place = sdl::WindowGeometry{w->x, w->y, w->width, w->height, w->fullScreen};
     try {
-        return std::make_unique<sdl::SdlBackend>(sdl::WindowSettings{}, &engine);
+        return std::make_unique<sdl::SdlBackend>(settings, &engine);
     } catch (const sdl::NoDisplay& e) {
         throw std::runtime_error(std::string(e.what()) +
                                  "; start it with --headless, or --screenshot PATH --at S");
@@ -88,6 +93,16 @@ std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOp
     (void)run;
     if (o.headless) return nullptr;
     throw UsageError("this build has no window; start it with --headless");
+#endif
+}
+
+void rememberWindow([[maybe_unused]] platform::Backend* backend) {
+#ifdef LOMIRKA_HAS_WINDOW
+    auto* sdlBackend = dynamic_cast<sdl::SdlBackend*>(backend);
+    if (!sdlBackend) return;
+    sdl::WindowGeometry g = sdlBackend->window().place();
+    Settings::storeWindow({g.x, g.y, g.width, g.height, g.fullScreen});
+    platform::PlayerPrefs::Save();
 #endif
 }
 

@@ -74,20 +74,27 @@ Settings Settings::load(const Settings& defaults) {
 void Settings::storeCardsNum(int value) {
     PlayerPrefs::SetInt("cardsNum", value);
 }
+
 void Settings::storePlayersNum(int value) {
     PlayerPrefs::SetInt("playersNum", value);
 }
+
 void Settings::storeAdCounter(int value) {
     PlayerPrefs::SetInt("adCounter", value);
 }
+
 void Settings::storeAnimationSpeed(float value) {
     PlayerPrefs::SetFloat("animationSpeed", value);
+    OnAnimationSpeedChanged.raise(value);
 }
+
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
 }
 
 void Settings::storeWindow(const WindowPlace& place) {
+    // One write, so that a copy of the game sharing the file never takes in half of a place.
+    PlayerPrefs::Batch together;
     PlayerPrefs::SetInt("windowX", place.x);
     PlayerPrefs::SetInt("windowY", place.y);
     PlayerPrefs::SetInt("windowWidth", place.width);

@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
 
+#include "platform/event.h"
+
 // The languages the game's texts are written in.
 enum class Language { Russian, English };
 
@@ -42,7 +44,10 @@ struct Settings {
     static void storeCardsNum(int value);
     static void storePlayersNum(int value);
     static void storeAdCounter(int value);
+    // Also raises OnAnimationSpeedChanged, so that a running table takes the new pace at once.
     static void storeAnimationSpeed(float value);
     static void storeLanguage(Language value);
     static void storeWindow(const WindowPlace& place);
+
+    static inline platform::Event<float> OnAnimationSpeedChanged;
 };

@@ -32,8 +32,10 @@ Table readTable(Language language) {
         platform::log("texts " + path + " cannot be read");
         return table;
     }
-    for (auto& m : doc.GetObject())
+    for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i) {
+        const auto& m = doc.MemberBegin()[i];
         if (m.value.IsString()) table.emplace(m.name.GetString(), m.value.GetString());
+    }
     return table;
 }
 

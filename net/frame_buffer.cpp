@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "net/utf8.h"
+#include "platform/utf8.h"
 
 namespace net {
 namespace {
@@ -22,7 +22,7 @@ std::optional<std::string> FrameBuffer::next() {
     if (size_ < HEADER_SIZE) return std::nullopt;
     std::size_t length = frameLength(bytes_.data());
     if (size_ < length) return std::nullopt;
-    auto text = decodeUtf8(std::string_view(bytes_.data() + HEADER_SIZE, length - HEADER_SIZE));
+    auto text = platform::decodeUtf8(std::string_view(bytes_.data() + HEADER_SIZE, length - HEADER_SIZE));
     std::copy(bytes_.begin() + length, bytes_.begin() + size_, bytes_.begin());
     size_ -= length;
     return text;

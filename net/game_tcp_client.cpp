@@ -7,14 +7,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/log_line.h"
 #include "platform/text_format.h"
 
 namespace net {
@@ -57,12 +59,37 @@ int openSocket(const std::string& address, int port) {
     return fd;
 }
 
-// Waits until `fd` has one of `events`; false when a byte on `wakeFd` ends the wait first.
-bool waitFor(int fd, short events, int wakeFd) {
+enum class Wait { Ready, TimedOut, Woken };
+
+// Waits until `fd` has one of `events`, at most `timeout` milliseconds (-1: as long as it takes),
+// unless a byte on `wakeFd` ends the wait first.
+Wait waitFor(int fd, short events, int wakeFd, int timeout) {
     pollfd waits[] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-    while (::poll(waits, 2, -1) < 0)
+    int ready;
+    while ((ready = ::poll(waits, 2, timeout)) < 0)
         if (errno != EINTR) throw systemError(errno, "poll");
-    return waits[1].revents == 0;
+    if (waits[1].revents != 0) return Wait::Woken;
+    return ready == 0 ? Wait::TimedOut : Wait::Ready;
+}
+
+void openPipe(int (&fds)[2]) {
+    if (::pipe(fds) < 0) throw systemError(errno, "pipe");
+    for (int fd : fds) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        setBlocking(fd, false);
+    }
+}
+
+void poke(int fd) {
+    char byte = 1;
+    // A pipe too full to take it is signalled already.
+    [[maybe_unused]] auto written = ::write(fd, &byte, 1);
+}
+
+void drain(int fd) {
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
 }
 
 std::string remoteEndPoint(int fd) {
@@ -84,46 +111,11 @@ std::string remoteEndPoint(int fd) {
     return std::string(text) + ":" + std::to_string(port);
 }
 
-// Blocking reads and sends from now on; a send that cannot proceed gives up after the timeout.
-void prepareConnected(int fd, int sendTimeout) {
-    setBlocking(fd, true);
-    timeval timeout{sendTimeout / 1000, sendTimeout % 1000 * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
-
-void sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        // MSG_NOSIGNAL: a closed peer is a failure to report, not a SIGPIPE that ends the process
-        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) throw systemError(ETIMEDOUT, "send");
-        if (sent < 0) throw systemError(errno, "send");
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-}
-
 }  // namespace
 
-// One connection attempt: connect waits on its own connectDone, its worker completes it.
-struct GameTcpClient::Attempt {
-    explicit Attempt(int sendTimeout) : sendTimeout(sendTimeout) {}
-    ~Attempt() { closeSocket(socket); }
-
-    const int sendTimeout;
-    std::mutex mutex;
-    std::condition_variable connectDone;
-    bool done = false;
-    bool abandoned = false;  // connect stopped waiting: a late connection is closed at once
-    int socket = -1;         // kept only when connected
-    std::exception_ptr failure;
-};
-
 GameTcpClient::GameTcpClient(std::string server, int port) {
-    if (::pipe(wake) < 0) throw systemError(errno, "pipe");
-    for (int fd : wake) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        setBlocking(fd, false);
-    }
+    openPipe(wake);
+    openPipe(kick);
     platform::log("call GameTcpClient");
     ADDRESS = std::move(server);
     PORT = port;
@@ -131,7 +123,8 @@ GameTcpClient::GameTcpClient(std::string server, int port) {
 
 GameTcpClient::~GameTcpClient() {
     stop();
-    for (int& fd : wake) closeSocket(fd);
+    for (int* pipe : {wake, kick})
+        for (int i = 0; i < 2; ++i) closeSocket(pipe[i]);
 }
 
 void GameTcpClient::connect() {
@@ -139,67 +132,75 @@ void GameTcpClient::connect() {
     try {
         release();
         {
-            std::lock_guard lock(sendMutex);
-            attempted = true;
-        }
-        attempt = std::make_unique<Attempt>(SEND_TIMEOUT);
-        Attempt& ar = *attempt;
-        connector = std::thread(&GameTcpClient::attemptConnection, this, std::ref(ar), ADDRESS, PORT);
-        {
-            std::unique_lock lock(ar.mutex);
-            if (!ar.connectDone.wait_for(lock, std::chrono::milliseconds(CONNECT_TIMEOUT),
-                                         [&] { return ar.done; })) {
-                ar.abandoned = true;
-                lock.unlock();
-                platform::log("network connection failed!");
-                return;
-            }
-        }
-        connector.join();
-        if (ar.socket < 0) throw systemError(ENOTCONN, "open stream");
-        {
-            std::lock_guard lock(sendMutex);
-            client = std::exchange(ar.socket, -1);
+            std::lock_guard lock(mutex);
+            setLink(Link::Connecting);
+            outgoing.clear();
             bomSent = false;
         }
         buffer.clear();
-        connected = true;
-        reader = std::thread(&GameTcpClient::run, this);
+        worker = std::thread(&GameTcpClient::connection, this, ADDRESS, PORT, CONNECT_TIMEOUT);
     } catch (const std::exception& e) {
         error(e);
     }
 }
 
-// The worker of one attempt: begins it and waits until it completes, unless the client closes first.
-void GameTcpClient::attemptConnection(Attempt& ar, std::string address, int port) {
+// The connection's thread: the attempt and its completion, then reading and sending until the
+// connection ends or the client closes it.
+void GameTcpClient::connection(std::string address, int port, int connectTimeout) {
+    int socket = -1;
+    std::exception_ptr failure;
+    bool late = false;
     try {
-        ar.socket = openSocket(address, port);
-        if (!waitFor(ar.socket, POLLOUT, wake[0])) return;
+        socket = openSocket(address, port);
+        Wait wait = waitFor(socket, POLLOUT, wake[0], connectTimeout);
+        if (wait == Wait::TimedOut) {
+            {
+                std::lock_guard lock(mutex);
+                if (link == Link::Connecting) setLink(Link::Down);
+            }
+            platform::log("network connection failed!");
+            // The attempt goes on; its completion is still handled, and the connection closed.
+            late = true;
+            wait = waitFor(socket, POLLOUT, wake[0], -1);
+        }
+        if (wait == Wait::Woken) {
+            closeSocket(socket);
+            return;
+        }
     } catch (...) {
-        ar.failure = std::current_exception();
+        failure = std::current_exception();
     }
-    ConnectCallback(ar);
+    bool connectedNow = ConnectCallback(socket, failure);
+    std::unique_lock lock(mutex);
+    if (connectedNow && !late && link == Link::Connecting) {
+        client = socket;
+        waitingSince = std::chrono::steady_clock::now();
+        setLink(Link::Connected);
+        lock.unlock();
+        run();
+        return;
+    }
+    closeSocket(socket);
+    bool report = !connectedNow && link == Link::Connecting;
+    if (link == Link::Connecting) setLink(Link::Down);
+    lock.unlock();
+    if (report) error(systemError(ENOTCONN, "open stream"));
 }
 
-void GameTcpClient::ConnectCallback(Attempt& ar) {
+bool GameTcpClient::ConnectCallback(int socket, std::exception_ptr failure) {
     platform::log("call ConnectCallback");
-    bool connectedNow = false;
     try {
-        if (ar.failure) std::rethrow_exception(ar.failure);
+        if (failure) std::rethrow_exception(failure);
         int code = 0;
         socklen_t size = sizeof code;
-        if (::getsockopt(ar.socket, SOL_SOCKET, SO_ERROR, &code, &size) < 0) code = errno;
+        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &code, &size) < 0) code = errno;
         if (code != 0) throw systemError(code, "connect");
-        prepareConnected(ar.socket, ar.sendTimeout);
-        platform::log("Socket connected to " + remoteEndPoint(ar.socket));
-        connectedNow = true;
+        platform::log("Socket connected to " + remoteEndPoint(socket));
+        return true;
     } catch (const std::exception& e) {
         error(e);
+        return false;
     }
-    std::lock_guard lock(ar.mutex);
-    if (!connectedNow || ar.abandoned) closeSocket(ar.socket);
-    ar.done = true;
-    ar.connectDone.notify_all();
 }
 
 void GameTcpClient::run() {
@@ -213,6 +214,13 @@ void GameTcpClient::run() {
             error(e);
         }
     }
+    // A stopped client reads nothing more, but still sends what it is given.
+    try {
+        while (connected && transfer(false)) {
+        }
+    } catch (const std::exception& e) {
+        fail(e);
+    }
 }
 
 // The next message: one already buffered at once, else after reading more. None when the connection
@@ -224,47 +232,114 @@ std::optional<std::string> GameTcpClient::getMessage() {
             if (auto message = buffer.next()) return message;
             if (buffer.overfull())
                 throw std::length_error("message longer than " + std::to_string(BUFFER_SIZE - 2) + " bytes");
-            if (!waitFor(client, POLLIN, wake[0])) return std::nullopt;
-            ssize_t count = ::recv(client, buffer.space(), buffer.spaceSize(), 0);
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0) throw systemError(errno, "read");
-            if (count == 0)
-                throw std::runtime_error(buffer.empty() ? "connection closed by the peer"
-                                                        : "connection closed by the peer in mid-message");
-            buffer.commit(static_cast<std::size_t>(count));
+            if (!transfer(true)) return std::nullopt;
         }
     } catch (const std::exception& e) {
-        bool first = false;
-        {
-            std::lock_guard lock(sendMutex);
-            first = breakConnection();
-        }
-        if (first) error(e);
+        fail(e);
     }
     return std::nullopt;
 }
 
-void GameTcpClient::sendMessage(const std::string& message) {
-    platform::log("call sendMessage: " + message);
-    std::unique_lock lock(sendMutex);
-    if (attempted && !connected) return;
-    try {
-        if (!attempted) throw systemError(ENOTCONN, "send");
-        sendAll(client, (bomSent ? "" : BYTE_ORDER_MARK) + message + "\n");
-        bomSent = true;
-    } catch (const std::system_error& e) {
-        bool report = !attempted || breakConnection();
-        lock.unlock();
-        if (report) error(e);
+// Waits until queued bytes can go out or, when reading, bytes have come in, and moves them. False
+// when the client is closing.
+bool GameTcpClient::transfer(bool reading) {
+    int timeout = -1;
+    bool pending = false;
+    {
+        std::lock_guard lock(mutex);
+        pending = !outgoing.empty();
+        if (pending) {
+            auto left =
+                waitingSince + std::chrono::milliseconds(SEND_TIMEOUT) - std::chrono::steady_clock::now();
+            timeout =
+                int(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        }
+    }
+    short events = short((reading ? POLLIN : 0) | (pending ? POLLOUT : 0));
+    pollfd waits[] = {{client, events, 0}, {kick[0], POLLIN, 0}, {wake[0], POLLIN, 0}};
+    int ready = ::poll(waits, 3, timeout);
+    if (ready < 0 && errno == EINTR) return true;
+    if (ready < 0) throw systemError(errno, "poll");
+    if (waits[2].revents != 0) return false;
+    if (waits[1].revents != 0) drain(kick[0]);
+    if (ready == 0) throw systemError(ETIMEDOUT, "send");  // the peer took nothing for SEND_TIMEOUT
+    short got = waits[0].revents;
+    if (pending && (got & (POLLOUT | POLLERR))) sendQueued();
+    if (reading && (got & (POLLIN | POLLHUP | POLLERR))) {
+        ssize_t count = ::recv(client, buffer.space(), buffer.spaceSize(), 0);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (count < 0) throw systemError(errno, "read");
+        if (count == 0)
+            throw std::runtime_error(buffer.empty() ? "connection closed by the peer"
+                                                    : "connection closed by the peer in mid-message");
+        buffer.commit(static_cast<std::size_t>(count));
+    } else if (!reading && (got & (POLLHUP | POLLERR))) {
+        throw std::runtime_error("connection closed by the peer");
+    }
+    return true;
+}
+
+// As much of the queue as the connection takes now.
+void GameTcpClient::sendQueued() {
+    std::lock_guard lock(mutex);
+    while (!outgoing.empty()) {
+        // MSG_NOSIGNAL: a closed peer is a failure to report, not a SIGPIPE that ends the process
+        ssize_t sent = ::send(client, outgoing.data(), outgoing.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (sent < 0) throw systemError(errno, "send");
+        outgoing.erase(0, static_cast<std::size_t>(sent));
+        waitingSince = std::chrono::steady_clock::now();
     }
 }
 
-// With sendMutex held. The first to find the connection broken shuts it down, which also wakes the
-// reader, and is the one to report it.
+void GameTcpClient::sendMessage(const std::string& message) {
+    platform::log("call sendMessage: " + platform::oneLogLine(message));
+    std::unique_lock lock(mutex);
+    if (link == Link::Idle) {
+        lock.unlock();
+        error(systemError(ENOTCONN, "send"));
+        return;
+    }
+    if (link == Link::Down) return;
+    std::string line = (bomSent ? "" : BYTE_ORDER_MARK) + message + "\n";
+    if (outgoing.size() + line.size() > SEND_QUEUE_LIMIT) {
+        bool report = breakConnection();
+        lock.unlock();
+        if (report)
+            error(std::runtime_error("send: more than " + std::to_string(SEND_QUEUE_LIMIT) +
+                                     " bytes wait for the peer"));
+        return;
+    }
+    bomSent = true;
+    if (outgoing.empty()) waitingSince = std::chrono::steady_clock::now();
+    outgoing += line;
+    lock.unlock();
+    poke(kick[1]);
+}
+
+void GameTcpClient::setLink(Link to) {
+    link = to;
+    connected = to == Link::Connected;
+    connecting = to == Link::Connecting;
+}
+
+// With `mutex` held. The first to find the connection broken ends it (a shutdown wakes the
+// connection's thread) and is the one to report it.
 bool GameTcpClient::breakConnection() {
-    if (!connected.exchange(false)) return false;
-    ::shutdown(client, SHUT_RDWR);
+    if (link == Link::Connected) ::shutdown(client, SHUT_RDWR);
+    if (link != Link::Connected && link != Link::Connecting) return false;
+    setLink(Link::Down);
     return true;
+}
+
+void GameTcpClient::fail(const std::exception& e) {
+    bool first = false;
+    {
+        std::lock_guard lock(mutex);
+        first = breakConnection();
+    }
+    if (first) error(e);
 }
 
 void GameTcpClient::close() {
@@ -287,21 +362,22 @@ void GameTcpClient::error(const std::exception& e) {
     }
 }
 
-// Ends the reader and a pending attempt, waits for both, then closes the connection.
+// Ends the connection's thread (a pending attempt included) and waits for it, then closes the
+// connection and forgets what was queued.
 void GameTcpClient::release() {
-    connected = false;
-    if (reader.joinable() || connector.joinable()) {
-        char byte = 1;
-        // Left unread until both have ended; a pipe too full to take it wakes them as well.
-        [[maybe_unused]] auto written = ::write(wake[1], &byte, 1);
-        if (reader.joinable()) reader.join();
-        if (connector.joinable()) connector.join();
-        while (::read(wake[0], &byte, 1) > 0) {
-        }
+    {
+        std::lock_guard lock(mutex);
+        if (link != Link::Idle) setLink(Link::Down);
     }
-    attempt.reset();
-    std::lock_guard lock(sendMutex);
+    if (worker.joinable()) {
+        poke(wake[1]);  // left unread until the thread has ended
+        worker.join();
+        drain(wake[0]);
+    }
+    drain(kick[0]);
+    std::lock_guard lock(mutex);
     closeSocket(client);
+    outgoing.clear();
 }
 
 }  // namespace net

@@ -4,7 +4,9 @@
 
 #include "net/message.h"
 #include "platform/log.h"
+#include "platform/log_line.h"
 #include "platform/main_thread.h"
+#include "platform/markup.h"
 
 namespace net {
 namespace {
@@ -13,6 +15,11 @@ const std::string FAILURE_COLOR = "#FF7A7A";
 
 std::string failureText(const std::string& text) {
     return "<color=" + FAILURE_COLOR + ">" + text + "</color>";
+}
+
+// A peer's text as the screen shows it: on one line, and as it is, its markup not taken as ours.
+std::string shownAsIs(const std::string& text) {
+    return platform::escapeMarkup(platform::oneLogLine(text, 300));
 }
 
 }  // namespace
@@ -31,6 +38,8 @@ void SampleScene::Start() {
 void SampleScene::Update() {
     if (tcpClient->isConnected())
         status->text = "<color=#7CE07C>Подключено</color> к " + server + ":" + std::to_string(port);
+    else if (tcpClient->isConnecting())
+        status->text = "Подключение к " + server + ":" + std::to_string(port) + "…";
     else
         status->text = failureText("Нет соединения") + (reconnecting ? ", повтор через 1,5 с" : "");
 }
@@ -48,17 +57,17 @@ bool SampleScene::invoke(std::string_view handler) {
 }
 
 void SampleScene::onMessageReceived(const std::string& message) {
-    platform::log("onMessageReceived message:" + message);
+    platform::log("onMessageReceived message:" + platform::oneLogLine(message));
     Message record = Message::fromJson(message);
     std::string line = record.login.empty() ? message : record.login + ": " + record.message;
-    onMainThread([line](SampleScene& screen) { screen.show("Получено: " + line); });
+    onMainThread([line](SampleScene& screen) { screen.show("Получено: " + shownAsIs(line)); });
 }
 
 void SampleScene::onError(const std::exception& e) {
     std::string text = e.what();
-    platform::log("onError message:" + text);
+    platform::log("onError message:" + platform::oneLogLine(text));
     onMainThread([text](SampleScene& screen) {
-        screen.show(failureText("Ошибка: " + text));
+        screen.show(failureText("Ошибка: " + shownAsIs(text)));
         screen.reconnectOnce();
     });
 }
@@ -73,9 +82,11 @@ platform::Routine SampleScene::reconnect() {
 void SampleScene::onButtonClick() {
     platform::log("onButtonClick");
     Message message("client", "TEST MESSAGE");
-    bool open = tcpClient->isConnected();
+    std::string shown = tcpClient->isConnected() ? "Отправлено: " + message.message
+                        : tcpClient->isConnecting() ? "В очереди до подключения: " + message.message
+                                                    : "Не отправлено: нет соединения";
     tcpClient->sendMessage(message.toJson());
-    show(open ? "Отправлено: " + message.message : "Не отправлено: нет соединения");
+    show(shown);
 }
 
 // Runs at once on the main thread; from another thread, at the next frame if the screen still exists.
@@ -87,9 +98,9 @@ void SampleScene::onMainThread(std::function<void(SampleScene&)> work) {
 }
 
 // A failed attempt is reported twice and a report may arrive late: one reconnect at a time, and
-// none once connected again.
+// none once connected again or while an attempt is under way.
 void SampleScene::reconnectOnce() {
-    if (reconnecting || tcpClient->isConnected()) return;
+    if (reconnecting || tcpClient->isConnected() || tcpClient->isConnecting()) return;
     reconnecting = true;
     StartCoroutine(reconnect());
 }

@@ -64,7 +64,7 @@ void Engine::stepGameTime(double seconds) {
     ++frame_;
     clock.advanceGameTime(seconds);
     runMainThreadQueue();
-    input.beginFrame();
+    input.beginFrame(clock.time());
     startPending();
     callUpdates();
     handleGuiEvents();

@@ -18,7 +18,7 @@ void Input::queueKey(KeyCode key, bool down) {
     queue_.push_back({Raw::Key, 0, down, TouchPhase::Began, {}, key});
 }
 
-void Input::beginFrame() {
+void Input::beginFrame(double now) {
     pressed_.clear();
     released_.clear();
     keysDown_.clear();
@@ -31,6 +31,10 @@ void Input::beginFrame() {
     std::set<KeyCode> keysSeen;
     while (!queue_.empty()) {
         const Raw& raw = queue_.front();
+        if (swallowed(raw, now)) {
+            queue_.pop_front();
+            continue;
+        }
         bool conflict = false;
         if (raw.kind == Raw::Button) conflict = !buttonsSeen.insert(raw.id).second;
         if (raw.kind == Raw::Key) conflict = !keysSeen.insert(raw.key).second;
@@ -40,6 +44,23 @@ void Input::beginFrame() {
         apply(raw);
         queue_.pop_front();
     }
+}
+
+bool Input::swallowed(const Raw& raw, double now) {
+    bool window = now < swallowUntil_;
+    if (raw.kind == Raw::Button) {
+        if (!raw.down) return swallowedButtons_.erase(raw.id) > 0;
+        if (window) swallowedButtons_.insert(raw.id);
+        return window;
+    }
+    if (raw.kind != Raw::TouchEvent) return false;
+    if (raw.phase == TouchPhase::Began) {
+        if (window) swallowedFingers_.insert(raw.id);
+        return window;
+    }
+    if (!swallowedFingers_.count(raw.id)) return false;
+    if (raw.phase == TouchPhase::Ended || raw.phase == TouchPhase::Canceled) swallowedFingers_.erase(raw.id);
+    return true;
 }
 
 void Input::apply(const Raw& raw) {
@@ -61,14 +82,16 @@ void Input::apply(const Raw& raw) {
                                held_.empty() ? 0 : *held_.begin()});
             break;
         case Raw::TouchEvent: {
-            auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == raw.id; });
+            auto it = std::find_if(touches_.begin(), touches_.end(),
+                                   [&](const Touch& t) { return t.fingerId == raw.id; });
             if (it == touches_.end()) {
                 if (raw.phase != TouchPhase::Began) return;
                 touches_.push_back({raw.id, raw.position, raw.phase});
             } else {
                 it->position = raw.position;
                 // A finger that began in this frame keeps that phase until it ends.
-                if (!(it->phase == TouchPhase::Began && raw.phase == TouchPhase::Moved)) it->phase = raw.phase;
+                if (!(it->phase == TouchPhase::Began && raw.phase == TouchPhase::Moved))
+                    it->phase = raw.phase;
             }
             break;
         }

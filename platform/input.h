@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1 };
+enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1, Other };
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -37,8 +37,11 @@ public:
     void queueTouch(int fingerId, TouchPhase phase, Vec2 position);
     void queueKey(KeyCode key, bool down);
 
-    // Takes this frame's events from the queue.
-    void beginFrame();
+    // Takes this frame's events from the queue; `now` is the game clock's time.
+    void beginFrame(double now = 0);
+    // Drops every press (mouse button or finger) that begins before `until`, with its release and
+    // moves: a control that closed a panel takes the second click of a double click with the first.
+    void swallowPresses(double until) { swallowUntil_ = until; }
 
     bool GetMouseButtonDown(int button) const { return pressed_.count(button) != 0; }
     bool GetMouseButtonUp(int button) const { return released_.count(button) != 0; }
@@ -62,6 +65,7 @@ private:
         KeyCode key = KeyCode::None;
     };
     void apply(const Raw& raw);
+    bool swallowed(const Raw& raw, double now);
 
     std::deque<Raw> queue_;
     std::set<int> pressed_, released_, held_;
@@ -69,6 +73,8 @@ private:
     std::vector<Touch> touches_;
     std::vector<GuiEvent> events_;
     Vec2 mouse_;
+    double swallowUntil_ = -1;
+    std::set<int> swallowedButtons_, swallowedFingers_;
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/input_script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,6 +29,13 @@ bool kindNamed(const std::string& name, ScriptedEvent::Kind& kind) {
     return false;
 }
 
+// A decimal number, as in "1.5" or "-20" (no hex forms, no "inf" or "nan").
+bool decimal(const std::string& word, double& value) {
+    auto [end, ec] =
+        std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
+    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
+}
+
 }  // namespace
 
 std::vector<ScriptedEvent> parseInputScript(std::string_view text) {
@@ -43,15 +50,15 @@ std::vector<ScriptedEvent> parseInputScript(std::string_view text) {
             throw std::invalid_argument("line " + std::to_string(number) + ": " + why + ": \"" + line + "\"");
         };
         ScriptedEvent e;
-        char* end = nullptr;
-        e.time = std::strtod(first.c_str(), &end);
-        if (end != first.c_str() + first.size()) fail("the time is not a number");
-        if (!std::isfinite(e.time) || e.time < 0) fail("the time must be a number of seconds from 0");
+        if (!decimal(first, e.time)) fail("the time is not a decimal number");
+        if (e.time < 0) fail("the time must be a number of seconds from 0");
         std::string kind;
         if (!(in >> kind) || !kindNamed(kind, e.kind)) fail("unknown kind");
         if (e.kind != ScriptedEvent::Escape) {
+            std::string xWord, yWord;
             double x = 0, y = 0;
-            if (!(in >> x >> y) || !std::isfinite(x) || !std::isfinite(y)) fail("needs a position x y");
+            if (!(in >> xWord >> yWord) || !decimal(xWord, x) || !decimal(yWord, y))
+                fail("needs a position x y");
             e.position = {float(x), float(y)};
         }
         std::string rest;

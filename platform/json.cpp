@@ -36,7 +36,7 @@ struct DepthLimit {
     bool EndArray(rapidjson::SizeType n) { return --depth, doc.EndArray(n); }
 };
 
-std::string failure(const char* what, size_t offset) {
+std::string describe(const char* what, size_t offset) {
     return std::string("JSON: ") + what + " (at offset " + std::to_string(offset) + ")";
 }
 
@@ -73,7 +73,12 @@ int JsonNode::getInt() const {
     return isInt() ? value_->GetInt() : 0;
 }
 
-JsonParse JsonParse::of(std::string_view text, int maxDepth) {
+JsonParse JsonParse::of(std::string_view whole, int maxDepth) {
+    // A leading byte-order mark is no part of the document; offsets still count from the start.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    size_t skipped = whole.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    std::string_view text = whole.substr(skipped);
+    auto failure = [skipped](const char* what, size_t offset) { return describe(what, skipped + offset); };
     auto doc = std::make_shared<rapidjson::Document>();
     rapidjson::MemoryStream stream(text.data(), text.size());
     DepthLimit limit{*doc, maxDepth};

@@ -46,7 +46,8 @@ struct JsonParse {
     std::string error;
 
     // Not strict (the reader's default grammar); arrays and objects nested deeper than
-    // `maxDepth` make the parse fail. Never recursive, whatever the depth.
+    // `maxDepth` make the parse fail. Never recursive, whatever the depth. A leading UTF-8
+    // byte-order mark is skipped.
     static JsonParse of(std::string_view text, int maxDepth = kJsonMaxDepth);
 };
 

@@ -11,6 +11,7 @@ struct LogState {
     std::mutex mutex;
     std::vector<std::string>* capture = nullptr;
     bool echo = false;
+    std::FILE* out = stdout;
 };
 
 LogState& state() {
@@ -27,9 +28,19 @@ void log(std::string_view line) {
         s.capture->emplace_back(line);
         if (!s.echo) return;
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), s.out);
+    std::fputc('\n', s.out);
+    std::fflush(s.out);
+}
+
+bool logToFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "we");
+    if (!file) return false;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.out != stdout) std::fclose(s.out);
+    s.out = file;
+    return true;
 }
 
 LogCapture::LogCapture(bool echo) {

@@ -5,8 +5,13 @@
 
 namespace platform {
 
-// The platform log: one line per call, safe from any thread; lines never interleave.
+// The platform log: one line per call, safe from any thread; lines never interleave. The lines go
+// to standard output until logToFile sends them elsewhere.
 void log(std::string_view line);
+
+// Sends the lines from now on to a new file at `path` (created or emptied); false, with the lines
+// still going where they went, when it cannot be written.
+bool logToFile(const std::string& path);
 
 // While alive, log lines are collected here instead of going to standard output.
 class LogCapture {

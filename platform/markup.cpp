@@ -1,5 +1,6 @@
 #include "platform/markup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -35,6 +36,8 @@ bool parseColor(std::string_view text, Color& out) {
 }
 
 namespace {
+
+constexpr std::string_view kNoParse = "<noparse>", kNoParseEnd = "</noparse>";
 
 struct Tag {
     bool closing = false;
@@ -77,6 +80,12 @@ std::vector<TextRun> parseMarkup(std::string_view text, Color base) {
         current.clear();
     };
     for (size_t i = 0; i < text.size();) {
+        if (text.substr(i, kNoParse.size()) == kNoParse) {
+            size_t from = i + kNoParse.size(), end = std::min(text.find(kNoParseEnd, from), text.size());
+            current += text.substr(from, end - from);
+            i = std::min(end + kNoParseEnd.size(), text.size());
+            continue;
+        }
         Tag tag;
         if (readTag(text, i, tag)) {
             bool applied = true;
@@ -102,6 +111,18 @@ std::vector<TextRun> parseMarkup(std::string_view text, Color base) {
     }
     flush();
     return runs;
+}
+
+std::string escapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            out += "<noparse><</noparse>";
+        else
+            out += c;
+    }
+    return out;
 }
 
 std::string stripMarkup(std::string_view text) {

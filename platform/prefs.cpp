@@ -99,19 +99,19 @@ std::string serialise(const rapidjson::Value& doc) {
 void apply(rapidjson::Document& doc, const std::string& key, const std::optional<Change>& change) {
     auto& a = doc.GetAllocator();
     rapidjson::Value name(key.c_str(), static_cast<rapidjson::SizeType>(key.size()), a);
-    auto first = doc.FindMember(name);
-    if (change && first != doc.MemberEnd()) {
-        // Later members of the same name are dropped: the first one counts.
-        for (auto it = first + 1; it != doc.MemberEnd();)
-            it = it->name == name ? doc.EraseMember(it) : it + 1;
-    } else {
-        while (doc.EraseMember(name)) {
-        }
-        if (!change) return;
-        doc.AddMember(name, rapidjson::Value(), a);
-        first = doc.MemberEnd() - 1;
+    // The first member of the name counts; later ones of the same name are dropped.
+    rapidjson::SizeType first = doc.MemberCount();
+    for (rapidjson::SizeType i = doc.MemberCount(); i-- > 0;) {
+        if (doc.MemberBegin()[i].name != name) continue;
+        if (first < doc.MemberCount()) doc.EraseMember(doc.MemberBegin() + first);
+        first = i;
     }
-    rapidjson::Value& value = first->value;
+    if (!change) {
+        if (first < doc.MemberCount()) doc.EraseMember(doc.MemberBegin() + first);
+        return;
+    }
+    if (first == doc.MemberCount()) doc.AddMember(name, rapidjson::Value(), a);
+    rapidjson::Value& value = doc.MemberBegin()[first].value;
     if (auto* i = std::get_if<int>(&*change))
         value.SetInt(*i);
     else if (auto* f = std::get_if<float>(&*change))

@@ -1,9 +1,13 @@
 #include "platform/texture.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/resources.h"
 
@@ -14,20 +18,54 @@ uint32_t bigEndian(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// Width and height from the IHDR chunk that must follow the PNG signature.
-bool readPngSize(const std::string& file, int& w, int& h) {
+// Walks the whole PNG file: signature, header, every chunk whole with its checksum, pixel data,
+// end. Gives the size, or why the picture cannot be used. The pixels themselves are decoded by
+// the backend that draws them.
+std::string checkPng(const std::string& file, int& w, int& h) {
     std::ifstream in(file, std::ios::binary);
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    unsigned char head[8];
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(sig, sig + 8, head) || std::string(reinterpret_cast<char*>(head + 12), 4) != "IHDR") return false;
-    uint32_t width = bigEndian(head + 16), height = bigEndian(head + 20);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return false;
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
-    return true;
+    if (!in.read(reinterpret_cast<char*>(head), 8) || !std::equal(sig, sig + 8, head))
+        return "not a PNG picture";
+    bool header = false, pixels = false;
+    std::vector<unsigned char> body;
+    for (;;) {
+        if (!in.read(reinterpret_cast<char*>(head), 8)) return "truncated";
+        uint32_t length = bigEndian(head);
+        std::string type(reinterpret_cast<char*>(head + 4), 4);
+        if (length > 0x7fffffffu) return "damaged (a chunk of impossible length)";
+        uLong crc = crc32(crc32(0, nullptr, 0), head + 4, 4);
+        // Read in pieces: a damaged length must not make one huge allocation.
+        body.clear();
+        for (uint32_t left = length; left > 0;) {
+            size_t piece = std::min<uint32_t>(left, 1 << 16), at = body.size();
+            body.resize(at + piece);
+            if (!in.read(reinterpret_cast<char*>(body.data() + at), std::streamsize(piece)))
+                return "truncated";
+            crc = crc32(crc, body.data() + at, uInt(piece));
+            left -= uint32_t(piece);
+            if (type != "IHDR") body.clear();
+        }
+        unsigned char stored[4];
+        if (!in.read(reinterpret_cast<char*>(stored), 4)) return "truncated";
+        if (crc != bigEndian(stored)) return "damaged (a " + type + " chunk fails its checksum)";
+        if (!header) {
+            if (type != "IHDR" || length != 13) return "no header";
+            uint32_t width = bigEndian(body.data()), height = bigEndian(body.data() + 4);
+            if (width == 0 || height == 0) return "empty";
+            if (width > uint32_t(Texture::kMaxSide) || height > uint32_t(Texture::kMaxSide))
+                return std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
+                       std::to_string(Texture::kMaxSide) + " on a side";
+            w = int(width);
+            h = int(height);
+            header = true;
+        } else if (type == "IDAT") {
+            pixels = true;
+        } else if (type == "IEND") {
+            return pixels ? "" : "no pixel data";
+        }
+    }
 }
-
 }  // namespace
 
 std::shared_ptr<const Texture> Texture::load(const std::string& resourcePath) {
@@ -42,8 +80,8 @@ std::shared_ptr<const Texture> Texture::load(const std::string& resourcePath) {
     auto file = Resources::find(resourcePath, {".png"});
     if (!file) throw MissingResource(resourcePath);
     texture->filePath = *file;
-    if (!readPngSize(texture->filePath, texture->width, texture->height))
-        throw MissingResource(resourcePath + " (not a readable PNG picture)");
+    if (std::string why = checkPng(texture->filePath, texture->width, texture->height); !why.empty())
+        throw std::runtime_error("picture " + texture->filePath + " cannot be used: " + why);
     cache[key] = texture;
     return texture;
 }

@@ -58,6 +58,11 @@ void Button::OnPointerClick() {
     if (!at || !invokeHandler(at, handler)) log("no click handler " + handler + " for " + gameObject()->name);
 }
 
+void swallowRestOfClick() {
+    Engine& engine = Engine::current();
+    engine.input.swallowPresses(engine.clock.time() + kDoubleClickSeconds);
+}
+
 bool invokeHandler(GameObject* object, const std::string& handler) {
     for (GameObject* o = object; o; o = o->parent()) {
         auto life = o->life();

@@ -70,6 +70,11 @@ public:
     void OnPointerClick() override;
 };
 
+// Called by a control that closes a panel: the presses of the next half second are dropped, so
+// that the second click of a double click does not reach what lay under the panel.
+void swallowRestOfClick();
+inline constexpr double kDoubleClickSeconds = 0.5;
+
 // Runs a click handler by name on `object` or its ancestors; true when one ran it.
 bool invokeHandler(GameObject* object, const std::string& handler);
 

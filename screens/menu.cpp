@@ -33,6 +33,8 @@ void Menu::Start() {
     showPlayersNumText(playersNum);
     rules = platform::FindObject("rules")->GetComponent<Rules>();
     rules->show(false);
+    settings = platform::FindObject("settings")->GetComponent<SettingsPanel>();
+    settings->show(false);
     AdsManager::instance->showInterstitialForScene("menu");
 }
 
@@ -46,7 +48,12 @@ void Menu::Update() {
 
 void Menu::OnGUI() {
     const platform::GuiEvent& e = platform::Engine::current().currentEvent();
-    if (e.type == platform::EventType::KeyUp && e.key == platform::KeyCode::Escape)
+    if (e.type != platform::EventType::KeyUp || e.key != platform::KeyCode::Escape) return;
+    if (rules->gameObject()->activeSelf())
+        rules->close();
+    else if (settings->isOpen())
+        settings->close();
+    else
         platform::Application::Quit();
 }
 
@@ -74,6 +81,12 @@ void Menu::onPlayersClick(int players) {
 void Menu::onRulesClick() {
     platform::log("onRulesClick");
     rules->show(true);
+    AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+void Menu::onSettingsClick() {
+    platform::log("onSettingsClick");
+    settings->show(true);
     AudioManager::instance->PlaySound("sfx_click_2");
 }
 
@@ -107,6 +120,8 @@ bool Menu::invoke(std::string_view handler) {
         onPlayClick();
     else if (handler == "onRulesClick")
         onRulesClick();
+    else if (handler == "onSettingsClick")
+        onSettingsClick();
     else
         return false;
     return true;

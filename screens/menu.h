@@ -3,13 +3,15 @@
 
 #include "platform/object.h"
 #include "screens/rules.h"
+#include "screens/settings_panel.h"
 
 // The main menu: deck size and player count, each option a control of its own that stores its
-// value for the table, the chosen one highlighted; the rules panel; the way to the table; the
-// back key quits.
+// value for the table, the chosen one highlighted; the rules and settings panels; the way to the
+// table. The back key closes an open panel, else quits.
 class Menu : public platform::Component {
 public:
     platform::Ref<Rules> rules;
+    platform::Ref<SettingsPanel> settings;
     int cardsNum = 52;
     int playersNum = 4;
 
@@ -17,6 +19,7 @@ public:
     void onCardsClick(int cards);
     void onPlayersClick(int players);
     void onRulesClick();
+    void onSettingsClick();
     void showCardsText(int cardsNum);
     void showPlayersNumText(int playersNum);
 

@@ -2,7 +2,9 @@
 
 #include "audio/audio_manager.h"
 #include "platform/fader.h"
+#include "platform/log.h"
 #include "platform/tween.h"
+#include "screens/ui_trace.h"
 
 using namespace platform;
 
@@ -10,6 +12,12 @@ void CPauseBox::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     snd_on = gameObject()->Find("pauseBox/snd_button/snd_on");
     snd_off = gameObject()->Find("pauseBox/snd_button/snd_off");
+    // The settings live and die with this panel, their parent.
+    settings = gameObject()->Find("settings")->GetComponent<SettingsPanel>();
+    settings->gameObject()->SetActive(false);
+    settings->OnClose.subscribe([this] {
+        if (AudioManager::instance) showSoundIcon(AudioManager::instance->sfxVolume > 0);
+    });
 }
 
 void CPauseBox::Start() {
@@ -23,6 +31,8 @@ bool CPauseBox::invoke(std::string_view handler) {
         onMenuClick();
     else if (handler == "onContinueClick")
         onContinueClick();
+    else if (handler == "onSettingsClick")
+        onSettingsClick();
     else if (handler == "onOverlayClick")
         onOverlayClick();
     else if (handler == "onBoxClick")
@@ -36,6 +46,7 @@ void CPauseBox::show(bool flag) {
     gameObject()->SetActive(flag);
     gameObject()->SetSiblingIndex(10000);
     DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
 }
 
 void CPauseBox::showSoundIcon(bool soundState) {
@@ -57,5 +68,19 @@ void CPauseBox::onMenuClick() {
 
 void CPauseBox::onContinueClick() {
     show(false);
+    swallowRestOfClick();
     OnContinue.raise();
+}
+
+void CPauseBox::onSettingsClick() {
+    log("onSettingsClick");
+    settings->show(true);
+    if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+void CPauseBox::onBackKey() {
+    if (settings->isOpen())
+        settings->close();
+    else
+        onMenuClick();
 }

@@ -5,8 +5,9 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "screens/settings_panel.h"
 
-// The table's pause panel: continue, back to the menu, effects sound on or off.
+// The table's pause panel: continue, settings, back to the menu, effects sound on or off.
 class CPauseBox : public platform::Component {
 public:
     using MethodOnContinue = std::function<void()>;
@@ -14,6 +15,7 @@ public:
     platform::CanvasGroup* canvasGroup = nullptr;
     platform::GameObject* snd_on = nullptr;
     platform::GameObject* snd_off = nullptr;
+    SettingsPanel* settings = nullptr;
     platform::Event<> OnContinue;
 
     void Awake() override;
@@ -26,6 +28,9 @@ public:
     // Fades to the menu; further requests are ignored once a scene change has begun.
     void onMenuClick();
     void onContinueClick();
+    void onSettingsClick();
+    // The back key: closes the settings when they are open, else goes to the menu.
+    void onBackKey();
     void onOverlayClick() {}
     void onBoxClick() {}
 };

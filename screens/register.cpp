@@ -5,6 +5,7 @@
 #include "screens/menu.h"
 #include "screens/pause_box.h"
 #include "screens/rules.h"
+#include "screens/settings_panel.h"
 #include "screens/splash.h"
 #include "screens/win_box.h"
 
@@ -15,4 +16,5 @@ void registerScreenComponents() {
     platform::registerComponent<LocalizedText>("LocalizedText");
     platform::registerComponent<CPauseBox>("CPauseBox");
     platform::registerComponent<CWinBox>("CWinBox");
+    platform::registerComponent<SettingsPanel>("SettingsPanel");
 }

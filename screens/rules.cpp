@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "platform/log.h"
 #include "platform/tween.h"
+#include "screens/ui_trace.h"
 
 void Rules::Awake() {
     canvasGroup = gameObject()->GetComponent<platform::CanvasGroup>();
@@ -11,12 +12,18 @@ void Rules::Awake() {
 void Rules::show(bool flag) {
     gameObject()->SetActive(flag);
     platform::DOFade(canvasGroup.get(), flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
 }
 
-void Rules::onCloseClick() {
+void Rules::close() {
     platform::log("onCloseClick");
     AudioManager::instance->PlaySound("sfx_click_2");
     show(false);
+}
+
+void Rules::onCloseClick() {
+    close();
+    platform::swallowRestOfClick();
 }
 
 void Rules::onBoxClick() {

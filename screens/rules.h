@@ -11,6 +11,8 @@ public:
 
     void show(bool flag);
     void onCloseClick();
+    // Closes as the close control does, without taking the rest of a click (the back key).
+    void close();
     void onBoxClick();
     bool isVisible() const;
 

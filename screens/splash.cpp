@@ -1,8 +1,11 @@
 #include "screens/splash.h"
 
+#include <algorithm>
+
 #include "ads/ads_manager.h"
 #include "config/config.h"
 #include "config/cutility.h"
+#include "platform/engine.h"
 #include "platform/fader.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -44,12 +47,28 @@ void CSplash::Start() {
         group->alpha = 0;
         DOFade(group, 1, 1);
     }
-    StartCoroutine(WaitASec());
+    wait_ = StartCoroutine(WaitASec());
+}
+
+void CSplash::Update() {
+    using namespace platform;
+    const Input& in = Engine::current().input;
+    bool touched = in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began;
+    bool key = std::any_of(in.events().begin(), in.events().end(),
+                           [](const GuiEvent& e) { return e.type == EventType::KeyDown; });
+    if (leaving_ || !(in.GetMouseButtonDown(0) || touched || key)) return;
+    StopCoroutine(wait_);
+    goToMenu();
+}
+
+void CSplash::goToMenu() {
+    leaving_ = true;
+    platform::SceneFader::Fade("Menu", platform::Color::black(), 10);
+    AdsManager::instance->showBannerForScene("start");
 }
 
 platform::Routine CSplash::WaitASec() {
     CUtility::Log("call Splash.WaitASec");
     co_await platform::WaitSeconds{2.5};
-    platform::SceneFader::Fade("Menu", platform::Color::black(), 10);
-    AdsManager::instance->showBannerForScene("start");
+    goToMenu();
 }

@@ -5,7 +5,7 @@
 #include "platform/routine.h"
 
 // The first screen: reads the configuration, fans out a circle of card backs, then hands over
-// to the menu.
+// to the menu, at once when the player taps or presses a key.
 class CSplash : public platform::Component {
 public:
     static inline const std::string CARD_PATH = "cards/";
@@ -19,8 +19,12 @@ public:
     void configure(const platform::Props& p) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
 
 private:
     platform::Routine WaitASec();
+    void goToMenu();
+    platform::RoutineHandle wait_;
+    bool leaving_ = false;
     std::string cardsPath_;
 };

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "config/texts.h"
 #include "platform/tween.h"
+#include "screens/ui_trace.h"
 #include "table/player.h"
 
 using namespace platform;
@@ -36,6 +37,7 @@ void CWinBox::Start() {
 
 bool CWinBox::invoke(std::string_view handler) {
     if (handler != "onContinueHandler") return false;
+    swallowRestOfClick();
     onContinueHandler();
     return true;
 }
@@ -68,8 +70,10 @@ void CWinBox::showRecordTable(const std::vector<Player*>& seats, int winnerNum) 
     for (; r < 5; ++r) gameObject()->Find("row" + std::to_string(r))->SetActive(false);
     gameObject()->SetAsLastSibling();
     DOFade(canvasGroup, 1, 0.3f);
+    UiTrace::panelChanged();
 }
 
 void CWinBox::show(bool flag) {
     DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
 }

@@ -16,7 +16,7 @@ void Game::OnGUI() {
     // One release of Back acts once, however many GUI events its frame has.
     if (input.GetKeyUp(KeyCode::Escape) && lastBackFrame != engine.frameCount()) {
         lastBackFrame = engine.frameCount();
-        pauseBox->onMenuClick();
+        pauseBox->onBackKey();
     }
     if (input.GetMouseButtonDown(0) && click != ClickState::Began) {
         leftMouseDown = true;

@@ -176,7 +176,7 @@ TEST_F(AdsTest, FailedFetchLeavesAdsOffAndCounterRunning) {
         std::string error;
     } cases[] = {
         {"connection refused", "http://127.0.0.1:1/ads.json", {}, "Error: Failed to connect"},
-        {"empty body", "", Response(200, ""), "Error: "},
+        {"empty body", "", Response(200, ""), "Error: empty body"},
         {"not found", "", Response(404, kFull), "Error: HTTP 404"},
         {"body over 1 MiB", "", Response(200, std::string(2 << 20, ' ')), "Error: body larger than 1 MiB"},
     };
@@ -190,9 +190,6 @@ TEST_F(AdsTest, FailedFetchLeavesAdsOffAndCounterRunning) {
         auto after = linesFrom("call WaitForRequest");
         ASSERT_EQ(after.size(), 2u);
         EXPECT_EQ(after[1].rfind(c.error, 0), 0u) << after[1];
-        if (c.error == "Error: ") {
-            EXPECT_EQ(after[1], "Error: ");
-        }
         EXPECT_FALSE(ads->enabled_admob_banner);
         EXPECT_FALSE(ads->enabled_admob_interstitial);
 
@@ -212,10 +209,14 @@ TEST_F(AdsTest, EmptyAddressSendsNothing) {
     AdsManager::cfgUrlOverride.clear();
     std::string savedName = Config::cfgName;
     Config::cfgName = "";  // a configuration without "cfgUrl"
-    AdsManager* ads = start();
+    platform::Instantiate("prefabs/AdsManager");
+    AdsManager* ads = AdsManager::instance.get();
+    frames(1);
     Config::cfgName = savedName;
     EXPECT_TRUE(logged.contains("Load external config from: "));
-    EXPECT_TRUE(logged.contains("Error: empty URL"));
+    EXPECT_TRUE(logged.contains("No external config address; ads stay off"));
+    EXPECT_EQ(logged.indexOfPrefix("Error"), -1);
+    EXPECT_FALSE(AdsManager::networkPending());
     EXPECT_FALSE(ads->enabled_admob_interstitial);
 }
 
@@ -257,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DocumentCase{"NoEnabledAtRoot", kFull, true, true, 3, ""},
         DocumentCase{"EnabledTrue", R"({"enabled": true,)" + kFull.substr(1), true, true, 3, ""},
+        DocumentCase{"LeadingByteOrderMark", "\xEF\xBB\xBF" + kFull, true, true, 3, ""},
         DocumentCase{"EnabledFalse", R"({"enabled": false,)" + kFull.substr(1), false, false, 2, ""},
         DocumentCase{"EnabledNotBoolean", R"({"enabled": "true",)" + kFull.substr(1), false, false, 2, ""},
         DocumentCase{"BannerOffNoInterstitial", R"({"adCounter": 5, )" + kNoInterstitial + "}", false, false,
@@ -510,10 +512,11 @@ TEST_F(AdsTest, BannerLoadsOnlyForAllowedSceneAfterTheDocument) {
 }
 
 TEST_F(AdsTest, DocumentAfterTheBannerCallLeavesBannerHidden) {
-    server.route(
-        "/ads.json",
-        Response(200,
-                 R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})"));
+    Response late(200, R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})");
+    // A quick answer could be applied inside Instantiate, before the banner call (seen on a loaded
+    // machine under the thread sanitizer).
+    late.delay = 300ms;
+    server.route("/ads.json", late);
     platform::Instantiate("prefabs/AdsManager");
     AdsManager::instance->showBannerForScene("start");
     awaitConfig();
@@ -582,13 +585,15 @@ TEST_F(AdsTest, AdLoadsInFlightCountAsNetworkWork) {
 }
 
 TEST_F(AdsTest, BodyNeverForgesLogLines) {
-    std::string body = "{\"banner\": 1, \"x\": \"\nError: forged\r\ncall Init\"}" + std::string(5000, ' ');
+    std::string body =
+        "{\"banner\": 1, \"x\": \"\nError: forged\r\ncall Init\", \"y\": \"\xC0\xFF\"}" + std::string(5000, ' ');
     startWith(Response(200, body));
     EXPECT_FALSE(logged.contains("Error: forged"));
     EXPECT_EQ(logged.count("call Init"), 1);
     auto after = linesFrom("call ParseAnswer: ");
     ASSERT_FALSE(after.empty());
     EXPECT_NE(after[0].find("\\nError: forged\\r\\ncall Init"), std::string::npos);
+    EXPECT_NE(after[0].find("\"y\": \"\uFFFD\uFFFD\""), std::string::npos);  // not UTF-8: replaced
     EXPECT_NE(after[0].find("[cut, " + std::to_string(body.size()) + " bytes]"), std::string::npos);
     EXPECT_LT(after[0].size(), 4200u);
 }

@@ -144,7 +144,7 @@ TEST(ConfigPackagedTest, HoldsTheFourStringKeys) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(Config::getJSON(key).isString());
     }
-    EXPECT_EQ(Config::get("cfgUrl"), "http://127.0.0.1:8765/ads.json");
+    EXPECT_EQ(Config::get("cfgUrl"), "") << "no ad server is packaged: a plain start asks none";
     Config::cfg = {};
 }
 

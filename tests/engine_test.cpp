@@ -169,3 +169,35 @@ TEST_F(EngineTest, PressAndReleaseInOneBurstLandInSeparateFrames) {
     frames(1);
     EXPECT_EQ(engine.input.touchCount(), 0);
 }
+
+TEST_F(EngineTest, SwallowedPressesGoWithTheirReleasesAndMovesUntilTheWindowEnds) {
+    // A press held across the call keeps its release.
+    engine.input.queueMouseButton(0, true, {1, 2});
+    frames(1);
+    swallowRestOfClick();
+    engine.input.queueMouseButton(0, false, {1, 2});
+    frames(1);
+    EXPECT_TRUE(engine.input.GetMouseButtonUp(0));
+
+    // Within the window: the press and its release are dropped, even when the release comes later.
+    engine.input.queueMouseButton(0, true, {1, 2});
+    frames(1);
+    EXPECT_FALSE(engine.input.GetMouseButtonDown(0));
+    frames(int(kDoubleClickSeconds * 60));
+    engine.input.queueMouseButton(0, false, {1, 2});
+    frames(1);
+    EXPECT_FALSE(engine.input.GetMouseButtonUp(0));
+    EXPECT_FALSE(engine.input.GetMouseButton(0));
+
+    swallowRestOfClick();
+    engine.input.queueTouch(3, TouchPhase::Began, {5, 5});
+    engine.input.queueTouch(3, TouchPhase::Moved, {6, 6});
+    frames(1);
+    EXPECT_EQ(engine.input.touchCount(), 0);
+    frames(int(kDoubleClickSeconds * 60));
+    engine.input.queueTouch(3, TouchPhase::Ended, {6, 6});
+    engine.input.queueMouseButton(0, true, {1, 2});
+    frames(1);
+    EXPECT_EQ(engine.input.touchCount(), 0);
+    EXPECT_TRUE(engine.input.GetMouseButtonDown(0)) << "after the window presses come through";
+}

@@ -183,7 +183,8 @@ TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
     EXPECT_EQ(events[1].time, 2);
     EXPECT_EQ(events[2].kind, ScriptedEvent::Escape);
     for (const char* bad :
-         {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2"}) {
+         {"x down 1 2", "1 hop 1 2", "1 down 1", "1 down 1 2 3", "-1 up 1 2", "nan up 1 2", "0x1 up 1 2",
+          "1e400 up 1 2", "1 up 0x10 2", "1 up 1 inf"}) {
         try {
             parseInputScript(std::string("0 move 1 1\n") + bad);
             ADD_FAILURE() << bad;

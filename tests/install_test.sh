@@ -68,7 +68,7 @@ for tree in "$work/prefix" "$work/root/usr"; do
     unset SDL_VIDEODRIVER
     export PATH="$tree/bin:$PATH" DISPLAY="$display"
     # shellcheck disable=SC2086 # the Exec line is split into words, as a desktop would split it
-    hidden $exec_line --until 2 >"$work/window.log" 2>&1
+    hidden $exec_line --until 2 --log - >"$work/window.log" 2>&1
   ) || fail "window run from $tree: $(tail -3 "$work/window.log")"
   grep -q "^window [0-9]*x[0-9]*, renderer" "$work/window.log" || fail "no window from $tree"
 done

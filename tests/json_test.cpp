@@ -84,6 +84,8 @@ TEST(JsonTest, FailuresGiveAReadableMessageAndNoNode) {
         std::string(100000, '['),
         std::string(100000, '{'),
         std::string(platform::kJsonMaxDepth + 1, '[') + std::string(platform::kJsonMaxDepth + 1, ']'),
+        "{} \xEF\xBB\xBF",             // a byte-order mark is only skipped at the start
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",  // and only once
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text.substr(0, 20));
@@ -94,6 +96,13 @@ TEST(JsonTest, FailuresGiveAReadableMessageAndNoNode) {
     auto deepest =
         JsonParse::of(std::string(platform::kJsonMaxDepth, '[') + std::string(platform::kJsonMaxDepth, ']'));
     EXPECT_TRUE(deepest.root) << deepest.error;
+}
+
+TEST(JsonTest, LeadingByteOrderMarkIsSkipped) {
+    auto parse = JsonParse::of("\xEF\xBB\xBF{\"a\": 1}");
+    ASSERT_TRUE(parse.root) << parse.error;
+    EXPECT_EQ(parse.root.member("a").getInt(), 1);
+    EXPECT_NE(JsonParse::of("\xEF\xBB\xBF{\"a\" 1}").error.find("offset 8"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "net/message.h"
 #include "net/register.h"
 #include "net/sample_scene.h"
+#include "platform/markup.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
@@ -72,6 +73,16 @@ protected:
         return {};
     }
 
+    // Waits until `count` failure reports have been logged by the screen (they come from the
+    // connection's thread).
+    bool reportsLogged(int count) const {
+        return net_test::eventually([&] {
+            int reports = 0;
+            for (const auto& line : logged.lines()) reports += line.rfind("onError message:", 0) == 0;
+            return reports >= count;
+        });
+    }
+
     std::string label(const char* path) const {
         return platform::FindObject(path)->GetComponent<platform::Text>()->text;
     }
@@ -83,20 +94,28 @@ protected:
 TEST_F(NetSampleSceneTest, RefusedConnectionIsReportedTwiceAndRetriedOnce1Point5SecondsLater) {
     net_test::RefusingPort refusing;
     open(refusing.port());
+    ASSERT_TRUE(reportsLogged(2));
     std::vector<std::string> expected = {"call GameTcpClient"};
     expected.insert(expected.end(), REFUSED_CYCLE.begin(), REFUSED_CYCLE.end());
     EXPECT_EQ(logged.lines(), expected);
 
-    engine.step(net::SampleScene::RECONNECT_DELAY - 0.01);  // the worker's report comes to the main thread
-    EXPECT_EQ(logged.lines(), expected);
+    engine.step(FRAME);  // the reports come to the main thread, which reconnects 1.5 s from now
     EXPECT_NE(label("Canvas/status").find("Нет соединения"), std::string::npos);
+    EXPECT_NE(label("Canvas/status").find("повтор"), std::string::npos);
     EXPECT_NE(label("Canvas/logPanel/log").find("Connection refused"), std::string::npos);
     EXPECT_NE(label("Canvas/logPanel/log").find("not connected"), std::string::npos);
+    engine.step(net::SampleScene::RECONNECT_DELAY - 0.01);
+    EXPECT_EQ(logged.lines(), expected);
     engine.step(0.01);
+    ASSERT_TRUE(reportsLogged(4));
     expected.insert(expected.end(), REFUSED_CYCLE.begin(), REFUSED_CYCLE.end());
     EXPECT_EQ(logged.lines(), expected);
 
-    for (int i = 0; i < 2; ++i) engine.runFor(net::SampleScene::RECONNECT_DELAY, 0.25);
+    for (int reports = 6; reports <= 8; reports += 2) {
+        engine.step(FRAME);
+        engine.runFor(net::SampleScene::RECONNECT_DELAY, 0.25);
+        ASSERT_TRUE(reportsLogged(reports));
+    }
     EXPECT_EQ(logged.count("call connect"), 4);  // one reconnect per refusal, not one per report
 }
 
@@ -104,8 +123,11 @@ TEST_F(NetSampleSceneTest, ShowsMessagesAndReconnectsAfterThePeerCloses) {
     net_test::Server server;
     open(server.port());
     events.listen(*screen->tcpClient);
+    EXPECT_NE(label("Canvas/status").find("Подключение к 127.0.0.1"), std::string::npos);
     Peer peer = server.accept();
     ASSERT_TRUE(peer.valid());
+    ASSERT_TRUE(net_test::eventually([&] { return screen->tcpClient->isConnected(); }));
+    engine.step(FRAME);
     EXPECT_NE(label("Canvas/status").find("Подключено"), std::string::npos);
 
     const std::string json = net::Message("server", "Привет").toJson();
@@ -126,7 +148,33 @@ TEST_F(NetSampleSceneTest, ShowsMessagesAndReconnectsAfterThePeerCloses) {
     EXPECT_EQ(logged.count("call connect"), 2);
     Peer again = server.accept();
     EXPECT_TRUE(again.valid());
-    EXPECT_TRUE(screen->tcpClient->isConnected());
+    EXPECT_TRUE(net_test::eventually([&] { return screen->tcpClient->isConnected(); }));
+}
+
+// A peer's text can neither forge log lines nor take over the screen with its markup.
+TEST_F(NetSampleSceneTest, PeerTextIsLoggedOnOneLineAndShownAsItIs) {
+    net_test::Server server;
+    open(server.port());
+    events.listen(*screen->tcpClient);
+    Peer peer = server.accept();
+    ASSERT_TRUE(net_test::eventually([&] { return screen->tcpClient->isConnected(); }));
+    const std::string hostile = "<color=#00000000>hidden\nError: forged\x1B[2J\xFF";
+    const std::string json = net::Message("<b>", "</color>" + hostile).toJson();
+    ASSERT_TRUE(peer.send(frame(hostile) + frame(json) + frame("after")));
+    ASSERT_TRUE(events.waitForMessages(3));
+    engine.step(FRAME);
+
+    const std::string escaped = "<color=#00000000>hidden\\nError: forged\\x1B[2J\uFFFD";
+    EXPECT_TRUE(logged.contains("onMessageReceived message:" + escaped));
+    EXPECT_FALSE(logged.contains("Error: forged"));
+    auto runs = platform::parseMarkup(label("Canvas/logPanel/log"), platform::Color::white());
+    std::string shown;
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.color, platform::Color::white()) << run.text;
+        EXPECT_FALSE(run.bold) << run.text;
+        shown += run.text;
+    }
+    EXPECT_EQ(shown, "Получено: " + escaped + "\nПолучено: <b>: </color>" + escaped + "\nПолучено: after");
 }
 
 TEST_F(NetSampleSceneTest, ButtonSendsTheTestMessageAsALineAfterOneByteOrderMark) {
@@ -159,6 +207,7 @@ TEST_F(NetSampleSceneTest, ButtonSendsTheTestMessageAsALineAfterOneByteOrderMark
 TEST_F(NetSampleSceneTest, ButtonAfterARefusalSendsAndReportsNothing) {
     net_test::RefusingPort refusing;
     open(refusing.port());
+    ASSERT_TRUE(reportsLogged(2));
     logged.clear();
     clickSend();
     const auto lines = logged.lines();
@@ -173,18 +222,20 @@ TEST_F(NetSampleSceneTest, ButtonAfterARefusalSendsAndReportsNothing) {
 // Leaving ends the reader and any attempt at once; reports still on their way to the main thread
 // and a pending reconnect come to nothing.
 TEST_F(NetSampleSceneTest, LeavingTheScreenEndsItsConnectionAndPendingWork) {
-    enum class State { Connected, ReconnectPending, AttemptPending };
+    enum class State { Connected, ReportsOnTheirWay, ReconnectPending, AttemptPending };
     enum class Leave { Destroy, LoadAnotherScene };
     const struct {
         State state;
         Leave leave;
     } cases[] = {
-        {State::Connected, Leave::Destroy},        {State::Connected, Leave::LoadAnotherScene},
-        {State::ReconnectPending, Leave::Destroy}, {State::ReconnectPending, Leave::LoadAnotherScene},
-        {State::AttemptPending, Leave::Destroy},   {State::AttemptPending, Leave::LoadAnotherScene},
+        {State::Connected, Leave::Destroy},         {State::Connected, Leave::LoadAnotherScene},
+        {State::ReportsOnTheirWay, Leave::Destroy}, {State::ReportsOnTheirWay, Leave::LoadAnotherScene},
+        {State::ReconnectPending, Leave::Destroy},  {State::ReconnectPending, Leave::LoadAnotherScene},
+        {State::AttemptPending, Leave::Destroy},    {State::AttemptPending, Leave::LoadAnotherScene},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << int(c.state) << ", leave " << int(c.leave));
+        logged.clear();
         net_test::Server server;
         net_test::RefusingPort refusing;
         net_test::StalledServer stalled;
@@ -198,15 +249,16 @@ TEST_F(NetSampleSceneTest, LeavingTheScreenEndsItsConnectionAndPendingWork) {
             ASSERT_TRUE(peer.send(frame("on its way")));
             ASSERT_TRUE(recorder.waitForMessages(1));  // posted, not yet shown
         } else {
-            open(refusing.port());  // the worker's report is posted, not yet handled
+            open(refusing.port());
+            ASSERT_TRUE(reportsLogged(2));  // posted, not yet handled
             recorder.listen(*screen->tcpClient);
         }
+        if (c.state == State::ReconnectPending || c.state == State::AttemptPending) engine.step(FRAME);
         if (c.state == State::AttemptPending) {
             screen->tcpClient->PORT = stalled.server.port();
-            screen->tcpClient->CONNECT_TIMEOUT = 50;
+            screen->tcpClient->CONNECT_TIMEOUT = 60000;
             engine.runFor(net::SampleScene::RECONNECT_DELAY);
-            ASSERT_EQ(linesFromLast("call connect"),
-                      (std::vector<std::string>{"call connect", "network connection failed!"}));
+            ASSERT_TRUE(screen->tcpClient->isConnecting());
         }
 
         if (c.leave == Leave::Destroy) {

@@ -45,21 +45,36 @@ TEST_F(TcpConnectTest, ConnectsAndLogsInOrder) {
     EXPECT_TRUE(events.errors().empty());
 }
 
-TEST_F(TcpConnectTest, RefusedAttemptIsReportedOnTheWorkerThenOnTheCaller) {
+TEST_F(TcpConnectTest, RefusedAttemptIsReportedTwiceOnTheConnectionsThread) {
     net_test::RefusingPort refusing;
     client.PORT = refusing.port();
     client.connect();
+    ASSERT_TRUE(events.waitForErrors(2));
     const std::vector<std::string> expected = {
         "call connect", "call ConnectCallback",
         "call error",   "onError message:connect: Connection refused",
         "call error",   "onError message:open stream: Transport endpoint is not connected",
     };
     EXPECT_EQ(linesFromLast("call connect"), expected);
-    auto errors = events.errors();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_FALSE(errors[0].onMainThread);  // the worker's report
-    EXPECT_TRUE(errors[1].onMainThread);   // the one a screen reconnects after
+    for (const auto& report : events.errors()) EXPECT_FALSE(report.onMainThread);
     EXPECT_FALSE(client.isConnected());
+    EXPECT_FALSE(client.isConnecting());
+}
+
+// The attempt waits on the connection's thread: connect returns while it is still under way.
+TEST_F(TcpConnectTest, ConnectReturnsAtOnceWhileTheAttemptWaits) {
+    net_test::StalledServer stalled;
+    client.PORT = stalled.server.port();
+    client.CONNECT_TIMEOUT = 60000;
+    client.connect();
+    EXPECT_TRUE(client.isConnecting());
+    EXPECT_FALSE(client.isConnected());
+    client.sendMessage("queued while connecting");
+    Peer filler = stalled.server.accept();  // room in the backlog: the attempt goes through
+    Peer peer = stalled.server.accept();
+    ASSERT_TRUE(net_test::eventually([&] { return client.isConnected(); }));
+    EXPECT_EQ(peer.receive(3 + 24), "\xEF\xBB\xBFqueued while connecting\n");
+    EXPECT_TRUE(events.errors().empty());
 }
 
 TEST_F(TcpConnectTest, TimedOutAttemptReportsNothingAndIsClosedWhenItCompletesLate) {
@@ -67,15 +82,18 @@ TEST_F(TcpConnectTest, TimedOutAttemptReportsNothingAndIsClosedWhenItCompletesLa
     client.PORT = stalled.server.port();
     client.CONNECT_TIMEOUT = 100;
     client.connect();
+    ASSERT_TRUE(logged("network connection failed!"));
     EXPECT_EQ(linesFromLast("call connect"),
               (std::vector<std::string>{"call connect", "network connection failed!"}));
     EXPECT_FALSE(client.isConnected());
+    EXPECT_FALSE(client.isConnecting());
 
     Peer filler = stalled.server.accept();  // room in the backlog: the attempt goes through
     Peer late = stalled.server.accept();
     ASSERT_TRUE(late.valid());
     EXPECT_TRUE(late.closedByClient());
-    EXPECT_GE(log.indexOfPrefix("Socket connected to "), 0);  // its completion handler still ran
+    EXPECT_TRUE(logged("call ConnectCallback"));  // its completion handler still ran
+    EXPECT_GE(log.indexOfPrefix("Socket connected to "), 0);
     EXPECT_FALSE(client.isConnected());
     EXPECT_TRUE(events.errors().empty());
 }
@@ -95,8 +113,12 @@ TEST_F(TcpConnectTest, DescriptorsDoNotGrowAcrossReconnects) {
     net_test::RefusingPort refusing;
     client.PORT = refusing.port();
     client.connect();
+    ASSERT_TRUE(events.waitForErrors(2));
     int before = openDescriptors();
-    for (int i = 0; i < 100; ++i) client.connect();
+    for (std::size_t i = 2; i <= 101; ++i) {
+        client.connect();
+        ASSERT_TRUE(events.waitForErrors(2 * i));
+    }
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_EQ(events.errors().size(), 202u);
 }
@@ -109,7 +131,10 @@ TEST_F(TcpConnectTest, StopEndsTheReaderForGood) {
 
     Peer second = connectClient();  // still connects, but reads nothing
     ASSERT_TRUE(second.valid());
+    ASSERT_TRUE(logged("call run False"));
     ASSERT_TRUE(second.send(frame("unread")));
+    client.sendMessage("still sent");
+    EXPECT_EQ(second.receive(3 + 11), "\xEF\xBB\xBFstill sent\n");
     client.close();
     auto lines = linesFromLast("call connect");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "call run False"), lines.end());
@@ -133,17 +158,21 @@ TEST_F(TcpConnectTest, DestroyedWhileConnectedOrConnecting) {
         EXPECT_TRUE(peer.closedByClient());
         EXPECT_TRUE(recorder.errors().empty());
     }
-    {  // while its attempt hangs on a server that does not answer
+    for (bool timedOut : {false, true}) {  // while its attempt hangs on a server that does not answer
+        SCOPED_TRACE(timedOut ? "after the attempt timed out" : "while the attempt is waited for");
         net_test::StalledServer stalled;
         net_test::ClientRecorder recorder;
         auto connecting = std::make_unique<net::GameTcpClient>("127.0.0.1", stalled.server.port());
         recorder.listen(*connecting);
-        connecting->CONNECT_TIMEOUT = 50;
+        connecting->CONNECT_TIMEOUT = timedOut ? 50 : 60000;
         connecting->connect();
+        if (timedOut) {
+            ASSERT_TRUE(logged("network connection failed!"));
+        }
         connecting.reset();
-        EXPECT_EQ(linesFromLast("call connect"),
-                  (std::vector<std::string>{"call connect", "network connection failed!", "call stop",
-                                            "call close"}));
+        std::vector<std::string> expected = {"call connect", "call stop", "call close"};
+        if (timedOut) expected.insert(expected.begin() + 1, "network connection failed!");
+        EXPECT_EQ(linesFromLast("call connect"), expected);
         EXPECT_TRUE(recorder.errors().empty());
     }
 }

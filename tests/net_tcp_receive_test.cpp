@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "net/utf8.h"
+#include "platform/utf8.h"
 #include "support/net_client_fixture.h"
 
 using net_test::frame;
@@ -89,6 +89,7 @@ TEST_F(TcpReceiveTest, PeerClosingIsReportedOnceWithoutAMessage) {
         recorder.listen(other);
         other.connect();
         Peer peer = server.accept();
+        ASSERT_TRUE(net_test::eventually([&] { return other.isConnected(); }));
         ASSERT_TRUE(peer.send(c.bytes));
         c.reset ? peer.reset() : peer.close();
         ASSERT_TRUE(recorder.waitForErrors(1));
@@ -128,6 +129,7 @@ TEST_F(TcpReceiveTest, RandomBytesFromThePeerEndInOneReport) {
     EXPECT_EQ(events.errors().size(), 1u);
     auto messages = events.messages();
     ASSERT_GE(messages.size(), texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(messages[i], net::decodeUtf8(texts[i])) << i;
-    for (const auto& message : messages) EXPECT_EQ(net::decodeUtf8(message), message);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(messages[i], platform::decodeUtf8(texts[i])) << i;
+    for (const auto& message : messages) EXPECT_EQ(platform::decodeUtf8(message), message);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/fader.h"
+#include "platform/prefs.h"
 #include "screens/pause_box.h"
+#include "screens/settings_panel.h"
 #include "screens/win_box.h"
 #include "table_fixture.h"
 
@@ -95,4 +97,88 @@ TEST_F(PanelTest, BackKeyActsOncePerReleaseAndFadesToTheMenu) {
     EXPECT_EQ(sounds("sfx_click_2"), 1);
     game->pauseBox->onMenuClick();  // a second tap during the fade
     EXPECT_EQ(sounds("sfx_click_2"), 1);
+}
+
+namespace {
+
+// The table without cards, so that none flies over a panel (cards in flight are drawn and hit
+// above the panels for now).
+class TablePanelsTest : public PanelTest {
+protected:
+    TablePanelsTest() { clearTable(); }
+    void tap(Vec2 at) {
+        press(at);
+        release(at);
+    }
+    void tap(const std::string& path) { tap(FindObject(path)->position().xy()); }
+    void doubleTap(Vec2 at) {
+        tap(at);
+        tap(at);
+    }
+    void escape() {
+        engine.input.queueKey(KeyCode::Escape, true);
+        engine.input.queueKey(KeyCode::Escape, false);
+        frames(3);
+    }
+    // A click that reaches the table itself logs "Clicked Game".
+    int tableClicks() { return logged.count("Clicked Game"); }
+};
+
+}  // namespace
+
+TEST_F(TablePanelsTest, SettingsOpenOverThePauseAndTheBackKeyClosesThemFirst) {
+    game->onMenuClick();
+    frames(20);
+    tap("pause/pauseBox/btnSettings");
+    SettingsPanel* settings = game->pauseBox->settings;
+    ASSERT_TRUE(settings->isOpen());
+    escape();
+    EXPECT_FALSE(settings->isOpen());
+    EXPECT_TRUE(game->pauseBox->gameObject()->activeSelf());
+    EXPECT_FALSE(SceneFader::fading());
+    escape();
+    EXPECT_TRUE(SceneFader::fading());
+}
+
+TEST_F(TablePanelsTest, EffectsSilencedInTheSettingsShowOnThePauseSoundButton) {
+    PlayerPrefs::SetFloat("sfxVolume", 0.1f);
+    game->onMenuClick();
+    frames(20);
+    tap("pause/pauseBox/btnSettings");
+    tap("pause/settings/box/sfxDown");
+    EXPECT_EQ(AudioManager::instance->sfxVolume, 0);
+    frames(40);
+    tap("pause/settings/box/btnClose");
+    EXPECT_FALSE(game->pauseBox->snd_on->activeSelf());
+    EXPECT_TRUE(game->pauseBox->snd_off->activeSelf());
+}
+
+TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
+    Vec2 background{540, 1300};
+    tap(background);
+    ASSERT_EQ(tableClicks(), 1) << "a click on the bare table reaches it";
+
+    game->onMenuClick();
+    frames(20);
+    Vec2 resume = FindObject("pause/pauseBox/btnContinue")->position().xy();
+    doubleTap(resume);
+    EXPECT_FALSE(game->pauseBox->gameObject()->activeSelf());
+    EXPECT_EQ(tableClicks(), 1);
+
+    frames(60);
+    box()->showRecordTable(game->players, 4);
+    frames(20);
+    int restarts = 0;
+    box()->OnContinueClick.subscribe([&] { ++restarts; });
+    doubleTap(FindObject("winBox/btnContinue")->position().xy());
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(tableClicks(), 1);
+}
+
+TEST_F(TablePanelsTest, BackKeyOverTheResultPanelLeavesForTheMenu) {
+    box()->showRecordTable(game->players, 4);
+    frames(20);
+    escape();
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->scene, "Menu");
 }

@@ -158,11 +158,20 @@ TEST_F(SettingsFile, MembersOfEveryKindSurviveASaveAsTheyWere) {
     auto before = parsed(original);
     auto after = parsed(readFile(file));
     ASSERT_TRUE(after.IsObject());
-    for (auto& member : before.GetObject()) {
+    for (rapidjson::SizeType i = 0; i < before.MemberCount(); ++i) {
+        const auto& member = before.MemberBegin()[i];
         ASSERT_TRUE(after.HasMember(member.name)) << member.name.GetString();
         EXPECT_TRUE(after[member.name] == member.value) << member.name.GetString();
     }
     EXPECT_EQ(after["playersNum"].GetInt(), 3);
+
+    writeFile(file, R"({"cardsNum": 36, "x": 1, "cardsNum": 52, "cardsNum": 0})");
+    PlayerPrefs::open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("cardsNum"), 36);  // the first of a repeated name counts
+    PlayerPrefs::SetInt("cardsNum", 40);
+    EXPECT_EQ(readFile(file), "{\"cardsNum\":40,\"x\":1}\n");
+    PlayerPrefs::DeleteKey("cardsNum");
+    EXPECT_EQ(readFile(file), "{\"x\":1}\n");
 }
 
 TEST_F(SettingsFile, FileOverOneMebibyteIsUnreadableAndKeptAside) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +9,7 @@
 #include "platform/scene_file_check.h"
 #include "platform/scene_loader.h"
 #include "support/engine_fixture.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -135,17 +135,10 @@ TEST(SceneFilesProgram, ATemplateCycleStopsTheGameWithExitCode1AndThePath) {
     std::ofstream(root / "prefabs/Loop.json") << R"({"name": "loop", "children": [{"template": "Loop"}]})";
     std::ofstream(root / "scenes/Looping.json") << R"({"objects": [{"template": "Loop"}]})";
 
-    std::string command = std::string(LOMIRKA_BINARY_DIR) +
-                          "/lomirka --headless --scene Looping --resources " + root.string() + " --prefs " +
-                          (root / "settings.json").string() + " 2>&1 >/dev/null";
-    FILE* run = ::popen(command.c_str(), "r");
-    ASSERT_NE(run, nullptr);
-    std::string errors;
-    char chunk[512];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, run)) > 0;) errors.append(chunk, n);
-    int status = ::pclose(run);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ProgramRun run = runLomirka("--headless --scene Looping --resources " + root.string() + " --prefs " +
+                                (root / "settings.json").string());
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string& errors = run.errors;
     EXPECT_NE(errors.find("prefabs/Loop: templates name each other in a cycle: prefabs/Loop -> prefabs/Loop"),
               std::string::npos)
         << errors;

@@ -17,60 +17,13 @@
 #include "screens/menu.h"
 #include "screens/register.h"
 #include "screens/rules.h"
-#include "support/engine_fixture.h"
-#include "support/http_server.h"
+#include "screens_fixture.h"
 #include "table/game.h"
 #include "table/register.h"
 
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
-
-// The managers come up before the first scene, as the program brings them; the remote ad
-// configuration is asked of a local server that has none.
-class ScreensTest : public EngineTest {
-protected:
-    ScreensTest() {
-        registerAudioComponents();
-        registerAdsComponents();
-        registerScreenComponents();
-        AdsManager::cfgUrlOverride = server.url("/ads.json");
-        Instantiate("prefabs/AudioManager");
-        Instantiate("prefabs/AdsManager");
-    }
-    ~ScreensTest() override { AdsManager::cfgUrlOverride.clear(); }
-
-    void start(const std::string& scene) {
-        engine.loadScene(scene);
-        frames(1);
-    }
-    // Steps frames until `done` holds; false when it did not within `seconds`.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.step(kFrame);
-        }
-        return done();
-    }
-    void click(const std::string& path) {
-        Vec2 at = FindObject(path)->position().xy();
-        engine.input.queueMouseButton(0, true, at);
-        engine.input.queueMouseButton(0, false, at);
-        frames(2);
-    }
-    float imageAlpha(const std::string& path) { return FindObject(path)->GetComponent<Image>()->color.a; }
-    // The highlight of a menu option ("btnCards/cards36").
-    float lit(const std::string& option) { return imageAlpha(option + "/on"); }
-    int roots(const std::string& name) {
-        int n = 0;
-        for (int i = 0; i < engine.world.rootCount(); ++i) n += engine.world.root(i)->name == name;
-        return n;
-    }
-
-    testsupport::HttpServer server;
-};
 
 float angleOff(float angle, float target) {
     return std::fabs(shortestAngleDelta(target, angle));
@@ -329,3 +282,39 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(StartOrder, RulesPanelTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RulesFirst" : "MenuFirst"; });
+
+TEST_F(ScreensTest, ATapOrAKeySkipsTheSplashOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> send;
+    } cases[] = {
+        {"click",
+         [](Input& in) {
+             in.queueMouseButton(0, true, {540, 960});
+         }},
+        {"touch",
+         [](Input& in) {
+             in.queueTouch(0, TouchPhase::Began, {540, 960});
+         }},
+        {"key", [](Input& in) { in.queueKey(KeyCode::Other, true); }},
+    };
+    for (const Case& c : cases) {
+        logged.clear();
+        start("Splash");
+        frames(30);
+        EXPECT_FALSE(SceneFader::fading()) << c.what;
+        c.send(engine.input);
+        frames(1);
+        ASSERT_TRUE(SceneFader::fading()) << c.what;
+        EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->damp, 10);
+        EXPECT_EQ(logged.count("call showBannerForScene: start"), 1) << c.what;
+        ASSERT_TRUE(runUntil([&] { return engine.activeScene() == "Menu" && !SceneFader::fading(); }, 3));
+        frames(int(2.5 * 60));
+        EXPECT_EQ(logged.count("call showBannerForScene: start"), 1) << c.what << ": the wait was stopped";
+        EXPECT_EQ(engine.activeScene(), "Menu");
+        engine.input.queueMouseButton(0, false, {540, 960});
+        engine.input.queueTouch(0, TouchPhase::Ended, {540, 960});
+        engine.input.queueKey(KeyCode::Other, false);
+        frames(2);
+    }
+}

@@ -59,9 +59,14 @@ TEST(SdlScreenshotTest, SavesTheWindowsPictureAtTheAskedMoment) {
 }
 
 TEST(SdlScreenshotTest, ARunThatEndsBeforeThePictureFails) {
-    EXPECT_EQ(runProgram("--scene SdlDemo --until 0.2 --screenshot /nonexistent/x.png --at 0.5"), 2);
-    EXPECT_NE(runProgram("--scene SdlDemo --screenshot /nonexistent/x.png --at 0.1"),
-              0);  // cannot be written
+    // A folder that is a plain file: no one can write below it, root included.
+    auto notAFolder = scratch("_not_a_folder");
+    std::ofstream(notAFolder) << "a file";
+    const std::string unwritable = (notAFolder / "x.png").string();
+    EXPECT_EQ(runProgram("--scene SdlDemo --until 0.2 --screenshot " + unwritable + " --at 0.5"), 2);
+    EXPECT_NE(runProgram("--scene SdlDemo --screenshot " + unwritable + " --at 0.1"), 0);  // cannot be written
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    std::filesystem::remove(notAFolder);
     std::filesystem::remove(scratch("_settings.json"));
     std::filesystem::remove_all(scratch("_cache"));
 }

@@ -35,7 +35,8 @@ std::set<std::string> tableKeys(const std::string& language) {
     doc.Parse(text.c_str());
     std::set<std::string> keys;
     if (doc.IsObject())
-        for (auto& m : doc.GetObject()) keys.insert(m.name.GetString());
+        for (rapidjson::SizeType i = 0; i < doc.MemberCount(); ++i)
+            keys.insert(doc.MemberBegin()[i].name.GetString());
     return keys;
 }
 

@@ -13,10 +13,17 @@ class ClientFixture : public testing::Test {
 protected:
     void SetUp() override { events.listen(client); }
 
-    // Connects the client to `server` and returns the server's end (invalid when none came).
+    // Connects the client to `server` and returns the server's end (invalid when none came), once
+    // the client has taken the connection.
     Peer connectClient() {
         client.connect();
-        return server.accept();
+        Peer peer = server.accept();
+        if (!eventually([&] { return client.isConnected(); })) return Peer();
+        return peer;
+    }
+
+    bool logged(std::string_view line) const {
+        return eventually([&] { return log.contains(line); });
     }
 
     // The log lines from the last `line` on.

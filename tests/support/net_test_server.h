@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace net_test {
@@ -38,6 +39,17 @@ inline int boundPort(int fd) {
     socklen_t size = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     return ntohs(address.sin_port);
+}
+
+// Polls `condition` until it holds, for at most PATIENCE.
+template <class Condition>
+bool eventually(Condition condition) {
+    auto giveUp = std::chrono::steady_clock::now() + PATIENCE;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= giveUp) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 // Waits for `events` on `fd` for at most `timeout`.

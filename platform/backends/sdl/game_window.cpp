@@ -68,11 +68,26 @@ std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engin
     auto textures =
         std::make_unique<TextureCache>(PixelCache(PixelCache::defaultFolder(), Resources::root()));
     if (!scene) return textures;
-    auto pictures = picturesToDraw(*scene, Letterbox::fit(float(s.width), float(s.height)).scale);
+    float width = float(s.place ? s.place->width : s.width), height = float(s.place ? s.place->height : s.height);
+    auto pictures = picturesToDraw(*scene, Letterbox::fit(width, height).scale);
     std::erase_if(pictures,
                   [](const PictureRequest& p) { return p.width * p.height < PixelCache::kMinPixels; });
     textures->startDecoding(pictures);
     return textures;
+}
+
+// The middle of the window's top edge lies on one of the screens.
+bool onSomeScreen(const WindowGeometry& g) {
+    SDL_Point top{g.x + g.width / 2, g.y + std::min(g.height, 40) / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&top, &bounds)) return true;
+    }
+    return false;
+}
+
+bool fullScreen(SDL_Window* window) {
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 }  // namespace
@@ -107,14 +122,25 @@ SdlVideo::~SdlVideo() {
 
 GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
     : textures_(startDecoding(s, scene)), video_(s.allowNoDisplay) {
-    int width = s.width, height = s.height;
+    int width = s.place ? s.place->width : s.width, height = s.place ? s.place->height : s.height;
     fitScreen(width, height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (s.place && onSomeScreen({s.place->x, s.place->y, width, height})) {
+        x = s.place->x;
+        y = s.place->y;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.place && s.place->fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     bool software = useSoftware(s.renderer);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags | SDL_WINDOW_HIDDEN);
     if (!window_) throw NoDisplay(std::string("cannot open the window: ") + SDL_GetError());
+    windowed_ = {x, y, width, height, false};
+    if (!fullScreen(window_)) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
     SDL_SetWindowMinimumSize(window_, 90, 160);
     if (!software)
         renderer_ = SDL_CreateRenderer(window_, -1,
@@ -163,6 +189,23 @@ bool GameWindow::savePicture(const std::string& path) {
 std::string GameWindow::rendererName() const {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+}
+
+void GameWindow::toggleFullScreen() {
+    SDL_SetWindowFullscreen(window_, fullScreen(window_) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowGeometry GameWindow::place() const {
+    WindowGeometry g = windowed_;
+    g.fullScreen = fullScreen(window_);
+    return g;
+}
+
+void GameWindow::noteWindowEvent(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT || fullScreen(window_)) return;
+    if (e.window.event == SDL_WINDOWEVENT_MOVED) SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
 }
 
 Letterbox GameWindow::windowBox() const {

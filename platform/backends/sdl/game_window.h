@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,15 @@ enum class RendererKind {
     Software,     // SDL's software renderer: the same pixels everywhere, quick to start, light
 };
 
+// A window's place on the desktop, in screen points.
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+};
+
 struct WindowSettings {
     std::string title = "Ломирка";
     int width = 540;  // shrunk, keeping the portrait shape, when the screen is smaller
@@ -35,6 +45,9 @@ struct WindowSettings {
     bool vsync = true;  // off only to measure drawing
     // Without a display, SDL's dummy video driver stands in (screenshots); else NoDisplay.
     bool allowNoDisplay = false;
+    // Where the player left the window last time; the size is used (shrunk to fit) but not the
+    // position when no screen shows it.
+    std::optional<WindowGeometry> place;
 };
 
 // Settles the process environment for the window; call before any thread starts.
@@ -73,6 +86,13 @@ public:
     // Window coordinates (those of mouse events) to logical units.
     Letterbox windowBox() const;
 
+    // Between a window and the whole screen (F11).
+    void toggleFullScreen();
+    // The window's last place as a window, and whether it fills the screen now.
+    WindowGeometry place() const;
+    // Follows the window's moves and resizes; given every window event.
+    void noteWindowEvent(const SDL_Event& e);
+
 private:
     std::unique_ptr<TextureCache> textures_;
     SdlVideo video_;
@@ -80,6 +100,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextPainter> texts_;
     std::unique_ptr<ScenePainter> painter_;
+    WindowGeometry windowed_;  // the last place as a window
     bool visible_ = false;
 };
 

@@ -22,8 +22,10 @@ KeyCode keyOf(SDL_Keycode key) {
             return KeyCode::Return;
         case SDLK_F1:
             return KeyCode::F1;
-        default:
+        case SDLK_UNKNOWN:
             return KeyCode::None;
+        default:
+            return KeyCode::Other;
     }
 }
 

@@ -8,7 +8,9 @@
 #include <functional>
 #include <iterator>
 #include <set>
-#include <thread>
+
+#include "platform/atomic_file.h"
+#include "platform/texture.h"
 
 namespace platform::sdl {
 namespace {
@@ -90,7 +92,7 @@ SDL_Surface* PixelCache::load(const Source& source, int width, int height, bool*
     Header expected, h;
     bool valid = std::fread(&h, sizeof h, 1, in) == 1 && std::memcmp(h.magic, expected.magic, 4) == 0 &&
                  h.width == uint32_t(width) && h.height == uint32_t(height) && h.sourceHash == source.hash &&
-                 h.sourceSize == source.size;
+                 h.sourceSize == source.size && width <= Texture::kMaxSide && height <= Texture::kMaxSide;
     SDL_Surface* picture =
         valid ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     for (int y = 0; picture && y < picture->h; ++y) {
@@ -107,30 +109,19 @@ SDL_Surface* PixelCache::load(const Source& source, int width, int height, bool*
 
 void PixelCache::store(const Source& source, SDL_Surface* picture, bool opaque) const {
     if (folder_.empty() || !picture) return;
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
     Header h;
     h.width = uint32_t(picture->w);
     h.height = uint32_t(picture->h);
     h.sourceHash = source.hash;
     h.sourceSize = source.size;
     h.opaque = opaque;
-    std::string entry = entryPath(source, picture->w, picture->h);
-    std::string temporary =
-        entry + ".tmp" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return;
-    bool ok = std::fwrite(&h, sizeof h, 1, out) == 1;
-    for (int y = 0; ok && y < picture->h; ++y)
-        ok = std::fwrite(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch, 4, h.width, out) ==
-             h.width;
-    ok = std::fclose(out) == 0 && ok;
-    if (ok) fs::rename(temporary, entry, ec);
-    if (!ok || ec) {
-        fs::remove(temporary, ec);
-        return;
-    }
-    prune(source, entry);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.reserve(sizeof h + size_t(h.width) * h.height * 4);
+    for (int y = 0; y < picture->h; ++y)
+        bytes.append(static_cast<const char*>(picture->pixels) + y * picture->pitch, size_t(h.width) * 4);
+    // Copies of the game starting at once may store the same entry; each write is whole.
+    std::string entry = entryPath(source, picture->w, picture->h), ignored;
+    if (replaceFile(entry, bytes, false, ignored)) prune(source, entry);
 }
 
 void PixelCache::prune(const Source& kept, const std::string& keptEntry) const {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/texture.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -55,7 +57,9 @@ SDL_Surface* decodePng(std::string_view bytes, bool* opaque, std::string* why) {
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     int type = png_get_color_type(png, info);
     bool transparent = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) png_error(png, "size");
+    if (width == 0 || height == 0 || width > png_uint_32(Texture::kMaxSide) ||
+        height > png_uint_32(Texture::kMaxSide))
+        png_error(png, "too large");
     // Whatever the file holds becomes 8-bit blue, green, red, alpha: ARGB8888 on a little-endian
     // machine, which SDL names BGRA32 everywhere.
     png_set_expand(png);

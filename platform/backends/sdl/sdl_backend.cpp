@@ -55,6 +55,12 @@ bool SdlBackend::pollEvents(Engine& engine) {
     };
     while (next()) {
         if (e.type == SDL_QUIT) open = false;
+        window_.noteWindowEvent(e);
+        // F11 belongs to the window, not to the game.
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_F11) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) window_.toggleFullScreen();
+            continue;
+        }
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
             damaged_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/log.h"
@@ -48,10 +49,28 @@ std::string key(const std::string& text, const TextStyle& s) {
            std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b);
 }
 
+// Opens the font and draws a line of the game's letters with it: a file that is empty, cut short
+// or no font at all is refused at once, with its path, rather than giving a game without text.
+void checkFont(const std::string& path) {
+    TTF_Font* font = TTF_OpenFont(path.c_str(), 32);
+    SDL_Surface* sample =
+        font ? TTF_RenderUTF8_Blended(font, "Ломирка: Играть, Правила, 0123456789", {255, 255, 255, 255})
+             : nullptr;
+    std::string why = sample ? "" : TTF_GetError();
+    if (sample) SDL_FreeSurface(sample);
+    if (font) TTF_CloseFont(font);
+    if (!sample)
+        throw std::runtime_error("font " + path +
+                                 " cannot be used: " + (why.empty() ? "no reason given" : why));
+}
+
 }  // namespace
 
 TextPainter::TextPainter(SDL_Renderer* renderer, std::string regularFont, std::string boldFont)
-    : renderer_(renderer), regularPath_(std::move(regularFont)), boldPath_(std::move(boldFont)) {}
+    : renderer_(renderer), regularPath_(std::move(regularFont)), boldPath_(std::move(boldFont)) {
+    checkFont(regularPath_);
+    checkFont(boldPath_);
+}
 
 TextPainter::~TextPainter() {
     for (auto& [k, cached] : blocks_) SDL_DestroyTexture(cached.block.texture);

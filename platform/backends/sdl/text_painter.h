@@ -33,6 +33,7 @@ struct TextStyle {
 // DejaVu Sans (regular and bold) at any pixel size, and the blocks made from it, kept while used.
 class TextPainter {
 public:
+    // Throws std::runtime_error naming a font file that cannot draw text.
     TextPainter(SDL_Renderer* renderer, std::string regularFont, std::string boldFont);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/backends/sdl/png_file.h"
 #include "platform/log.h"
@@ -48,10 +50,7 @@ struct ToKeep {
 // A large picture at the size it is shown, from the pixel cache when it holds it.
 TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels, ToKeep* keep = nullptr) {
     std::string bytes = readFile(p.filePath);
-    if (bytes.empty()) {
-        log("cannot draw " + p.filePath + ": cannot read it");
-        return {};
-    }
+    if (bytes.empty()) return {nullptr, false, "it cannot be read"};
     float scale = madeScale(p);
     int width = std::max(1, int(std::ceil(p.width * scale - 1e-3f)));
     int height = std::max(1, int(std::ceil(p.height * scale - 1e-3f)));
@@ -59,13 +58,13 @@ TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels, 
     if (large(p)) {
         source = PixelCache::Source::of(bytes);
         bool opaque = false;
-        if (SDL_Surface* kept = pixels.load(source, width, height, &opaque)) return {kept, opaque};
+        if (SDL_Surface* kept = pixels.load(source, width, height, &opaque)) return {kept, opaque, {}};
     }
     bool opaque = false;
     std::string why;
     SDL_Surface* picture = decodePng(bytes, &opaque, &why);
-    if (!picture) log("cannot draw " + p.filePath + ": " + why);
-    if (!picture || !large(p)) return {picture, opaque};
+    if (!picture) return {nullptr, false, why};
+    if (!large(p)) return {picture, opaque, {}};
     if (picture->w != width || picture->h != height) {
         SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (shown && SDL_SoftStretchLinear(picture, nullptr, shown, nullptr) == 0) {
@@ -79,7 +78,7 @@ TextureCache::Decoded decode(const PictureRequest& p, const PixelCache& pixels, 
         *keep = {SDL_DuplicateSurface(picture), source, opaque};
     else
         pixels.store(source, picture, opaque);
-    return {picture, opaque};
+    return {picture, opaque, {}};
 }
 
 }  // namespace
@@ -111,13 +110,14 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::add(const PictureRequest& picture, const Decoded& decoded) {
-    SDL_Texture* texture =
-        decoded.surface && renderer_ ? SDL_CreateTextureFromSurface(renderer_, decoded.surface) : nullptr;
-    if (decoded.surface) SDL_FreeSurface(decoded.surface);
+    if (!decoded.surface)
+        throw std::runtime_error("picture " + picture.filePath + " cannot be decoded: " + decoded.failure);
+    SDL_Texture* texture = renderer_ ? SDL_CreateTextureFromSurface(renderer_, decoded.surface) : nullptr;
+    SDL_FreeSurface(decoded.surface);
     auto [it, added] = textures_.try_emplace(picture.filePath);
     Entry& entry = it->second;
     if (!texture) {
-        if (added && decoded.surface) log("cannot draw " + picture.filePath + ": " + SDL_GetError());
+        if (added) log("cannot draw " + picture.filePath + ": " + SDL_GetError());
         return;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -176,8 +176,8 @@ void TextureCache::take(Batch& batch, size_t i) {
     if (batch.taken[i]) return;
     batch.ready[i].wait(false, std::memory_order_acquire);
     batch.taken[i] = true;
-    add(batch.pictures[i], batch.decoded[i]);
-    batch.decoded[i] = {};
+    Decoded decoded = std::exchange(batch.decoded[i], {});
+    add(batch.pictures[i], decoded);
 }
 
 void TextureCache::dropFinishedBatches() {

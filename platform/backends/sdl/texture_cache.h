@@ -37,15 +37,16 @@ public:
     // for its largest picture rather than for all of them. The pictures already on the way keep
     // decoding meanwhile.
     void startDecoding(const std::vector<PictureRequest>& pictures);
-    // Makes textures of the pictures decoded so far.
+    // Makes textures of the pictures decoded so far. Throws std::runtime_error naming the file and
+    // the decoder's reason when one cannot be decoded, as finishDecoding() and get() do.
     void takeDecoded();
     // Waits for every picture on the way and makes textures of them.
     void finishDecoding();
     // In the cache, or on the way, at least at this scale.
     bool known(const PictureRequest& picture) const;
-    // None when the file cannot be decoded (reported once); waits for a picture on the way that has
-    // no texture yet. A picture made again larger is drawn at its former size until takeDecoded()
-    // finds the new one ready. `opaque`: it has no transparent pixel.
+    // None when the renderer cannot take the picture (reported once); waits for a picture on the
+    // way that has no texture yet. A picture made again larger is drawn at its former size until
+    // takeDecoded() finds the new one ready. `opaque`: it has no transparent pixel.
     SDL_Texture* get(const std::string& filePath, bool* opaque = nullptr);
     SDL_Texture* white() const { return white_; }
 
@@ -53,6 +54,7 @@ public:
     struct Decoded {
         SDL_Surface* surface = nullptr;
         bool opaque = false;  // no transparent pixel
+        std::string failure;  // why there is no surface, from the thread that decoded
     };
 
 private:

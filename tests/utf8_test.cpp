@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "net/utf8.h"
+#include "platform/utf8.h"
 
-using net::decodeUtf8;
+using platform::decodeUtf8;
 
-TEST(NetUtf8Test, KeepsWellFormedTextAndReplacesEachIllFormedSequenceOnce) {
+TEST(Utf8Test, KeepsWellFormedTextAndReplacesEachIllFormedSequenceOnce) {
     const std::string R = "\xEF\xBF\xBD";
     struct Case {
         std::string bytes, text;

@@ -1,10 +1,10 @@
+#include "platform/log_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ads/log_line.h"
-
-TEST(AdsLogLine, EscapesAndCuts) {
+TEST(LogLine, EscapesReplacesAndCuts) {
     struct Case {
         std::string text;
         size_t limit;
@@ -17,6 +17,8 @@ TEST(AdsLogLine, EscapesAndCuts) {
         // A cut never splits a UTF-8 sequence: "ж" is two bytes.
         {"abж", 3, "ab... [cut, 4 bytes]"},
         {"abж", 4, "abж"},
+        // Bytes that are not UTF-8 (a stray byte, an overlong form, a cut sequence) are replaced.
+        {"a\xFF b\xC0\xAF c\xD0", 4096, "a\uFFFD b\uFFFD\uFFFD c\uFFFD"},
     };
-    for (const auto& c : cases) EXPECT_EQ(oneLogLine(c.text, c.limit), c.line) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(platform::oneLogLine(c.text, c.limit), c.line) << c.line;
 }

@@ -1,6 +1,6 @@
-#include "net/utf8.h"
+#include "platform/utf8.h"
 
-namespace net {
+namespace platform {
 namespace {
 
 struct Sequence {
@@ -45,4 +45,4 @@ std::string decodeUtf8(std::string_view bytes) {
     return text;
 }
 
-}  // namespace net
+}  // namespace platform

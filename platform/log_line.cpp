@@ -1,6 +1,10 @@
-#include "ads/log_line.h"
+#include "platform/log_line.h"
 
 #include <cstdio>
+
+#include "platform/utf8.h"
+
+namespace platform {
 
 std::string oneLogLine(std::string_view text, size_t limit) {
     std::string_view shown = text.substr(0, limit);
@@ -10,7 +14,7 @@ std::string oneLogLine(std::string_view text, size_t limit) {
             shown.remove_suffix(1);
     std::string out;
     out.reserve(shown.size() + 32);
-    for (char c : shown) {
+    for (char c : decodeUtf8(shown)) {
         auto u = static_cast<unsigned char>(c);
         if (c == '\n') {
             out += "\\n";
@@ -29,3 +33,5 @@ std::string oneLogLine(std::string_view text, size_t limit) {
     if (shown.size() < text.size()) out += "... [cut, " + std::to_string(text.size()) + " bytes]";
     return out;
 }
+
+}  // namespace platform

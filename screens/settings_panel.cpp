@@ -1,0 +1,130 @@
+#include "screens/settings_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/audio_manager.h"
+#include "config/texts.h"
+#include "platform/log.h"
+#include "platform/text_format.h"
+#include "platform/tween.h"
+#include "screens/localized_text.h"
+#include "screens/ui_trace.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kDimmed = 0.35f;
+
+float storedLevel(const Settings& s, const std::string& name) {
+    return name == AudioManager::MUSIC_VOLUME_NAME ? s.musicVolume : s.sfxVolume;
+}
+
+void playClick() {
+    if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+}  // namespace
+
+void SettingsPanel::Awake() {
+    canvasGroup = gameObject()->GetComponent<CanvasGroup>();
+    refresh();
+}
+
+bool SettingsPanel::invoke(std::string_view handler) {
+    const std::string& sfx = AudioManager::SFX_VOLUME_NAME;
+    const std::string& music = AudioManager::MUSIC_VOLUME_NAME;
+    if (handler == "onSfxDownClick")
+        onVolumeClick(sfx, -1);
+    else if (handler == "onSfxUpClick")
+        onVolumeClick(sfx, 1);
+    else if (handler == "onMusicDownClick")
+        onVolumeClick(music, -1);
+    else if (handler == "onMusicUpClick")
+        onVolumeClick(music, 1);
+    else if (handler == "onSpeedNormalClick")
+        onSpeedClick(Settings::kNormalSpeed);
+    else if (handler == "onSpeedFastClick")
+        onSpeedClick(Settings::kFastSpeed);
+    else if (handler == "onRussianClick")
+        onLanguageClick(Language::Russian);
+    else if (handler == "onEnglishClick")
+        onLanguageClick(Language::English);
+    else if (handler == "onCloseClick")
+        onCloseClick();
+    else if (handler == "onBoxClick")
+        onBoxClick();
+    else
+        return false;
+    return true;
+}
+
+void SettingsPanel::show(bool flag) {
+    gameObject()->SetActive(flag);
+    if (flag) refresh();
+    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
+}
+
+void SettingsPanel::close() {
+    log("onCloseClick");
+    playClick();
+    show(false);
+    OnClose.raise();
+}
+
+void SettingsPanel::onCloseClick() {
+    close();
+    swallowRestOfClick();
+}
+
+void SettingsPanel::onVolumeClick(const std::string& name, int steps) {
+    AudioManager* audio = AudioManager::instance.get();
+    if (!audio) return;
+    int level = static_cast<int>(std::lround(storedLevel(Settings::load(), name) * kVolumeSteps));
+    level = std::clamp(level + steps, 0, kVolumeSteps);
+    audio->SetVolume(name, static_cast<float>(level) / kVolumeSteps);
+    playClick();
+    refresh();
+}
+
+void SettingsPanel::onSpeedClick(float factor) {
+    log("onSpeedClick " + numberText(factor));
+    Settings::storeAnimationSpeed(factor);
+    playClick();
+    refresh();
+}
+
+void SettingsPanel::onLanguageClick(Language language) {
+    log(std::string("onLanguageClick ") + languageCode(language));
+    Settings::storeLanguage(language);
+    Texts::use(language);
+    LocalizedText::refreshAll();
+    playClick();
+    refresh();
+}
+
+void SettingsPanel::refresh() {
+    Settings s = Settings::load();
+    GameObject* box = gameObject()->Find("box");
+    for (const char* row : {"sfx", "music"}) {
+        std::string name(row);
+        float level =
+            storedLevel(s, name == "sfx" ? AudioManager::SFX_VOLUME_NAME : AudioManager::MUSIC_VOLUME_NAME);
+        int percent = static_cast<int>(std::lround(level * 100));
+        box->Find(name + "Value")->GetComponent<Text>()->text = std::to_string(percent) + "%";
+        for (auto [suffix, enabled] : {std::pair{"Down", percent > 0}, std::pair{"Up", percent < 100}}) {
+            GameObject* control = box->Find(name + suffix);
+            control->GetComponent<Button>()->interactable = enabled;
+            control->GetComponent<Image>()->color.a = enabled ? 1 : kDimmed;
+        }
+    }
+    auto light = [&](const char* option, bool on) {
+        box->Find(std::string(option) + "/on")->GetComponent<Image>()->color.a = on;
+    };
+    light("speedNormal", s.animationSpeed == Settings::kNormalSpeed);
+    light("speedFast", s.animationSpeed == Settings::kFastSpeed);
+    light("langRu", s.language == Language::Russian);
+    light("langEn", s.language == Language::English);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+// The settings screen, opened from the menu and from the pause panel: the effects and music
+// volumes, the table's animation speed and the language of the texts. Each control stores its
+// value at once and the panel shows what is stored.
+class SettingsPanel : public platform::Component {
+public:
+    static constexpr int kVolumeSteps = 10;  // a tap moves a volume by a tenth
+
+    platform::CanvasGroup* canvasGroup = nullptr;
+    // Raised once the panel has closed.
+    platform::Event<> OnClose;
+
+    // The group is taken on waking, so the owner may hide the panel before the panel starts.
+    void Awake() override;
+    bool invoke(std::string_view handler) override;
+
+    void show(bool flag);
+    bool isOpen() const { return gameObject()->activeSelf(); }
+    // Closes as the close control does, without taking the rest of a click (the back key).
+    void close();
+
+    void onVolumeClick(const std::string& name, int steps);
+    void onSpeedClick(float factor);
+    void onLanguageClick(Language language);
+    void onCloseClick();
+    void onBoxClick() {}
+
+private:
+    void refresh();
+};

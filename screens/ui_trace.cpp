@@ -1,0 +1,143 @@
+#include "screens/ui_trace.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/idle.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+
+using namespace platform;
+
+namespace {
+
+// A fade still under way can hold the line back this long at most.
+constexpr double kMostWait = 2;
+
+std::string pathOf(const GameObject* o) {
+    std::string path = o->name;
+    for (const GameObject* p = o->parent(); p; p = p->parent()) path = p->name + "/" + path;
+    return path;
+}
+
+// A control's words: a Text on it or on its child "label" (a panel's box names no control).
+const Text* label(const GameObject* o) {
+    if (auto* text = o->GetComponent<Text>()) return text;
+    const GameObject* child = o->Find("label");
+    return child && child->activeSelf() ? child->GetComponent<Text>() : nullptr;
+}
+
+Rect worldRect(const GameObject* o) {
+    Rect r = o->rect();
+    Affine2 m = o->localToWorld();
+    Vec2 corners[] = {m.apply({r.x, r.y}), m.apply({r.xMax(), r.y}), m.apply({r.x, r.yMax()}),
+                      m.apply({r.xMax(), r.yMax()})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (Vec2 c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What a tap at the point reaches: the topmost object under it that handles clicks, or an ancestor.
+const GameObject* tapTarget(Vec2 point) {
+    auto hits = RaycastAll(point);
+    if (hits.empty()) return nullptr;
+    for (const GameObject* o = hits.front(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->handlesPointerClick()) return o;
+    return nullptr;
+}
+
+std::vector<const GameObject*> controls() {
+    std::vector<const GameObject*> found;
+    Engine::current().world.forEach([&](GameObject* o) {
+        if (o->GetComponent<Button>() && effectiveAlpha(o) > 0) found.push_back(o);
+    });
+    return found;
+}
+
+// The line waits while a panel holding a control is fading.
+bool settled() {
+    for (const GameObject* o : controls())
+        for (const GameObject* p = o; p; p = p->parent())
+            if (auto* group = p->GetComponent<CanvasGroup>(); group && group->alpha > 0 && group->alpha < 1)
+                return false;
+    return true;
+}
+
+GameObject* firstSceneRoot() {
+    World& world = Engine::current().world;
+    for (int i = 0; i < world.rootCount(); ++i)
+        if (!world.root(i)->persistent()) return world.root(i);
+    return nullptr;
+}
+
+double tenths(float v) {
+    return std::round(v * 10) / 10;
+}
+
+}  // namespace
+
+std::string uiSnapshot() {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    w.StartObject();
+    w.Key("scene");
+    w.String(Engine::current().activeScene().c_str());
+    w.Key("controls");
+    w.StartArray();
+    for (const GameObject* o : controls()) {
+        Rect r = worldRect(o);
+        const Text* text = label(o);
+        bool enabled = o->GetComponent<Button>()->interactable && hittable(o) &&
+                       tapTarget({r.x + r.width / 2, r.y + r.height / 2}) == o;
+        w.StartObject();
+        w.Key("path");
+        w.String(pathOf(o).c_str());
+        w.Key("text");
+        w.String(text ? text->text.c_str() : "");
+        w.Key("enabled");
+        w.Bool(enabled);
+        w.Key("rect");
+        w.StartObject();
+        for (auto [key, value] : {std::pair{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}) {
+            w.Key(key);
+            double v = tenths(value);
+            if (v == std::floor(v))
+                w.Int64(static_cast<int64_t>(v));
+            else
+                w.Double(v);
+        }
+        w.EndObject();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    return {out.GetString(), out.GetSize()};
+}
+
+void UiTrace::Update() {
+    GameObject* root = firstSceneRoot();
+    if (sceneRoot_.get() != root) {
+        sceneRoot_ = root;
+        sceneWritten_ = false;
+    }
+    if (sceneWritten_ && written_ == changes_) return;
+    double now = Engine::current().clock.time();
+    if (waitingSince_ < 0) waitingSince_ = now;
+    if (!settled() && now - waitingSince_ < kMostWait) {
+        // The fade may end in a frame after which nothing else moves.
+        requestFrame();
+        return;
+    }
+    log("UI " + uiSnapshot());
+    sceneWritten_ = true;
+    written_ = changes_;
+    waitingSince_ = -1;
+}

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+
+TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
+    const fs::path dir = fs::temp_directory_path() / ("lomirka-options-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "a folder");
+    std::ofstream(dir / "hex.txt") << "0x10 down 10 20\n";
+    const std::string headless = "--headless --prefs " + (dir / "settings.json").string() + " ";
+    const struct {
+        std::string args;
+        std::string error;
+    } cases[] = {
+        {"--at 5", "--at needs --screenshot PATH"},
+        {"--at -1", "--at must not be negative"},
+        {"--screenshot x.png", "--screenshot needs --at S"},
+        {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},
+        {"--input '" + (dir / "missing.txt").string() + "'", "cannot read"},
+        {"--input '" + (dir / "hex.txt").string() + "'", "line 1: the time is not a decimal number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ProgramRun run = runLomirka(headless + c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    }
+    fs::remove_all(dir);
+}
