@@ -51,6 +51,10 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
         }
         return before && before(engine);
     };
+    run.doneDue = [shot, before = run.doneDue](const platform::Engine& engine) {
+        double due = before ? before(engine) : -1;
+        return due < 0 || shot->at < due ? shot->at : due;
+    };
     run.exitCode = [shot, before = run.exitCode] {
         if (!shot->taken)
             platform::log("no picture: the run ended before " + std::to_string(shot->at) + " s");

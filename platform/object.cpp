@@ -7,13 +7,17 @@
 
 namespace platform {
 
-const std::shared_ptr<Life>& Component::life() const { return owner_->life(); }
+const std::shared_ptr<Life>& Component::life() const {
+    return owner_->life();
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::current().routines.start(std::move(routine), owner_->life());
 }
 
-void Component::StopCoroutine(RoutineHandle handle) { Engine::current().routines.stop(handle); }
+void Component::StopCoroutine(RoutineHandle handle) {
+    Engine::current().routines.stop(handle);
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
@@ -50,6 +54,7 @@ void GameObject::awakeTree() {
             Component* c = o->components_[i].get();
             if (c->awoken_) continue;
             c->awoken_ = true;
+            world_->awoke(c);
             c->Awake();
             if (o->destroyed()) break;
         }
@@ -60,8 +65,11 @@ void GameObject::awakeTree() {
 void GameObject::markDestroyed() {
     life_->alive = false;
     for (auto& c : children_) c->markDestroyed();
-    for (auto& c : components_)
-        if (c->awoken_) c->OnDestroy();
+    for (auto& c : components_) {
+        if (!c->awoken_) continue;
+        if (world_) world_->forget(c.get());
+        c->OnDestroy();
+    }
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
@@ -70,6 +78,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (world_ && activeInHierarchy() && !destroyed()) {
         raw->awoken_ = true;
+        world_->awoke(raw);
         raw->Awake();
     }
     return raw;
@@ -89,10 +98,12 @@ std::unique_ptr<GameObject> GameObject::detach() {
     else if (world_)
         owned = take(world_->roots_);
     parent_ = nullptr;
+    if (world_) world_->changed();
     return owned;
 }
 
 void GameObject::attach(std::unique_ptr<GameObject> self, GameObject* parent, int index) {
+    if (world_) world_->changed();
     if (parent) {
         parent_ = parent;
         index = std::clamp(index, 0, parent->childCount());
@@ -145,9 +156,12 @@ void GameObject::SetSiblingIndex(int index) {
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(self));
+    if (world_) world_->changed();
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void GameObject::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* at = this;
@@ -212,7 +226,9 @@ GameObject* CreateObject(std::string name, GameObject* parent) {
     return Engine::current().world.create(std::move(name), parent);
 }
 
-void Destroy(GameObject* object) { Engine::current().world.destroy(object); }
+void Destroy(GameObject* object) {
+    Engine::current().world.destroy(object);
+}
 
 void DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
@@ -220,6 +236,8 @@ void DontDestroyOnLoad(GameObject* object) {
     object->persistent_ = true;
 }
 
-GameObject* FindObject(std::string_view path) { return Engine::current().world.find(path); }
+GameObject* FindObject(std::string_view path) {
+    return Engine::current().world.find(path);
+}
 
 }  // namespace platform

@@ -87,7 +87,7 @@ void Routines::destroy(uint64_t id) {
     handle.destroy();
 }
 
-void Routines::update(uint64_t frame) {
+bool Routines::update(uint64_t frame) {
     frame_ = frame;
     std::vector<uint64_t> due;
     for (uint64_t id : order_) {
@@ -102,9 +102,11 @@ void Routines::update(uint64_t frame) {
         bool ready = p.until ? p.until() : clock_.time() >= p.wakeAt - 1e-9;
         if (ready) due.push_back(id);
     }
+    bool resumed = false;
     for (uint64_t id : due) {
         auto it = entries_.find(id);
         if (it == entries_.end()) continue;
+        resumed = true;
         if (it->second.owner && !it->second.owner->alive) {
             destroy(id);
             continue;
@@ -113,6 +115,7 @@ void Routines::update(uint64_t frame) {
         if (p.until && !p.until()) continue;
         resume(id);
     }
+    return resumed;
 }
 
 void Routines::purgeDead() {

@@ -21,7 +21,9 @@ public:
         uint64_t suspendedInFrame = 0;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -33,7 +35,11 @@ public:
     Routine& operator=(Routine&& o) noexcept;
     Routine(const Routine&) = delete;
     ~Routine();
-    Handle release() { auto h = h_; h_ = nullptr; return h; }
+    Handle release() {
+        auto h = h_;
+        h_ = nullptr;
+        return h;
+    }
 
 private:
     explicit Routine(Handle h) : h_(h) {}
@@ -74,8 +80,9 @@ public:
     bool isRunning(RoutineHandle handle) const { return entries_.count(handle.id) != 0; }
     size_t count() const { return entries_.size(); }
 
-    // Resumes every routine whose wait is over (not those that began waiting in this frame).
-    void update(uint64_t frame);
+    // Resumes every routine whose wait is over (not those that began waiting in this frame); true
+    // when one was resumed or ended.
+    bool update(uint64_t frame);
     // Ends the routines whose owner is gone.
     void purgeDead();
     // Earliest time at which a timed wait ends, or a negative value when none waits on time.

@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/main_thread.h"
 
 namespace platform {
 namespace {
@@ -20,6 +21,28 @@ bool runEnded(Engine& engine, const RunOptions& options) {
     if (engine.quitRequested()) return true;
     if (options.until >= 0 && engine.clock.time() >= options.until - 1e-9) return true;
     return options.done && options.done(engine);
+}
+
+// Frames in which nothing would happen, before the next moment at which something is due: after a
+// quiet frame, while nothing moves, no input or other thread's work waits and no frame was asked
+// for, up to the next routine's wake, the end of the run or the moment `done` waits for. The
+// skipped frames are counted out on the clock one by one, so that every later frame falls on the
+// same time as without skipping.
+uint64_t framesToSkip(const Engine& engine, const RunOptions& options) {
+    bool asked = takeFrameRequest();
+    if (!options.skipQuietFrames || asked || !engine.lastFrameQuiet() || frameNeededNow(engine) ||
+        mainThreadWorkWaiting())
+        return 0;
+    double due = engine.routines.nextWakeTime();
+    auto earlier = [&](double t) {
+        if (t >= 0 && (due < 0 || t < due)) due = t;
+    };
+    earlier(options.until);
+    if (options.doneDue) earlier(options.doneDue(engine));
+    if (due < 0) return 0;
+    uint64_t frames = 0;
+    for (double t = engine.clock.time(); t + options.frameTime < due - 1e-9; t += options.frameTime) ++frames;
+    return frames;
 }
 
 // Each frame moves the game clock by one frame time, at any clock speed: the speed only sets how
@@ -40,6 +63,7 @@ void runHeadless(Engine& engine, const RunOptions& options) {
             if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         }
         following = follow;
+        if (!follow) engine.skipFrames(framesToSkip(engine, options), options.frameTime);
         engine.stepGameTime(options.frameTime);
     }
 }

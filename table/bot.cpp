@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "platform/idle.h"
 #include "platform/random.h"
 #include "platform/ui.h"
 #include "screens/win_box.h"
@@ -87,6 +88,17 @@ void TableBot::decide(Game& game) {
 }
 
 void TableBot::Update() {
+    act();
+    // Mid-action it counts frames, so it needs every one of them; waiting, it looks at the table
+    // in the frames after something happened there, which run anyway.
+    if (phase_ != Phase::Idle || pause_ > 0) requestFrame();
+}
+
+platform::Routine TableBot::alarm(double seconds) {
+    co_await WaitSeconds{seconds};
+}
+
+void TableBot::act() {
     Input& input = Engine::current().input;
     if (pause_ > 0) {
         --pause_;
@@ -111,7 +123,11 @@ void TableBot::Update() {
                 GameObject* next = game->winBox->gameObject()->Find("btnContinue");
                 if (game->winBox->canvasGroup->alpha < 1 || !topmostIs(next, next->position().xy())) return;
                 double now = Engine::current().clock.time();
-                if (resultShownAt_ < 0) resultShownAt_ = now;
+                if (resultShownAt_ < 0) {
+                    resultShownAt_ = now;
+                    // Wakes a headless run that skips the frames in which nothing happens.
+                    StartCoroutine(alarm(kResultReadTime));
+                }
                 if (now - resultShownAt_ < kResultReadTime) return;
                 resultShownAt_ = -1;
                 click(next);

@@ -4,9 +4,9 @@
 
 // Plays the human's seat through the pointer, as a careful person would: it places its own top card
 // wherever it fits, else draws and places or keeps the drawn card, turns its pile over when nothing
-// else is left, and continues after a game once it has read the result panel for a while; in the menu it presses Play. With
-// `missRate` above 0 it misses a possible placement with that probability. Every press, move and release is a
-// queued pointer event, at least one frame apart.
+// else is left, and continues after a game once it has read the result panel for a while; in the menu it
+// presses Play. With `missRate` above 0 it misses a possible placement with that probability. Every press,
+// move and release is a queued pointer event, at least one frame apart; it asks for the frames it needs.
 class TableBot : public platform::Component {
 public:
     double missRate = 0;
@@ -15,6 +15,9 @@ public:
     void Update() override;
 
 private:
+    void act();
+    // A routine that only waits: the moment it wakes is due, so that frame is not skipped.
+    static platform::Routine alarm(double seconds);
     enum class Phase { Idle, Pressing, Dragging, Releasing, Clicking };
     Game* findGame();
     bool tableSettled(const Game& game) const;

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "platform/engine.h"
+#include "platform/idle.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -46,7 +47,10 @@ void Game::OnGUI() {
 void Game::Update() {
     if (btnRotateDeck) {
         bool offered = rotateOffered();
-        if (btnRotateDeck->activeSelf() != offered) btnRotateDeck->SetActive(offered);
+        if (btnRotateDeck->activeSelf() != offered) {
+            btnRotateDeck->SetActive(offered);
+            requestFrame();  // the next frame sees the control come or go
+        }
     }
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     if (activePlayer != myPlayerNum || isLocked) return;

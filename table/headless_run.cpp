@@ -1,5 +1,6 @@
 #include "table/headless_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -43,10 +44,17 @@ public:
             // run is over once nothing moves and nothing is due.
             lastMove_ = engine.clock.time();
             bool scripted = config_.bot || (script_ && !script_->finished());
-            return config_.endWhenIdle && !scripted && !frameNeededNow(engine) && engine.routines.nextWakeTime() < 0;
+            return config_.endWhenIdle && !scripted && !frameNeededNow(engine) &&
+                   engine.routines.nextWakeTime() < 0;
         }
         if (engine.clock.time() - lastMove_ > config_.stallSeconds) stalled_ = true;
         return stalled_;
+    }
+
+    // When the table would count as stalled.
+    double stallDue() const {
+        return FindObject("Game") && std::isfinite(config_.stallSeconds) ? lastMove_ + config_.stallSeconds
+                                                                         : -1;
     }
 
     int exitCode() {
@@ -102,6 +110,10 @@ void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
     auto before = run.done;
     run.done = [monitor, before](Engine& engine) {
         return (before && before(engine)) || monitor->done(engine);
+    };
+    run.doneDue = [monitor, before = run.doneDue](const Engine& engine) {
+        double due = before ? before(engine) : -1, stall = monitor->stallDue();
+        return due < 0 || (stall >= 0 && stall < due) ? stall : due;
     };
     run.exitCode = [monitor] { return monitor->exitCode(); };
 }

@@ -85,6 +85,8 @@ TEST_F(FrameLoopTest, SleepsUntilTheNextRoutineWakesOnTheGameClock) {
         flag = true;
     }(woke));
     loop.frame();  // starts the host
+    EXPECT_EQ(loop.nextFrameDue(), backend.time + 0.02) << "the frame after a start runs too";
+    backend.time += 0.02;
     loop.frame();
     double due = backend.time + (3 - engine.clock.time()) / 2;  // game time runs at double speed
     EXPECT_NEAR(loop.nextFrameDue(), due, 1e-9);
@@ -110,6 +112,8 @@ TEST_F(FrameLoopTest, AnIdleSceneEndsAtItsTimeLimit) {
     run.until = 7;
     auto* host = CreateObject("host")->AddComponent<Host>();
     host->StartCoroutine([]() -> Routine { co_await WaitSeconds{60}; }());
+    EXPECT_TRUE(loop.frame());
+    backend.time += 0.02;
     EXPECT_TRUE(loop.frame());
     EXPECT_NEAR(loop.nextFrameDue(), 100 + 7, 0.05);  // the limit comes before the routine
     backend.waitUntil(loop.nextFrameDue());
