@@ -86,6 +86,8 @@ void Engine::runFor(double seconds, double dt) {
 }
 
 bool Engine::startPending() {
+    // Components of inactive objects wait on; the list is sorted only when one can start.
+    if (!world.anyAwaitingStart()) return false;
     bool any = false;
     callEach(world.awaitingStart(), [&](Component* c) {
         if (c->started_) return;

@@ -39,7 +39,7 @@ public:
 
     bool done(Engine& engine) {
         if (config_.games > 0 && games_ >= config_.games) return true;
-        if (!FindObject("Game")) {
+        if (!atTable()) {
             // Away from the table no game can stall: with nobody left to press anything, the
             // run is over once nothing moves and nothing is due.
             lastMove_ = engine.clock.time();
@@ -51,10 +51,15 @@ public:
         return stalled_;
     }
 
+    // The table scene is on; its object is looked up again only once it is gone.
+    bool atTable() const {
+        if (!table_) table_ = FindObject("Game");
+        return bool(table_);
+    }
+
     // When the table would count as stalled.
     double stallDue() const {
-        return FindObject("Game") && std::isfinite(config_.stallSeconds) ? lastMove_ + config_.stallSeconds
-                                                                         : -1;
+        return atTable() && std::isfinite(config_.stallSeconds) ? lastMove_ + config_.stallSeconds : -1;
     }
 
     int exitCode() {
@@ -85,6 +90,7 @@ private:
     Event<const Card&, const CardList*, const CardList*>::Token moveToken_;
     Ref<Game> game_;
     Ref<InputScript> script_;
+    mutable Ref<GameObject> table_;
     std::vector<CardMove> moves_;
     double lastMove_ = 0;
     int games_ = 0;
