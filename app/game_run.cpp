@@ -1,5 +1,6 @@
 #include "app/game_run.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"
+#include "table/simulation.h"
 
 namespace lomirka {
 namespace {
@@ -50,6 +52,20 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
     } catch (const std::invalid_argument& e) {
         throw UsageError("--input " + o.inputFile + ": " + e.what());
     }
+}
+
+int simulateGames(const Options& o) {
+    Settings stored = Settings::load();
+    SimulationConfig config;
+    config.games = o.simulate;
+    config.players = o.players.value_or(stored.playersNum);
+    config.deck = o.deck.value_or(stored.cardsNum);
+    config.botMiss = o.botMiss;
+    config.traceState = o.traceState;
+    std::vector<std::string> names = tableSeatNames();
+    SimulationResult result = simulate(config, names);
+    std::fputs(simulationReport(config, result, names).c_str(), stdout);
+    return 0;
 }
 
 }  // namespace lomirka

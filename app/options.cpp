@@ -24,7 +24,9 @@ const char* usageText() {
     return "usage: lomirka [--headless] [--scene NAME] [--seed N] [--until S] [--prefs PATH]\n"
            "               [--resources DIR] [--cfg-url URL] [--players 2|3|4] [--deck 36|52]\n"
            "               [--bot] [--bot-miss R] [--input FILE] [--games K] [--trace-state]\n"
-           "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n";
+           "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n"
+           "       lomirka --simulate N [--players 2|3|4] [--deck 36|52] [--seed N] [--bot-miss R]\n"
+           "               [--trace-state] [--prefs PATH] [--resources DIR]\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -79,6 +81,9 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--speed") {
             o.speed = number<double>(flag, value());
             if (o.speed <= 0) throw UsageError("--speed must be above 0");
+        } else if (flag == "--simulate") {
+            o.simulate = number<int>(flag, value());
+            if (o.simulate < 1) throw UsageError("--simulate must be at least 1");
         } else if (flag == "--help" || flag == "-h")
             throw UsageError("help");
         else

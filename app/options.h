@@ -30,6 +30,7 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
+    int simulate = 0;  // games played on the table model alone, without a scene; 0: none
 };
 
 Options parseOptions(int argc, char** argv);

@@ -1,3 +1,5 @@
+#include "app/program.h"
+
 #include <malloc.h>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "config/settings.h"
 #include "config/texts.h"
 #include "net/register.h"
+#include "platform/adsdk/ad_overlay.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -43,39 +46,44 @@ std::string resourcesFolder(const Options& o) {
 }
 
 // The windowed game keeps its log in the state folder, the last few runs of it; runs without a
-// window write to standard output, as does any run with --log -.
+// window (and simulations) write to standard output, as does any run with --log -.
 void chooseLog(const Options& o) {
     constexpr int kRunsKept = 5;
     if (o.log == "-") return;
     std::string path = o.log;
-    if (path.empty() && !o.headless && o.screenshot.empty())
+    if (path.empty() && !o.headless && o.screenshot.empty() && o.simulate == 0)
         path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
     if (!path.empty() && !platform::logToFile(path))
         std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
                      path.c_str());
 }
 
-}  // namespace
-
-int runProgram(const Options& o) {
-    // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
-    // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
-    mallopt(M_ARENA_MAX, 1);
+// The log, resources, settings, language and random draw of this process.
+void prepareProcess(const Options& o) {
     chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
+}
 
+}  // namespace
+
+std::unique_ptr<Program> startProgram(const Options& o) {
+    prepareProcess(o);
     registerAudioComponents();
     registerAdsComponents();
-    registerNetComponents();
+#ifndef __EMSCRIPTEN__
+    registerNetComponents();  // a page has no TCP sockets, so no TCP test screen
+#endif
     registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;
-    platform::Engine engine;
+    auto program = std::make_unique<Program>();
+    program->engine = std::make_unique<platform::Engine>();
+    platform::Engine& engine = *program->engine;
     engine.clock.speed = o.speed;
-    platform::RunOptions run;
+    platform::RunOptions& run = program->run;
     run.until = o.until;
     run.firstScene = o.scene;
     // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
@@ -94,12 +102,27 @@ int runProgram(const Options& o) {
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
+    platform::adsdk::showAdOverlay();
     // The first scene is in place before the window opens, which decodes its pictures meanwhile.
     if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
     run.firstScene.clear();
-    auto backend = makeBackend(o, run, engine);
-    int code = platform::runFrames(engine, run, backend.get());
-    rememberWindow(backend.get());
+    program->backend = makeBackend(o, run, engine);
+    return program;
+}
+
+int runProgram(const Options& o) {
+#ifdef M_ARENA_MAX
+    // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
+    // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    if (o.simulate > 0) {
+        prepareProcess(o);
+        return simulateGames(o);
+    }
+    auto program = startProgram(o);
+    int code = platform::runFrames(*program->engine, program->run, program->backend.get());
+    rememberWindow(program->backend.get());
     return code;
 }
 

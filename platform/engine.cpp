@@ -66,16 +66,18 @@ void Engine::stepGameTime(double seconds) {
     inFrame_ = true;
     ++frame_;
     clock.advanceGameTime(seconds);
+    gameClock.advance(seconds);
+    uint64_t resumes = routines.resumeCount();
     bool eventful = runMainThreadQueue();
     input.beginFrame(clock.time());
     eventful |= !input.events().empty() || input.touchCount() > 0;
     eventful |= startPending();
     callUpdates();
     handleGuiEvents();
-    eventful |= routines.update(frame_);
-    eventful |= tweens.count() > 0;
-    tweens.update(clock.deltaTime());
-    eventful |= finishFrame();
+    routines.update(frame_);
+    eventful |= tweens.moving();
+    tweens.update();
+    eventful |= finishFrame() || routines.resumeCount() != resumes;
     quiet_ = !eventful;
     inFrame_ = false;
 }
@@ -160,7 +162,10 @@ bool Engine::finishFrame() {
 }
 
 void Engine::skipFrames(uint64_t frames, double seconds) {
-    for (uint64_t i = 0; i < frames; ++i) clock.advanceGameTime(seconds);
+    for (uint64_t i = 0; i < frames; ++i) {
+        clock.advanceGameTime(seconds);
+        gameClock.advance(seconds);
+    }
     frame_ += frames;
 }
 
@@ -168,6 +173,7 @@ void Engine::buildScene(const std::string& name) {
     auto roots = buildSceneObjects(name);
     world.unloadScene();
     routines.purgeDead();
+    gameClock.resume();
     activeScene_ = name;
     for (auto& root : roots) world.adopt(std::move(root), nullptr, false);
     world.awakeAll();

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-// One running game: its world, clock, input, routines and tweens. Exactly one is current; the
+// One running game: its world, clocks, input, routines and tweens. Exactly one is current; the
 // program makes one, each test makes its own. A frame runs, in order: work posted from other
 // threads, start of new components, frame callbacks, GUI events (every input event, then a
 // repaint), timed routines, tweens, then the end-of-frame scene load and freeing of destroyed objects.
@@ -28,7 +28,12 @@ public:
     static bool exists();
 
     World world;
+    // The UI clock: every frame advances it and nothing pauses it. Routines and tweens run on it
+    // unless their object names another clock.
     Clock clock;
+    // The game clock: follows the UI clock, and stands still while the game is paused. A new scene
+    // starts with it running.
+    Clock gameClock;
     Input input;
     Routines routines{clock};
     Tweens tweens;
@@ -38,9 +43,10 @@ public:
     void setAudioOutput(AudioOutput* output) { audio_ = output ? output : &nullAudio_; }
     NullAudioOutput& nullAudio() { return nullAudio_; }
 
-    // Runs one frame of dt seconds of real time (scaled by the clock's speed).
+    // Runs one frame of dt seconds of real time (scaled by the UI clock's speed).
     void step(double dt) { stepGameTime(dt * clock.speed); }
-    // Runs one frame that moves the game clock by `seconds`, whatever its speed.
+    // Runs one frame that moves the UI clock by `seconds`, whatever its speed; the game clock
+    // follows at its own speed unless paused.
     void stepGameTime(double seconds);
     // Runs frames of dt until `seconds` of game time have passed (tests).
     void runFor(double seconds, double dt = 1.0 / 60);
@@ -92,7 +98,7 @@ private:
     std::vector<Component*> taken_;  // the list a pass calls, reused from frame to frame
 };
 
-// The game clock of the current engine.
+// The UI clock of the current engine.
 struct Time {
     static float time() { return static_cast<float>(Engine::current().clock.time()); }
     static float deltaTime() { return Engine::current().clock.deltaTime(); }

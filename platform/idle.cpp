@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-std::atomic<bool> frameRequested{false};
+std::atomic<bool> requested{false};
 
 bool pointerHeld(const Input& input) {
     return input.touchCount() > 0 || input.GetMouseButton(0) || input.GetMouseButton(1) ||
@@ -19,17 +19,21 @@ bool pointerHeld(const Input& input) {
 
 bool frameNeededNow(const Engine& engine) {
     const Input& input = engine.input;
-    return engine.tweens.count() > 0 || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
+    return engine.tweens.moving() || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
            input.anyPending() || !input.events().empty() || pointerHeld(input) ||
            engine.world.anyAwaitingStart() || !engine.lastFrameQuiet();
 }
 
 void requestFrame() {
-    frameRequested.store(true);
+    requested.store(true);
+}
+
+bool frameRequested() {
+    return requested.load();
 }
 
 bool takeFrameRequest() {
-    return frameRequested.exchange(false);
+    return requested.exchange(false);
 }
 
 }  // namespace platform

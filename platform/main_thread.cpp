@@ -47,6 +47,15 @@ bool mainThreadWorkWaiting() {
     return !queue.empty();
 }
 
+void wakeMainThread() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(queueMutex);
+        hook = wakeHook;
+    }
+    if (hook) hook();
+}
+
 void setMainThreadWakeHook(std::function<void()> hook) {
     std::lock_guard lock(queueMutex);
     wakeHook = std::move(hook);

@@ -12,7 +12,11 @@ const std::shared_ptr<Life>& Component::life() const {
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
-    return Engine::current().routines.start(std::move(routine), owner_->life());
+    return StartCoroutine(std::move(routine), owner_->clock());
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine, const Clock& clock) {
+    return Engine::current().routines.start(std::move(routine), owner_->life(), &clock);
 }
 
 void Component::StopCoroutine(RoutineHandle handle) {
@@ -24,6 +28,12 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() {
     children_.clear();
     components_.clear();
+}
+
+const Clock& GameObject::clock() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->clock_) return *o->clock_;
+    return Engine::current().clock;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -102,11 +112,19 @@ std::unique_ptr<GameObject> GameObject::detach() {
     return owned;
 }
 
+int GameObject::placeAmong(const std::vector<std::unique_ptr<GameObject>>& siblings, int index) const {
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    if (alwaysOnTop) return index;
+    for (int i = 0; i < index; ++i)
+        if (siblings[i]->alwaysOnTop) return i;
+    return index;
+}
+
 void GameObject::attach(std::unique_ptr<GameObject> self, GameObject* parent, int index) {
     if (world_) world_->changed();
     if (parent) {
         parent_ = parent;
-        index = std::clamp(index, 0, parent->childCount());
+        index = placeAmong(parent->children_, index);
         parent->children_.insert(parent->children_.begin() + index, std::move(self));
     } else if (world_) {
         world_->roots_.push_back(std::move(self));
@@ -152,9 +170,9 @@ void GameObject::SetSiblingIndex(int index) {
     if (!parent_ && !world_) return;
     auto& list = parent_ ? parent_->children_ : world_->roots_;
     int from = GetSiblingIndex();
-    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
+    index = placeAmong(list, index);
     list.insert(list.begin() + index, std::move(self));
     if (world_) world_->changed();
 }

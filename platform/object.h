@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class Clock;
 class GameObject;
 class World;
 
@@ -67,7 +68,9 @@ public:
     virtual bool handlesPointerClick() const { return false; }
     virtual void OnPointerClick() {}
 
+    // Runs on the clock of the component's object; the second form names the clock.
     RoutineHandle StartCoroutine(Routine routine);
+    RoutineHandle StartCoroutine(Routine routine, const Clock& clock);
     void StopCoroutine(RoutineHandle handle);
 
     bool awoken() const { return awoken_; }
@@ -111,6 +114,9 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
+    // Stays above its siblings that lack the flag: they are put and moved below it (a panel over
+    // the table).
+    bool alwaysOnTop = false;
 
     const std::shared_ptr<Life>& life() const { return life_; }
     bool destroyed() const { return !life_->alive; }
@@ -119,7 +125,8 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    // Hierarchy. A sibling index past the last child places the object last.
+    // Hierarchy. A sibling index past the last child places the object last (below the siblings
+    // that are always on top, unless it is one of them).
     GameObject* parent() const { return parent_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     GameObject* child(int i) const { return children_[i].get(); }
@@ -143,6 +150,11 @@ public:
     Vec2 worldScale() const;
     Affine2 localToWorld() const;
     Vec2 worldToLocal(Vec2 world) const;
+
+    // The clock the object's tweens and its components' routines run on: the one set on the object
+    // or its nearest ancestor, else the engine's UI clock. Read when a tween or routine starts.
+    void setClock(const Clock* clock) { clock_ = clock; }
+    const Clock& clock() const;
 
     // Layout box: size and pivot (0..1 within the box).
     Vec2 rectSize{100, 100};
@@ -178,11 +190,14 @@ private:
     friend class World;
     std::unique_ptr<GameObject> detach();
     void attach(std::unique_ptr<GameObject> self, GameObject* parent, int index);
+    // The index that `index` becomes for this object among `siblings` (which do not hold it).
+    int placeAmong(const std::vector<std::unique_ptr<GameObject>>& siblings, int index) const;
     void setWorldRecursive(World* world);
     void awakeTree();
     void markDestroyed();
 
     World* world_ = nullptr;
+    const Clock* clock_ = nullptr;
 
     std::shared_ptr<Life> life_ = std::make_shared<Life>();
     bool active_ = true;

@@ -40,4 +40,14 @@ Rng& Random::generator() {
     return rng;
 }
 
+Rng& Random::looks() {
+    static Rng rng{std::random_device{}()};
+    return rng;
+}
+
+void Random::seed(uint64_t value) {
+    generator().seed(value);
+    looks().seed(value ^ 0x9E3779B97F4A7C15ull);
+}
+
 }  // namespace platform

@@ -25,14 +25,14 @@ private:
 // The deck drawn card by card: each time a uniformly chosen one of the cards left goes next.
 std::vector<int> shuffle(std::vector<int> deck, Rng& rng);
 
-// The process-wide generator; `--seed N` fixes it so a run repeats exactly.
+// The process-wide generators, both fixed by `--seed N` so that a run repeats exactly: the game's,
+// for every draw that decides what happens, and the looks', for the tilt of a card and other
+// draws that only change how things look, so that they never change the game.
 class Random {
 public:
-    static void seed(uint64_t value) { generator().seed(value); }
-    static int Range(int minInclusive, int maxExclusive) {
-        return generator().range(minInclusive, maxExclusive);
-    }
+    static void seed(uint64_t value);
     static Rng& generator();
+    static Rng& looks();
 };
 
 }  // namespace platform

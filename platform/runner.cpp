@@ -26,23 +26,32 @@ bool runEnded(Engine& engine, const RunOptions& options) {
 // Frames in which nothing would happen, before the next moment at which something is due: after a
 // quiet frame, while nothing moves, no input or other thread's work waits and no frame was asked
 // for, up to the next routine's wake, the end of the run or the moment `done` waits for. The
-// skipped frames are counted out on the clock one by one, so that every later frame falls on the
+// skipped frames are counted out on both clocks one by one, so that every later frame falls on the
 // same time as without skipping.
 uint64_t framesToSkip(const Engine& engine, const RunOptions& options) {
     bool asked = takeFrameRequest();
     if (!options.skipQuietFrames || asked || !engine.lastFrameQuiet() || frameNeededNow(engine) ||
-        mainThreadWorkWaiting())
+        mainThreadWorkWaiting() || !engine.routines.timedOnlyOn(engine.clock, engine.gameClock))
         return 0;
-    double due = engine.routines.nextWakeTime();
+    // Due moments on the UI clock (routines, the end of the run, what `done` waits for) and on the
+    // game clock (its routines, while it runs).
+    double uiDue = engine.routines.nextWakeOn(engine.clock);
     auto earlier = [&](double t) {
-        if (t >= 0 && (due < 0 || t < due)) due = t;
+        if (t >= 0 && (uiDue < 0 || t < uiDue)) uiDue = t;
     };
     earlier(options.until);
     if (options.doneDue) earlier(options.doneDue(engine));
-    if (due < 0) return 0;
-    uint64_t frames = 0;
-    for (double t = engine.clock.time(); t + options.frameTime < due - 1e-9; t += options.frameTime) ++frames;
-    return frames;
+    bool gameRuns = !engine.gameClock.paused() && engine.gameClock.speed > 0;
+    double gameDue = gameRuns ? engine.routines.nextWakeOn(engine.gameClock) : -1;
+    if (uiDue < 0 && gameDue < 0) return 0;
+    // Both clocks counted out as the frames would move them, up to the frame in which one is due.
+    Clock ui = engine.clock, game = engine.gameClock;
+    for (uint64_t frames = 0;; ++frames) {
+        ui.advanceGameTime(options.frameTime);
+        game.advance(options.frameTime);
+        if ((uiDue >= 0 && ui.time() >= uiDue - 1e-9) || (gameDue >= 0 && game.time() >= gameDue - 1e-9))
+            return frames;
+    }
 }
 
 // Each frame moves the game clock by one frame time, at any clock speed: the speed only sets how
@@ -86,7 +95,7 @@ bool WindowedRun::finished() {
 }
 
 double WindowedRun::nextFrameDue() const {
-    if (frameNeededNow(engine_)) return lastFrame_ + options_.frameTime;
+    if (frameNeededNow(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
     double wake = engine_.routines.nextWakeTime();
     // The end of the run is due like a routine, so that an idle scene ends on time too.
     if (options_.until >= 0 && (wake < 0 || options_.until < wake)) wake = options_.until;

@@ -48,7 +48,16 @@ void Tween::complete() {
     for (auto& a : actions) a();
 }
 
+SequenceTween::SequenceTween() { clock_ = &Engine::current().clock; }
+
+void SequenceTween::adoptClock(const TweenPtr& tween) {
+    if (clockAdopted_) return;
+    clockAdopted_ = true;
+    clock_ = tween->clock_;
+}
+
 SequenceTween& SequenceTween::Append(const TweenPtr& tween) {
+    adoptClock(tween);
     tween->inSequence_ = true;
     lastStart_ = duration_;
     steps_.push_back({lastStart_, tween, nullptr});
@@ -57,6 +66,7 @@ SequenceTween& SequenceTween::Append(const TweenPtr& tween) {
 }
 
 SequenceTween& SequenceTween::Join(const TweenPtr& tween) {
+    adoptClock(tween);
     tween->inSequence_ = true;
     steps_.push_back({lastStart_, tween, nullptr});
     duration_ = std::max(duration_, lastStart_ + tween->Duration());
@@ -107,20 +117,26 @@ bool SequenceTween::targetAlive() const {
 
 void Tweens::add(const TweenPtr& tween) { running_.push_back(tween); }
 
-void Tweens::update(float dt) {
+void Tweens::update() {
     auto now = running_;
     for (auto& tween : now) {
-        if (!tween->IsActive() || tween->inSequence_) continue;
+        if (!tween->IsActive() || tween->inSequence_ || tween->clock_->paused()) continue;
         if (!tween->targetAlive()) {
             tween->killed_ = true;
             continue;
         }
-        tween->elapsed_ += dt;
+        tween->elapsed_ += tween->clock_->deltaTime();
         bool ends = tween->elapsed_ >= tween->duration_ - 1e-6f;
         tween->seek(ends ? tween->duration_ : tween->elapsed_);
         if (tween->IsActive() && ends) tween->complete();
     }
     std::erase_if(running_, [](const TweenPtr& t) { return !t->IsActive() || t->inSequence_; });
+}
+
+bool Tweens::moving() const {
+    return std::any_of(running_.begin(), running_.end(), [](const TweenPtr& t) {
+        return t->IsActive() && !t->inSequence_ && !t->clock_->paused();
+    });
 }
 
 namespace {
@@ -131,8 +147,9 @@ class ValueTween : public Tween {
 public:
     using Getter = std::function<V()>;
     using Mix = std::function<void(const V& from, float t)>;
-    ValueTween(std::shared_ptr<const Life> life, float duration, Getter get, Mix mix)
-        : life_(std::move(life)), get_(std::move(get)), mix_(std::move(mix)) {
+    ValueTween(const GameObject* target, float duration, Getter get, Mix mix)
+        : life_(target->life()), get_(std::move(get)), mix_(std::move(mix)) {
+        clock_ = &target->clock();
         duration_ = std::max(0.0f, duration);
     }
     void applyNow() {
@@ -162,9 +179,9 @@ private:
 };
 
 template <class V>
-TweenPtr launch(std::shared_ptr<const Life> life, float duration, typename ValueTween<V>::Getter get,
+TweenPtr launch(const GameObject* target, float duration, typename ValueTween<V>::Getter get,
                 typename ValueTween<V>::Mix mix) {
-    auto tween = std::make_shared<ValueTween<V>>(std::move(life), duration, std::move(get), std::move(mix));
+    auto tween = std::make_shared<ValueTween<V>>(target, duration, std::move(get), std::move(mix));
     if (duration <= 0) tween->applyNow();
     Engine::current().tweens.add(tween);
     return tween;
@@ -186,7 +203,7 @@ SequencePtr Sequence() {
 }
 
 TweenPtr DOMove(GameObject* o, Vec3 to, float duration, bool snapping) {
-    return launch<Vec3>(o->life(), duration, [o] { return o->position(); }, [o, to, snapping](const Vec3& from, float t) {
+    return launch<Vec3>(o, duration, [o] { return o->position(); }, [o, to, snapping](const Vec3& from, float t) {
         Vec3 p = mix(from, to, t);
         if (snapping) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
         o->setPosition(p);
@@ -194,27 +211,27 @@ TweenPtr DOMove(GameObject* o, Vec3 to, float duration, bool snapping) {
 }
 
 TweenPtr DOLocalMove(GameObject* o, Vec3 to, float duration) {
-    return launch<Vec3>(o->life(), duration, [o] { return o->localPosition; },
+    return launch<Vec3>(o, duration, [o] { return o->localPosition; },
                         [o, to](const Vec3& from, float t) { o->localPosition = mix(from, to, t); });
 }
 
 TweenPtr DOLocalMoveBy(GameObject* o, Vec3 offset, float duration) {
-    return launch<Vec3>(o->life(), duration, [o] { return o->localPosition; },
+    return launch<Vec3>(o, duration, [o] { return o->localPosition; },
                         [o, offset](const Vec3& from, float t) { o->localPosition = mix(from, from + offset, t); });
 }
 
 TweenPtr DORotate(GameObject* o, Vec3 angles, float duration) {
-    return launch<Vec3>(o->life(), duration, [o] { return o->worldAngles(); },
+    return launch<Vec3>(o, duration, [o] { return o->worldAngles(); },
                         [o, angles](const Vec3& from, float t) { o->setWorldAngles(mixAngles(from, angles, t)); });
 }
 
 TweenPtr DOLocalRotate(GameObject* o, Vec3 angles, float duration) {
-    return launch<Vec3>(o->life(), duration, [o] { return o->localAngles; },
+    return launch<Vec3>(o, duration, [o] { return o->localAngles; },
                         [o, angles](const Vec3& from, float t) { o->localAngles = mixAngles(from, angles, t); });
 }
 
 TweenPtr DOLocalRotateQuaternion(GameObject* o, Quaternion to, float duration) {
-    return launch<Quaternion>(o->life(), duration, [o] { return Quaternion::euler(o->localAngles); },
+    return launch<Quaternion>(o, duration, [o] { return Quaternion::euler(o->localAngles); },
                               [o, to](const Quaternion& from, float t) {
                                   Quaternion q{lerp(from.x, to.x, t), lerp(from.y, to.y, t), lerp(from.z, to.z, t),
                                                lerp(from.w, to.w, t)};
@@ -226,17 +243,17 @@ TweenPtr DOLocalRotateQuaternion(GameObject* o, Quaternion to, float duration) {
 }
 
 TweenPtr DOScale(GameObject* o, Vec3 to, float duration) {
-    return launch<Vec3>(o->life(), duration, [o] { return o->localScale; },
+    return launch<Vec3>(o, duration, [o] { return o->localScale; },
                         [o, to](const Vec3& from, float t) { o->localScale = mix(from, to, t); });
 }
 
 TweenPtr DOFade(Image* image, float alpha, float duration) {
-    return launch<float>(image->gameObject()->life(), duration, [image] { return image->color.a; },
+    return launch<float>(image->gameObject(), duration, [image] { return image->color.a; },
                          [image, alpha](const float& from, float t) { image->color.a = lerp(from, alpha, t); });
 }
 
 TweenPtr DOFade(CanvasGroup* group, float alpha, float duration) {
-    return launch<float>(group->gameObject()->life(), duration, [group] { return group->alpha; },
+    return launch<float>(group->gameObject(), duration, [group] { return group->alpha; },
                          [group, alpha](const float& from, float t) { group->alpha = lerp(from, alpha, t); });
 }
 

@@ -8,6 +8,7 @@
 namespace platform {
 
 struct Life;
+class Clock;
 class GameObject;
 class Image;
 class CanvasGroup;
@@ -19,7 +20,8 @@ float evaluateEase(Ease ease, float t);
 
 // A running animation: a leaf tween of one value or a sequence of them. Made by the DO* functions
 // and by Sequence(); it starts playing in the next tween step. Completion actions run on the main
-// thread in the step in which it ends, so always after the call that made it.
+// thread in the step in which it ends, so always after the call that made it. A leaf tween runs on
+// its target's clock (GameObject::clock), a sequence on the clock of the first tween put into it.
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
     virtual ~Tween() = default;
@@ -38,6 +40,7 @@ protected:
     virtual bool targetAlive() const = 0;
     void complete();
 
+    const Clock* clock_ = nullptr;
     float duration_ = 0;
     float elapsed_ = 0;
     Ease ease_ = kDefaultEase;
@@ -51,6 +54,7 @@ using TweenPtr = std::shared_ptr<Tween>;
 // A sequence of tweens one after the other, with intervals and actions between them.
 class SequenceTween : public Tween {
 public:
+    SequenceTween();
     SequenceTween& Append(const TweenPtr& tween);
     // Starts together with the tween appended last.
     SequenceTween& Join(const TweenPtr& tween);
@@ -68,8 +72,10 @@ private:
         std::function<void()> action;
         bool done = false;
     };
+    void adoptClock(const TweenPtr& tween);
     std::vector<Step> steps_;
     float lastStart_ = 0;
+    bool clockAdopted_ = false;
 };
 using SequencePtr = std::shared_ptr<SequenceTween>;
 
@@ -77,9 +83,12 @@ using SequencePtr = std::shared_ptr<SequenceTween>;
 class Tweens {
 public:
     void add(const TweenPtr& tween);
-    // Advances every tween by dt; completions run after each tween's last step.
-    void update(float dt);
+    // Advances every tween by its clock's last step; tweens on a paused clock stand still.
+    // Completions run after each tween's last step.
+    void update();
     size_t count() const { return running_.size(); }
+    // Some tween changes something in the next step: its clock runs.
+    bool moving() const;
     void clear() { running_.clear(); }
 
 private:

@@ -47,6 +47,7 @@ public:
     const std::string& url() const { return url_; }
 
 private:
+    friend void finishFetch(WebRequest& request, int status, std::string body, std::string error);
     void run(Timeouts timeouts);
     void finish(std::string error);
 
@@ -56,6 +57,7 @@ private:
     std::mutex multiMutex_;
     const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
+    int fetchId_ = 0;  // in a page: the browser's fetch
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> done_{false};
     std::string error_;

@@ -9,6 +9,7 @@
 using namespace platform;
 
 void CPauseBox::Awake() {
+    gameObject()->alwaysOnTop = true;
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     snd_on = gameObject()->Find("pauseBox/snd_button/snd_on");
     snd_off = gameObject()->Find("pauseBox/snd_button/snd_off");

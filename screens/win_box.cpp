@@ -1,10 +1,8 @@
 #include "screens/win_box.h"
 
-#include "config/config.h"
 #include "config/texts.h"
 #include "platform/tween.h"
 #include "screens/ui_trace.h"
-#include "table/player.h"
 
 using namespace platform;
 
@@ -25,6 +23,7 @@ std::string formatWithName(std::string_view format, std::string_view arg) {
 }
 
 void CWinBox::Awake() {
+    gameObject()->alwaysOnTop = true;  // no card, flying or landed, is drawn above the result
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     title = gameObject()->Find("title")->GetComponent<Text>();
     takeTexts();
@@ -47,25 +46,18 @@ void CWinBox::takeTexts() {
     txtYouWin = Texts::get("result.youWon");
 }
 
-void CWinBox::showRecordTable(const std::vector<Player*>& seats, int winnerNum) {
+void CWinBox::showRecordTable(const std::vector<ResultRow>& rows, bool humanWon) {
     takeTexts();
     int r = 1;
-    for (Player* seat : seats) {
-        if (seat->num <= 0 || !seat->enabled) continue;
+    for (const ResultRow& entry : rows) {
+        if (r > 4) break;
         GameObject* row = gameObject()->Find("row" + std::to_string(r));
         row->SetActive(true);
-        row->Find("name")->GetComponent<Text>()->text = seat->playerName;
-        row->Find("wins")->GetComponent<Text>()->text = std::to_string(seat->wins);
+        row->Find("name")->GetComponent<Text>()->text = entry.name;
+        row->Find("wins")->GetComponent<Text>()->text = std::to_string(entry.wins);
         ++r;
-        GameObject* delta = row->Find("delta");
-        if (seat->num == winnerNum) {
-            title->text = winnerNum == Config::MY_PLAYER_NUM
-                              ? txtYouWin
-                              : formatWithName(txtWinBoxTitle, seat->playerName);
-            delta->SetActive(true);
-        } else {
-            delta->SetActive(false);
-        }
+        if (entry.delta) title->text = humanWon ? txtYouWin : formatWithName(txtWinBoxTitle, entry.name);
+        row->Find("delta")->SetActive(entry.delta);
     }
     for (; r < 5; ++r) gameObject()->Find("row" + std::to_string(r))->SetActive(false);
     gameObject()->SetAsLastSibling();

@@ -8,7 +8,12 @@
 #include "platform/object.h"
 #include "platform/ui.h"
 
-class Player;
+// One row of the result table: a seat in play, its wins, and whether it has won this game.
+struct ResultRow {
+    std::string name;
+    int wins = 0;
+    bool delta = false;
+};
 
 // The result panel: the seats in play with their wins, the winner marked and named in the title.
 class CWinBox : public platform::Component {
@@ -17,7 +22,6 @@ public:
 
     platform::CanvasGroup* canvasGroup = nullptr;
     platform::Text* title = nullptr;
-    std::vector<Player*> players;
     std::string txtWinBoxTitle;
     std::string txtYouWin = "Вы выиграли";
     platform::Event<> OnContinueClick;
@@ -26,7 +30,9 @@ public:
     void Start() override;
     bool invoke(std::string_view handler) override;
 
-    void showRecordTable(const std::vector<Player*>& players, int winnerNum);
+    // Fills rows "row1" to "row4" from the top (unused ones hidden) and fades in above the table.
+    // The title names the winner's row, or says that the human has won.
+    void showRecordTable(const std::vector<ResultRow>& rows, bool humanWon);
     void show(bool flag);
     void onContinueHandler() { OnContinueClick.raise(); }
 

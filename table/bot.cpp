@@ -6,7 +6,7 @@
 #include "platform/random.h"
 #include "platform/ui.h"
 #include "screens/win_box.h"
-#include "table/rules.h"
+#include "table/model/bot_move.h"
 
 using namespace platform;
 
@@ -22,25 +22,6 @@ Game* TableBot::findGame() {
                 if (auto* g = o->GetComponent<Game>()) game_ = g;
         });
     return game_.get();
-}
-
-bool TableBot::tableSettled(const Game& game) const {
-    for (const Card* c : game.allCards())
-        if (c->isFlying() || c->getIsBusy()) return false;
-    return true;
-}
-
-bool TableBot::miss() {
-    return missRate > 0 && Random::Range(0, 1000000) < missRate * 1000000;
-}
-
-Player* TableBot::targetFor(const Game& game, const Card* card) const {
-    for (Player* p : game.players) {
-        if (p->num == game.myPlayerNum) continue;
-        Card* top = p->cards.empty() ? nullptr : p->cards.front();
-        if (top && rules::fits(card->cardValue, top->cardValue, game.deckCardsCount)) return p;
-    }
-    return nullptr;
 }
 
 bool TableBot::topmostIs(GameObject* control, Vec2 at) const {
@@ -67,31 +48,29 @@ void TableBot::startDrag(Card* card, Player* target) {
     tries_ = 0;
 }
 
-void TableBot::decide(Game& game) {
-    Player* me = game.players[game.myPlayerNum];
-    Card* top = me->cards.empty() ? nullptr : me->cards.front();
-    if (top && top->gameObject()->tag == Game::DRAGGED_TAG) {
-        Player* target = targetFor(game, top);
-        if (target && !miss()) {
-            startDrag(top, target);
-            return;
-        }
-    }
-    const CardList& source = game.cards.empty() ? me->cards1 : game.cards;
-    if (!source.empty() && source.back()->gameObject()->tag == Game::DRAGGED_TAG) {
-        startDrag(source.back(), nullptr);
+// The decision is made once and kept until it has been carried out, so that every draw it makes
+// comes in the order the model alone would make it.
+void TableBot::carryOut(Game& game) {
+    if (!decided_) decided_ = model::botMove(game.table(), missRate, Random::generator());
+    if (!decided_) return;
+    if (decided_->kind == model::Move::Kind::Place) {
+        startDrag(game.cardObject(decided_->card), game.seat(decided_->to));
+        decided_.reset();
         return;
     }
-    if (game.btnRotateDeck && game.btnRotateDeck->activeInHierarchy() &&
-        topmostIs(game.btnRotateDeck, game.btnRotateDeck->position().xy()))
-        click(game.btnRotateDeck);
+    GameObject* rotate = game.rotateControl();
+    if (rotate && rotate->activeInHierarchy() && topmostIs(rotate, rotate->position().xy())) {
+        click(rotate);
+        decided_.reset();
+    }
 }
 
 void TableBot::Update() {
     act();
-    // Mid-action it counts frames, so it needs every one of them; waiting, it looks at the table
-    // in the frames after something happened there, which run anyway.
-    if (phase_ != Phase::Idle || pause_ > 0) requestFrame();
+    // Mid-action it counts frames, and a decided turn-over waits for its control, so it needs every
+    // frame; waiting, it looks at the table in the frames after something happened there, which
+    // run anyway.
+    if (phase_ != Phase::Idle || pause_ > 0 || decided_) requestFrame();
 }
 
 platform::Routine TableBot::alarm(double seconds) {
@@ -119,9 +98,11 @@ void TableBot::act() {
     }
     switch (phase_) {
         case Phase::Idle: {
-            if (game->isGameOver) {
-                GameObject* next = game->winBox->gameObject()->Find("btnContinue");
-                if (game->winBox->canvasGroup->alpha < 1 || !topmostIs(next, next->position().xy())) return;
+            if (game->table().phase == model::Phase::Over) {
+                decided_.reset();
+                GameObject* next = game->resultPanel()->gameObject()->Find("btnContinue");
+                if (game->resultPanel()->canvasGroup->alpha < 1 || !topmostIs(next, next->position().xy()))
+                    return;
                 double now = Engine::current().clock.time();
                 if (resultShownAt_ < 0) {
                     resultShownAt_ = now;
@@ -133,21 +114,14 @@ void TableBot::act() {
                 click(next);
                 return;
             }
-            if (game->humanMayAct() && game->runningSteps == 0 && game->click == ClickState::None &&
-                tableSettled(*game))
-                decide(*game);
+            if (game->humanMayAct() && game->pointerIdle() && game->settled()) carryOut(*game);
             return;
         }
         case Phase::Clicking:
             return;
         case Phase::Pressing: {
             Card* card = card_.get();
-            if (card && game->obj && game->selectedCard == card) {
-                if (!target_) {
-                    // A drawn card: placed where it fits, else kept.
-                    Player* fit = targetFor(*game, card);
-                    target_ = fit && !miss() ? fit : game->players[game->myPlayerNum];
-                }
+            if (card && game->heldCard() == card) {
                 at_ = target_->getDeck()->position().xy();
                 input.queueMouseMove(at_);
                 phase_ = Phase::Dragging;
@@ -159,14 +133,14 @@ void TableBot::act() {
             return;
         }
         case Phase::Dragging:
-            if (game->selectedToDropPlayer == target_ || ++tries_ > kPatience) {
+            if (game->dropTarget() == target_ || ++tries_ > kPatience) {
                 input.queueMouseButton(0, false, at_);
                 phase_ = Phase::Releasing;
                 tries_ = 0;
             }
             return;
         case Phase::Releasing:
-            if (!game->obj || ++tries_ > kPatience) {
+            if (!game->heldCard() || ++tries_ > kPatience) {
                 phase_ = Phase::Idle;
                 pause_ = 1;
             }

@@ -48,7 +48,7 @@ void Card::Flip(bool animated) {
     isBusy = true;
     GameObject* first = isOpened ? front : back;
     GameObject* second = isOpened ? back : front;
-    float tilt = float(Random::Range(-10, 10));
+    float tilt = float(Random::looks().range(-10, 10));
     if (animated) {
         seq = Sequence();
         seq->Append(DOLocalRotate(first, {0, 90, tilt}, ROTATE_TIME));
@@ -92,7 +92,7 @@ void Card::Move(GameObject* parent, Vec2 pos, bool animated) {
         self->setPosition({pos.x, pos.y, 0});
         OnMoveFinish.raise(this);
     }
-    float tilt = float(Random::Range(-7, 7));
+    float tilt = float(Random::looks().range(-7, 7));
     settle_ = DOLocalRotate(self, {0, 0, tilt}, ROTATE_TIME);
 }
 

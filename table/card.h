@@ -9,11 +9,10 @@
 #include "table/card_state.h"
 
 class Card;
-class Player;
 using CardList = std::vector<Card*>;
 
 // One card on the table: a face-down back, a face-up front built from its picture, and its own
-// flips and flights.
+// flips and flights. Which pile holds it is the table model's business, not the card's.
 class Card : public platform::Component {
 public:
     static inline const std::string UNTAGGED_TAG = "Untagged";
@@ -25,8 +24,6 @@ public:
 
     int num = 0;
     int cardValue = 0;
-    CardList* cards = nullptr;
-    Player* owner = nullptr;
     platform::GameObject* canvas = nullptr;
     platform::GameObject* back = nullptr;
     platform::GameObject* front = nullptr;

@@ -1,49 +1,54 @@
 #include "table/game.h"
 
 #include "config/config.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "screens/win_box.h"
 
 using namespace platform;
 
-Game::Game() : myPlayerNum(Config::MY_PLAYER_NUM) {}
-
-bool Game::checkGameOver() {
-    if (isGameOver) return true;
-    if (!cards.empty()) return false;
-    for (Player* p : players)
-        if (p->enabled && p->getPlayerCardsCount() == 0) {
-            showGameOver(p);
-            return true;
-        }
-    return false;
+Game::Game() : myPlayerNum(Config::MY_PLAYER_NUM) {
+    table_.human = myPlayerNum;
 }
 
-void Game::showGameOver(Player* winner) {
-    log("Win palyer " + winner->playerName);
-    isLocked = true;
-    winner->wins += 1;
-    winBox->showRecordTable(players, winner->num);
-    isGameOver = true;
-    playSound(winner->num == myPlayerNum ? "sfx_win" : "sfx_fail");
-    raiseState("gameover", winner->num);
+Card* Game::cardObject(int value) const {
+    auto it = cards_.find(value);
+    return it == cards_.end() ? nullptr : it->second.get();
 }
 
-std::vector<Card*> Game::allCards() const {
-    std::vector<Card*> all(cards.begin(), cards.end());
-    for (Player* p : players) {
-        all.insert(all.end(), p->cards.begin(), p->cards.end());
-        all.insert(all.end(), p->cards1.begin(), p->cards1.end());
-    }
-    return all;
+bool Game::paused() const {
+    return Engine::current().gameClock.paused();
 }
 
 bool Game::humanMayAct() const {
-    return activePlayer == myPlayerNum && !isLocked && !isPaused && !isGameOver && !obj;
+    return table_.phase == model::Phase::HumanPlays && !paused() && !obj;
 }
 
 bool Game::rotateOffered() const {
-    if (!humanMayAct() || !isDeckEmpty()) return false;
-    const Player* me = players[myPlayerNum];
-    return me->cards1.empty() && !me->cards.empty();
+    const model::Seat& me = table_.seats[myPlayerNum];
+    return humanMayAct() && isDeckEmpty() && me.reserve.empty() && !me.own.empty();
+}
+
+bool Game::settled() const {
+    for (const auto& [value, card] : cards_)
+        if (card && (card->isFlying() || card->getIsBusy())) return false;
+    return true;
+}
+
+std::vector<std::string> Game::seatNames() const {
+    std::vector<std::string> names;
+    for (const Player* p : players) names.push_back(p->playerName);
+    return names;
+}
+
+void Game::showGameOver(int winner) {
+    log("Win palyer " + players[winner]->playerName);
+    stopHint();  // no hint while the game is over
+    std::vector<ResultRow> rows;
+    for (int k = 1; k < model::kSeatCount; ++k)
+        if (table_.seats[k].present)
+            rows.push_back({players[k]->playerName, table_.seats[k].wins, k == winner});
+    winBox->showRecordTable(rows, winner == myPlayerNum);
+    playSound(winner == myPlayerNum ? "sfx_win" : "sfx_fail");
+    raiseState("gameover", winner);
 }

@@ -11,28 +11,34 @@
 #include "platform/ui.h"
 #include "table/card.h"
 #include "table/click_state.h"
+#include "table/model/turns.h"
 #include "table/player.h"
 
 class CPauseBox;
 class CWinBox;
 
-// The controller of the table scene: the seats, the stock, the rules, the turn loop, the human's
-// drag and drop, the deal and the restart. Its members are spread over game_*.cpp by subject.
-// Fields are public so that the state trace, the automatic player and the tests can read them.
+// The controller of the table scene, the presenter of the table model: it asks the model what
+// happens (the deal, the turn loop, the moves and their penalties, the verdict) and animates it
+// with flights, flips, highlights, the message, the panels and the sounds, keeping a card object
+// for every card value. It turns the human's drag and drop into moves. Its members are spread over
+// game_*.cpp by subject. The table runs on the game clock, which the pause control stops and
+// whose speed is the animation speed of the settings.
 class Game : public platform::Component {
 public:
     static constexpr float CARD_TRIGGER_DIST = 150.0f;
     static inline const std::string DRAGGED_TAG = "DRAGGED";
     static inline const std::string TEMPLATE_FOLDER = "prefabs/";
     static constexpr float NEXT_CARD_START = 0.05f;
-    static constexpr float NEXT_STEP_INTERVAL = 1.5f;
+    static constexpr float NEXT_STEP_INTERVAL = float(model::kStepDelay);
     static constexpr float SHOW_HELP_INTERVAL = 10.0f;
-    static constexpr int maxPlayersCount = 4;
+    static constexpr int maxPlayersCount = model::kPlayerSeats;
 
-    // Raised after the deal has landed ("deal"), after each turn step's first state ("step"), each
-    // computer placement ("computer"), human placement ("human"), rotate request ("rotate") and
-    // game end ("gameover", with the winner's seat number; 0 otherwise).
+    // Raised after the deal has landed ("deal"), after each turn step has passed the turn ("step"),
+    // each computer placement ("computer"), human placement ("human"), turn-over request ("rotate")
+    // and game end ("gameover", with the winner's seat number; 0 otherwise).
     static inline platform::Event<Game&, std::string_view, int> OnStateEvent;
+    // Every card that changes piles, as the model reports it.
+    static inline platform::Event<Game&, const model::Event&> OnCardMoved;
 
     bool leftMouseDown = false;
     ClickState click = ClickState::None;
@@ -50,59 +56,58 @@ public:
     platform::GameObject* msgBox = nullptr;
     platform::GameObject* hand = nullptr;
     platform::GameObject* btnRotateDeck = nullptr;
-    int deckCardsCount = 52;
-    CardList cards;
     std::vector<Player*> players;
-    int activePlayer = 0;
     int myPlayerNum;
     Player* lastMarkedPlayer = nullptr;
     Player* selectedToDropPlayer = nullptr;
     platform::Ref<Card> selectedCard;
     int hidedCards = 0;
-    bool isRotated = false;
-    bool isLocked = true;
-    bool isPaused = false;
-    bool isGameOver = false;
-    int pauseIncrement = 0;
     CWinBox* winBox = nullptr;
     CPauseBox* pauseBox = nullptr;
     int hidePlayersNum = 0;
     platform::RoutineHandle helpRoutine;
-
-    // Kept beside the fields above: the deal is under way; turn steps under way (a step that
-    // passes over a hidden seat counts its successor too); a step holds the lock in its first wait;
-    // the running message sequence; the frame of the last Back key handled.
-    bool isDealing = false;
-    int runningSteps = 0;
-    bool stepWaiting = false;
-    platform::SequencePtr msgSeq;
-    uint64_t lastBackFrame = 0;
+    platform::SequencePtr msgSeq;  // the running message sequence
+    uint64_t lastBackFrame = 0;    // the frame of the last Back key handled
 
     Game();
 
-    // Table state and game end.
-    bool isDeckEmpty() const { return cards.empty(); }
-    bool checkGameOver();
-    void showGameOver(Player* winner);
-    void setDeckCarsCount(int cnt) { deckCardsCount = cnt; }
+    // The table as the model has it, and the card object of each of its cards.
+    const model::Table& table() const { return table_; }
+    Card* cardObject(int value) const;
+    // Puts a table on the screen as it stands, without a turn step under way: a card object for
+    // every card, lying on its pile (own piles face up, the rest face down).
+    void show(const model::Table& table);
+    // Starts the turn loop of the table on the screen (the end of the deal does it).
+    void startTurns(int increment, float delay);
 
-    // Move rules and penalties.
-    bool testSelectedPlayerForDropCard(Player* player, const Card* card);
-    int getMinimalCardValue() const;
-    bool findCardTargets(Card* card, bool toSelfForNotFound);
-    std::vector<Player*> availableTakeCardOtherPlayers(bool checkSecondCard);
-    void removeCardFromDeck(Card* card);
-    void sendCardsToDrowsel(Player* drowsel);
-    void showMessageBox(const std::vector<Player*>& list);
-    static std::string missedMoveText(const std::vector<Player*>& list);
+    bool isDeckEmpty() const { return table_.stock.empty(); }
+    bool paused() const;
+    int getMyPlayerNum() const { return myPlayerNum; }
+    // The human may act now: it is his turn, the table is not paused and no card is held.
+    bool humanMayAct() const;
+    // The turn-over control is shown: the human may act and his pile can be turned over.
+    bool rotateOffered() const;
+    // No card flies or turns over.
+    bool settled() const;
+    Player* seat(int k) const { return players[k]; }
+    // The card the human holds, and the seat that would take it now.
+    Card* heldCard() const { return obj ? selectedCard.get() : nullptr; }
+    Player* dropTarget() const { return selectedToDropPlayer; }
+    bool pointerIdle() const { return click == ClickState::None; }
+    CWinBox* resultPanel() const { return winBox; }
+    platform::GameObject* rotateControl() const { return btnRotateDeck; }
+    std::vector<std::string> seatNames() const;
+
+    // Table state and game end.
+    void showGameOver(int winner);
+
+    // Move rules and penalties, as the table shows them.
+    void showMessageBox(const std::vector<int>& seats);
     void onRotatePlayerDeck();
 
     // Turn loop and idle hint.
-    platform::Routine goNextPlayer(int increment, float delay);
     void showActivePlayerName(int activePlayer);
     void prepareCardsToHumanPlayer();
-    CardList& getCurrentCards();
-    int getMyPlayerNum() const { return myPlayerNum; }
     platform::Routine hintTimer();
     void showHelpHand();
 
@@ -115,10 +120,12 @@ public:
     void clearPlayerMark();
     static void MoveInHierarchy(platform::GameObject* o, bool top);
     static void MoveInHierarchy(platform::GameObject* o, int index);
+    // The human's placement of a released card: handed to the turn loop as his move.
     void sendCardToPlayer(Player* player, Card* card);
 
     // Set-up, dealing and restart.
     void Start() override;
+    void OnDestroy() override;
     bool invoke(std::string_view handler) override;
     std::string loadTemplate(const std::string& name);
     platform::GameObject* createObjectFromTemplate(const std::string& name);
@@ -131,21 +138,30 @@ public:
     void onMenuClick();
     void onContinue();
 
-    // Every card of the table: the stock, then each seat's own and reserve pile.
-    std::vector<Card*> allCards() const;
-    // The human may act now: his turn, unlocked, not paused, not over, no card held.
-    bool humanMayAct() const;
-    // The turn-over control is shown: the human may act and his pile can be turned over.
-    bool rotateOffered() const;
-
 private:
-    void finishStep(int increment);
-    void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
+    platform::Routine takeTurns(model::Turns turns);
+    platform::Routine humanTurn(model::Move& move);
+    void playHumanMove(const model::Move& move);
+    void present(const model::Step& played);
+    void presentEvents(const model::Outcome& outcome, bool human);
+    void uncover(model::Pile pile);
+    void showRotateControl();
+    void stopHint();
     void startHintTimer();
+    Card* makeCard(int value);
+    void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
     void onPointerBegan();
     void onPointerMoved(platform::Vec2 p);
     void onPointerEnded();
+
+    model::Table table_;
+    std::unordered_map<int, platform::Ref<Card>> cards_;
+    platform::RoutineHandle turnRoutine_;
+    platform::Trigger humanMoved_;
+    model::Move humanMove_;
     std::unordered_map<const Card*, platform::Event<Card*>::Token> dealTokens_;
+    std::vector<platform::RoutineHandle> flights_;  // the deal's, one a card
     platform::Event<>::Token pauseToken_ = 0;
     platform::Event<>::Token winToken_ = 0;
+    platform::Event<float>::Token speedToken_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "screens/pause_box.h"
 #include "table/canvas_extensions.h"
 #include "table/game.h"
+#include "table/model/rules.h"
 
 using namespace platform;
 
@@ -45,15 +46,12 @@ void Game::OnGUI() {
 }
 
 void Game::Update() {
-    if (btnRotateDeck) {
-        bool offered = rotateOffered();
-        if (btnRotateDeck->activeSelf() != offered) {
-            btnRotateDeck->SetActive(offered);
-            requestFrame();  // the next frame sees the control come or go
-        }
-    }
+    showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
-    if (activePlayer != myPlayerNum || isLocked) return;
+    // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded
+    // outside the human's turn wait in `click` until it comes.
+    if (click == ClickState::Ended && !obj) click = ClickState::None;
+    if (table_.phase != model::Phase::HumanPlays || paused()) return;
     switch (click) {
         case ClickState::Began:
             onPointerBegan();
@@ -67,6 +65,14 @@ void Game::Update() {
         case ClickState::None:
             break;
     }
+}
+
+void Game::showRotateControl() {
+    if (!btnRotateDeck) return;
+    bool offered = rotateOffered();
+    if (btnRotateDeck->activeSelf() == offered) return;
+    btnRotateDeck->SetActive(offered);
+    requestFrame();  // the next frame sees the control come or go
 }
 
 void Game::onPointerBegan() {
@@ -90,7 +96,7 @@ void Game::onPointerBegan() {
             selectedCard->fixPreviousState();
             if (!selectedCard->isOpened) selectedCard->Flip(true);
         }
-        if (helpRoutine) StopCoroutine(helpRoutine);
+        stopHint();
     }
     click = ClickState::None;
 }
@@ -106,7 +112,7 @@ void Game::onPointerMoved(Vec2 p) {
     Player* me = players[myPlayerNum];
     Player* near = findNearPlayer(pos.xy());
     Player* target = near;
-    if (!near || (!testSelectedPlayerForDropCard(near, selectedCard.get()) && near->num != myPlayerNum))
+    if (!near || (!model::accepts(table_, near->num, selectedCard->cardValue) && near->num != myPlayerNum))
         target = me;
     selectedToDropPlayer = target;
     target->Mark(MarkTypes::Selected);
@@ -120,7 +126,6 @@ void Game::onPointerEnded() {
         if (!selectedToDropPlayer) selectedToDropPlayer = players[myPlayerNum];
         if (selectedCard) sendCardToPlayer(selectedToDropPlayer, selectedCard.get());
         clearPlayerMark();
-        prepareCardsToHumanPlayer();
         DOScale(o, {1, 1, 1}, 0.3f);
     }
     obj.reset();
@@ -160,32 +165,5 @@ void Game::MoveInHierarchy(GameObject* o, int index) {
 }
 
 void Game::sendCardToPlayer(Player* player, Card* card) {
-    Player* active = players[activePlayer];
-    Card* topBefore = active->getDeckTopCard();
-    auto missedBefore = availableTakeCardOtherPlayers(false);
-    Player* previousOwner = card->owner;
-    removeCardFromDeck(card);
-    player->setDectTopCardUntagged();
-    player->takeCard(card);
-    card->setTagUntagged();
-    if (player == active) {
-        int increment = 0;
-        if (previousOwner != active) {
-            auto missed = availableTakeCardOtherPlayers(true);
-            if (!missed.empty()) {
-                showMessageBox(missed);
-                sendCardsToDrowsel(player);
-            }
-            increment = 1;
-        }
-        active->showDeck1(false);
-        raiseState("human");
-        StartCoroutine(goNextPlayer(increment, NEXT_STEP_INTERVAL));
-        return;
-    }
-    if (card != topBefore && !missedBefore.empty()) {
-        showMessageBox(missedBefore);
-        sendCardsToDrowsel(active);
-    }
-    raiseState("human");
+    playHumanMove(model::Move::place(card->cardValue, player->num));
 }

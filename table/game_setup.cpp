@@ -1,18 +1,24 @@
 #include "ads/ads_manager.h"
+#include "config/settings.h"
+#include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_loader.h"
 #include "platform/tween.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table/game.h"
-#include "table/rules.h"
 
 using namespace platform;
 
 void Game::Start() {
-    deckCardsCount = rules::readDeckSize(PlayerPrefs::GetInt("cardsNum", deckCardsCount));
+    Settings settings = Settings::load();
+    table_.deck = settings.cardsNum;
+    Clock* gameClock = &Engine::current().gameClock;
+    gameClock->speed = settings.animationSpeed;
+    speedToken_ =
+        Settings::OnAnimationSpeedChanged.subscribe([gameClock](float pace) { gameClock->speed = pace; });
+    gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
     canvasRect = canvas->rect();
@@ -24,14 +30,24 @@ void Game::Start() {
     pauseBox = FindObject("pause")->GetComponent<CPauseBox>();
     pauseToken_ = pauseBox->OnContinue.subscribe([this] { onContinue(); });
     pauseBox->show(false);
-    for (const char* name : {"center", "Player1", "Player2", "Player3", "Player4"})
-        players.push_back(FindObject(name)->GetComponent<Player>());
+    for (const char* name : {"center", "Player1", "Player2", "Player3", "Player4"}) {
+        Player* p = FindObject(name)->GetComponent<Player>();
+        p->gameObject()->setClock(gameClock);
+        table_.seats[players.size()].present = p->enabled;
+        table_.seats[players.size()].wins = p->wins;
+        players.push_back(p);
+    }
     msgBox = createObjectFromTemplate(msgBoxTemplateName);
+    msgBox->setClock(gameClock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     shuffleDeck();
+}
+
+void Game::OnDestroy() {
+    Settings::OnAnimationSpeedChanged.unsubscribe(speedToken_);
 }
 
 bool Game::invoke(std::string_view handler) {
@@ -61,26 +77,28 @@ GameObject* Game::createObjectFromTemplate(const std::string& name) {
     return o;
 }
 
+Card* Game::makeCard(int value) {
+    GameObject* o = Instantiate(cardTemplate);
+    o->SetParent(canvas, true);
+    o->setClock(&Engine::current().gameClock);
+    auto* card = o->GetComponent<Card>();
+    card->Create(value);
+    cards_[value] = card;
+    return card;
+}
+
 void Game::shuffleDeck() {
-    isLocked = true;
-    isDealing = true;
-    activePlayer = Random::Range(1, 5);
+    table_ = model::deal(std::move(table_), Random::generator());
     lightning->setPosition({-10000, -10000, 0});
-    std::vector<int> shuffled = shuffle(rules::deckValues(deckCardsCount), Random::generator());
     hidedCards = 0;
     float t = 0;
     int d = 1;
-    for (int value : shuffled) {
-        GameObject* o = Instantiate(cardTemplate);
-        o->SetParent(canvas, true);
-        auto* card = o->GetComponent<Card>();
+    for (int value : table_.stock) {
+        Card* card = makeCard(value);
         card->num = d++;
         dealTokens_[card] = card->OnMoveFinish.subscribe([this](Card* c) { OnShuffleMoveFinish(c); });
-        card->Create(value);
-        card->cards = &cards;
-        cards.push_back(card);
         t += NEXT_CARD_START;
-        StartCoroutine(runNextCard(card, t));
+        flights_.push_back(StartCoroutine(runNextCard(card, t)));
         playSound("sfx_card_move");
     }
 }
@@ -97,67 +115,87 @@ void Game::OnShuffleMoveFinish(Card* card) {
         dealTokens_.erase(it);
     }
     int h = hidedCards++;
-    if (deckCardsCount - h > 4) card->gameObject()->SetActive(false);
-    if (card->num != deckCardsCount) return;
+    if (table_.deck - h > 4) card->gameObject()->SetActive(false);
+    if (card->num != table_.deck) return;
+    int playersNum = Settings::load().playersNum;
+    hidePlayersNum = maxPlayersCount - playersNum;
+    model::Outcome landed = model::land(std::move(table_), playersNum);
+    table_ = std::move(landed.table);
     hidePlayers();
-    Card* top = cards.back();
-    top->Flip(true);
-    removeCardFromDeck(top);
-    players[0]->takeCard(top);
-    isDealing = false;
+    presentEvents(landed, false);
     raiseState("deal");
-    if (isPaused) {
-        // Continuing starts the first step; nothing moves under the pause panel.
-        pauseIncrement = 0;
-        return;
-    }
-    isLocked = false;
-    StartCoroutine(goNextPlayer(0, NEXT_STEP_INTERVAL));
+    startTurns(0, NEXT_STEP_INTERVAL);
 }
 
 void Game::hidePlayers() {
-    hidePlayersNum = maxPlayersCount - rules::readPlayersNum(PlayerPrefs::GetInt("playersNum", 4));
     if (hidePlayersNum <= 0) return;
     for (Player* p : players)
-        if (p->num > 0) p->setEnabled(p->num > hidePlayersNum);
+        if (p->num > 0) p->setEnabled(table_.seats[p->num].present);
+}
+
+void Game::startTurns(int increment, float delay) {
+    if (turnRoutine_) StopCoroutine(turnRoutine_);
+    turnRoutine_ = StartCoroutine(takeTurns(model::turnLoop(table_, Random::generator(), increment, delay)));
+}
+
+void Game::show(const model::Table& table) {
+    stopHint();
+    if (turnRoutine_) StopCoroutine(turnRoutine_);
+    turnRoutine_ = {};
+    clearGame();
+    table_ = table;
+    for (int value : table_.stock) {
+        Card* c = makeCard(value);
+        c->gameObject()->setPosition(superDeck->position());
+    }
+    for (size_t i = 0; i < table_.stock.size(); ++i)
+        cardObject(table_.stock[i])->gameObject()->SetActive(i + 3 >= table_.stock.size());
+    for (Player* p : players) {
+        const model::Seat& seat = table_.seats[p->num];
+        p->enabled = seat.present;
+        p->canvasGroup->alpha = seat.present ? 1 : 0;
+        for (auto it = seat.own.rbegin(); it != seat.own.rend(); ++it) {
+            Card* c = makeCard(*it);
+            c->Flip(false);
+            c->gameObject()->SetParent(p->gameObject(), true);
+            c->gameObject()->setPosition(p->getDeck()->position());
+        }
+        for (int value : seat.reserve) makeCard(value)->gameObject()->setPosition(p->getDeck1()->position());
+        p->showDeck1(!seat.reserve.empty());
+    }
 }
 
 void Game::clearGame() {
+    for (auto& [value, card] : cards_)
+        if (card) Destroy(card->gameObject());
+    cards_.clear();
     for (Player* p : players) {
         p->Clear();
         p->Mark(MarkTypes::None);
     }
     dealTokens_.clear();
+    for (RoutineHandle flight : flights_) StopCoroutine(flight);
+    flights_.clear();
 }
 
 void Game::onRestartGame() {
     log("onRestartGame");
-    if (!isGameOver) return;
+    if (table_.phase != model::Phase::Over) return;
     if (AdsManager::instance) AdsManager::instance->showInterstitialForScene("restart");
     clearGame();
     winBox->show(false);
     shuffleDeck();
-    isGameOver = false;
 }
 
 void Game::onMenuClick() {
     log("onMenuClick");
-    isLocked = true;
-    isPaused = true;
+    Engine::current().gameClock.pause();
     pauseBox->show(true);
     playSound("sfx_click_2");
 }
 
 void Game::onContinue() {
     log("onContinue");
-    isPaused = false;
-    if (!isDealing && !isGameOver) {
-        if (runningSteps == 0) {
-            isLocked = false;
-            StartCoroutine(goNextPlayer(pauseIncrement, 0));
-        } else {
-            isLocked = stepWaiting;
-        }
-    }
+    Engine::current().gameClock.resume();
     playSound("sfx_click_2");
 }

@@ -1,93 +1,66 @@
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "table/game.h"
 
 using namespace platform;
+using model::Step;
 
-namespace {
-
-// Counts a turn step as under way for its whole life, however it ends.
-class StepScope {
-public:
-    explicit StepScope(Game* game) : game_(game) { ++game->runningSteps; }
-    ~StepScope() {
-        if (game_) --game_->runningSteps;
+// The one routine of a game's turn loop: it carries out the model's steps, waits on the game clock
+// and awaits the human's turns.
+Routine Game::takeTurns(model::Turns turns) {
+    while (turns.next()) {
+        const Step& step = turns.step();
+        switch (step.kind) {
+            case Step::Kind::Begin:
+                log("goNextPlayer increment:" + std::to_string(step.increment) +
+                    " activePlayer:" + std::to_string(step.seat));
+                stopHint();
+                break;
+            case Step::Kind::Over:
+                showGameOver(step.seat);
+                break;
+            case Step::Kind::Passed:
+                players[step.seat]->Mark(MarkTypes::None);
+                raiseState("step");
+                break;
+            case Step::Kind::Wait:
+                co_await WaitSeconds{step.seconds};
+                break;
+            case Step::Kind::Shown:
+                lightning->setPosition(players[table_.active]->gameObject()->position());
+                showActivePlayerName(table_.active);
+                break;
+            case Step::Kind::HumanTurn: {
+                model::Move move;
+                co_await humanTurn(move);
+                turns.answer(move);
+                break;
+            }
+            case Step::Kind::Played:
+                present(step);
+                break;
+            case Step::Kind::Revealed:
+                cardObject(step.card)->gameObject()->SetActive(true);
+                break;
+            case Step::Kind::FacedUp:
+                if (Card* card = cardObject(step.card); !card->isOpened) card->Flip(true);
+                break;
+        }
     }
-    StepScope(const StepScope&) = delete;
-    StepScope& operator=(const StepScope&) = delete;
-
-private:
-    Ref<Game> game_;
-};
-
-}  // namespace
-
-Routine Game::goNextPlayer(int increment, float delay) {
-    StepScope scope(this);
-    log("goNextPlayer increment:" + std::to_string(increment) +
-        " activePlayer:" + std::to_string(activePlayer));
-    if (helpRoutine) {
-        StopCoroutine(helpRoutine);
-        helpRoutine = {};
-    }
-    if (checkGameOver()) co_return;
-    players[activePlayer]->Mark(MarkTypes::None);
-    activePlayer += increment;
-    if (activePlayer > static_cast<int>(players.size()) - 1) activePlayer = 1;
-    raiseState("step");
-    if (!players[activePlayer]->enabled) {
-        StartCoroutine(goNextPlayer(1, NEXT_STEP_INTERVAL));
-        co_return;
-    }
-    isLocked = true;
-    stepWaiting = true;
-    WaitSeconds firstWait{delay};
-    co_await firstWait;
-
-    stepWaiting = false;
-    if (!isPaused) isLocked = false;
-    lightning->setPosition(players[activePlayer]->gameObject()->position());
-    showActivePlayerName(activePlayer);
-    WaitSeconds showWait{0.3};
-    co_await showWait;
-
-    if (activePlayer == myPlayerNum) {
-        prepareCardsToHumanPlayer();
-        co_return;
-    }
-    Player* seat = players[activePlayer];
-    if (findCardTargets(seat->getDeckTopCard(), false)) {
-        raiseState("computer");
-        finishStep(0);
-        co_return;
-    }
-    isRotated = false;
-    CardList& list = getCurrentCards();
-    if (list.empty()) {
-        finishStep(1);
-        co_return;
-    }
-    Ref<Card> card(list.back());
-    card->gameObject()->SetActive(true);
-    if (isRotated) {
-        WaitSeconds rotateWait{1};
-        co_await rotateWait;
-    }
-
-    if (!card) co_return;
-    if (!card->isOpened) card->Flip(true);
-    WaitSeconds flipWait{0.3};
-    co_await flipWait;
-
-    if (!card) co_return;
-    bool placed = findCardTargets(card.get(), true);
-    raiseState("computer");
-    finishStep(placed ? 0 : 1);
 }
 
-void Game::finishStep(int increment) {
-    pauseIncrement = increment;
-    if (!isPaused) StartCoroutine(goNextPlayer(increment, NEXT_STEP_INTERVAL));
+// The human's turn: his cards are prepared, and it ends when his move comes.
+Routine Game::humanTurn(model::Move& move) {
+    prepareCardsToHumanPlayer();
+    co_await humanMoved_;
+    move = humanMove_;
+}
+
+void Game::playHumanMove(const model::Move& move) {
+    if (!humanMoved_.awaited()) return;
+    humanMove_ = move;
+    humanMoved_.fire();
 }
 
 void Game::showActivePlayerName(int active) {
@@ -96,33 +69,29 @@ void Game::showActivePlayerName(int active) {
 }
 
 void Game::prepareCardsToHumanPlayer() {
-    if (checkGameOver()) return;
-    if (activePlayer != myPlayerNum) return;
-    for (Card* c : allCards())
-        if (c->gameObject()->tag == DRAGGED_TAG) c->setTagUntagged();
-    players[myPlayerNum]->getDeckTopCard(DRAGGED_TAG);
-    CardList* source = &cards;
-    if (cards.empty()) {
-        source = &players[activePlayer]->cards1;
-        players[activePlayer]->showDeck1(true);
+    for (auto& [value, card] : cards_)
+        if (card && card->gameObject()->tag == DRAGGED_TAG) card->setTagUntagged();
+    if (int top = table_.seats[myPlayerNum].top()) cardObject(top)->gameObject()->tag = DRAGGED_TAG;
+    model::Pile source = model::Pile::stock();
+    if (isDeckEmpty()) {
+        source = model::Pile::reserve(table_.active);
+        players[table_.active]->showDeck1(true);
     }
-    if (!source->empty()) source->back()->gameObject()->tag = DRAGGED_TAG;
-    pauseIncrement = 0;
+    if (int drawn = model::topOf(table_, source)) cardObject(drawn)->gameObject()->tag = DRAGGED_TAG;
+    showRotateControl();
     startHintTimer();
 }
 
-void Game::startHintTimer() {
-    if (helpRoutine) StopCoroutine(helpRoutine);
-    helpRoutine = StartCoroutine(hintTimer());
+void Game::stopHint() {
+    if (!helpRoutine) return;
+    StopCoroutine(helpRoutine);
+    helpRoutine = {};
 }
 
-CardList& Game::getCurrentCards() {
-    if (!cards.empty()) return cards;
-    Player* seat = players[activePlayer];
-    if (!seat->cards1.empty()) return seat->cards1;
-    CardList& reserve = seat->rotateDeck();
-    isRotated = true;
-    return reserve;
+// The hint keeps its rhythm across a pause, on the UI clock.
+void Game::startHintTimer() {
+    stopHint();
+    helpRoutine = StartCoroutine(hintTimer(), Engine::current().clock);
 }
 
 // One timer that shows the hand every 10 s of idleness until it is stopped; while paused only
@@ -131,13 +100,13 @@ Routine Game::hintTimer() {
     for (;;) {
         WaitSeconds idle{SHOW_HELP_INTERVAL};
         co_await idle;
-        if (!isPaused) showHelpHand();
+        if (!paused()) showHelpHand();
     }
 }
 
 void Game::showHelpHand() {
     hand->SetAsLastSibling();
-    Vec3 at = !cards.empty() ? superDeck->position() : players[myPlayerNum]->getDeck1()->position();
+    Vec3 at = !isDeckEmpty() ? superDeck->position() : players[myPlayerNum]->getDeck1()->position();
     hand->setPosition(at);
     auto* image = hand->GetComponent<Image>();
     DOFade(image, 1, 0.3f);

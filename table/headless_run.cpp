@@ -22,15 +22,14 @@ public:
     explicit RunMonitor(const HeadlessConfig& config) : config_(config) {
         stateToken_ = Game::OnStateEvent.subscribe(
             [this](Game& game, std::string_view event, int winner) { onState(game, event, winner); });
-        moveToken_ =
-            Player::OnCardMoved.subscribe([this](const Card& card, const CardList* from, const CardList* to) {
-                lastMove_ = Engine::current().clock.time();
-                if (config_.traceState) moves_.push_back({card.cardValue, from, to});
-            });
+        moveToken_ = Game::OnCardMoved.subscribe([this](Game&, const model::Event& move) {
+            lastMove_ = Engine::current().clock.time();
+            if (config_.traceState) moves_.push_back(move);
+        });
     }
     ~RunMonitor() {
         Game::OnStateEvent.unsubscribe(stateToken_);
-        Player::OnCardMoved.unsubscribe(moveToken_);
+        Game::OnCardMoved.unsubscribe(moveToken_);
     }
     RunMonitor(const RunMonitor&) = delete;
     RunMonitor& operator=(const RunMonitor&) = delete;
@@ -87,11 +86,11 @@ private:
 
     HeadlessConfig config_;
     Event<Game&, std::string_view, int>::Token stateToken_;
-    Event<const Card&, const CardList*, const CardList*>::Token moveToken_;
+    Event<Game&, const model::Event&>::Token moveToken_;
     Ref<Game> game_;
     Ref<InputScript> script_;
     mutable Ref<GameObject> table_;
-    std::vector<CardMove> moves_;
+    std::vector<model::Event> moves_;
     double lastMove_ = 0;
     int games_ = 0;
     bool stalled_ = false;

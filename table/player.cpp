@@ -13,7 +13,6 @@ void Player::configure(const Props& p) {
 }
 
 void Player::Start() {
-    cards.clear();
     GameObject* self = gameObject();
     canvasGroup = self->GetComponent<CanvasGroup>();
     deck = self->Find("deck");
@@ -34,10 +33,6 @@ void Player::setEnabled(bool flag) {
 }
 
 void Player::Clear() {
-    for (Card* c : cards) Destroy(c->gameObject());
-    for (Card* c : cards1) Destroy(c->gameObject());
-    cards.clear();
-    cards1.clear();
     showDeck1(false);
 }
 
@@ -45,24 +40,8 @@ void Player::showDeck1(bool flag) {
     deck1->SetActive(flag);
 }
 
-Card* Player::getDeckTopCard(const std::string& tag) {
-    if (cards.empty()) return nullptr;
-    Card* top = cards.front();
-    if (!tag.empty()) top->gameObject()->tag = tag;
-    return top;
-}
-
-void Player::setDectTopCardUntagged() {
-    if (!cards.empty()) cards.front()->setTagUntagged();
-}
-
 void Player::takeCard(Card* card) {
-    Vec3 at = deck->position();
-    card->Move(gameObject(), at.xy(), true);
-    OnCardMoved.raise(*card, card->cards, &cards);
-    cards.insert(cards.begin(), card);
-    card->cards = &cards;
-    card->owner = this;
+    card->Move(gameObject(), deck->position().xy(), true);
     if (num == 0) card->setTagUntagged();
 }
 
@@ -85,18 +64,11 @@ void Player::Mark(MarkTypes markType) {
     }
 }
 
-CardList& Player::rotateDeck() {
+void Player::rotateDeck(const CardList& ownPile) {
     showDeck1(true);
-    cards1.clear();
     Vec3 at = deck1->position();
-    for (Card* c : cards) {
+    for (Card* c : ownPile) {
         c->Flip(true);
-        c->owner = nullptr;
-        OnCardMoved.raise(*c, &cards, &cards1);
-        c->cards = &cards1;
         c->Move(at.xy(), true);
-        cards1.push_back(c);
     }
-    cards.clear();
-    return cards1;
 }

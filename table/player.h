@@ -10,8 +10,9 @@
 #include "table/card.h"
 #include "table/player_types.h"
 
-// One seat at the table: its own pile (top at index 0), its reserve pile (top at the last index),
-// its name plate and the anchors where the two piles lie.
+// One seat at the table as the player sees it: its name plate, which it can highlight, and the two
+// anchors where its own pile and its reserve pile lie. The cards of its piles are the table model's;
+// the seat flies them to their places.
 class Player : public platform::Component {
 public:
     using MethodOnStart = std::function<void(Player*)>;
@@ -19,9 +20,9 @@ public:
     std::array<uint8_t, 16> playerID{};
     PlayerTypes type = PlayerTypes::COMPUTER;
     std::string playerName;
-    bool enabled = true;
+    bool enabled = true;  // shown: the seat takes part in the current game
     int num = 0;
-    int wins = 0;
+    int wins = 0;  // the games the seat has won when the table scene opens
     platform::CanvasGroup* canvasGroup = nullptr;
     platform::GameObject* deck = nullptr;
     platform::GameObject* deck1 = nullptr;
@@ -29,26 +30,21 @@ public:
     platform::GameObject* goName = nullptr;
     platform::Color oldTitleBgColor;
     platform::Color oldTitleColor;
-    CardList cards;
-    CardList cards1;
     platform::Event<Player*> OnStart;
-
-    // Every change of a card's pile made by a seat (the state trace and the watchdog listen).
-    static inline platform::Event<const Card&, const CardList*, const CardList*> OnCardMoved;
 
     void configure(const platform::Props& p) override;
     void Start() override;
 
     void setEnabled(bool flag);
+    // A new game: the reserve anchor is hidden (the table destroys the cards).
     void Clear();
-    int getPlayerCardsCount() const { return static_cast<int>(cards.size() + cards1.size()); }
     platform::GameObject* getDeck() const { return deck; }
     platform::GameObject* getDeck1() const { return deck1; }
     void showDeck1(bool flag);
-    // The own pile's top card, or none; a tag given (not empty) is put on that card.
-    Card* getDeckTopCard(const std::string& tag = "");
-    void setDectTopCardUntagged();
+    // The card flies onto the own pile and lies there above the cards before it; the centre pile
+    // takes the draggable marker off.
     void takeCard(Card* card);
     void Mark(MarkTypes type);
-    CardList& rotateDeck();
+    // The own pile, top card first, turns face down and flies to the reserve anchor.
+    void rotateDeck(const CardList& ownPile);
 };

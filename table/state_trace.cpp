@@ -26,11 +26,11 @@ void appendString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void appendValues(std::string& out, const CardList& list) {
+void appendValues(std::string& out, const std::vector<int>& list) {
     out += '[';
     for (size_t i = 0; i < list.size(); ++i) {
         if (i) out += ',';
-        out += std::to_string(list[i]->cardValue);
+        out += std::to_string(list[i]);
     }
     out += ']';
 }
@@ -39,71 +39,94 @@ const char* boolean(bool v) {
     return v ? "true" : "false";
 }
 
-int cardObjectsAlive() {
-    int n = 0;
-    Engine::current().world.forEach([&](GameObject* o) { n += o->GetComponent<Card>() != nullptr; }, true);
-    return n;
-}
-
 }  // namespace
 
-std::string pileName(const Game& game, const CardList* pile) {
-    if (pile == &game.cards) return "stock";
-    for (const Player* p : game.players) {
-        if (pile == &p->cards) return p->num == 0 ? "center" : "own" + std::to_string(p->num);
-        if (pile == &p->cards1) return "res" + std::to_string(p->num);
+std::string pileName(model::Pile pile) {
+    switch (pile.kind) {
+        case model::Pile::Kind::Own:
+            return pile.seat == 0 ? "center" : "own" + std::to_string(pile.seat);
+        case model::Pile::Kind::Reserve:
+            return "res" + std::to_string(pile.seat);
+        case model::Pile::Kind::Stock:
+            break;
     }
-    return "none";
+    return "stock";
 }
 
-std::string stateJson(const Game& game, std::string_view event, int winner,
-                      const std::vector<CardMove>& moves) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f", Engine::current().clock.time());
+std::string stateJson(const model::Table& table, const std::vector<std::string>& names,
+                      std::string_view event, int winner, const std::vector<model::Event>& moves,
+                      const ViewTrace* view) {
+    using model::Phase;
+    bool paused = view && view->paused;
+    bool locked = paused || table.phase == Phase::Dealing || table.phase == Phase::Waiting ||
+                  table.phase == Phase::Over;
     int gamesEnded = 0;
-    for (const Player* p : game.players) gamesEnded += p->wins;
+    for (const model::Seat& seat : table.seats) gamesEnded += seat.wins;
 
-    std::string out = "{\"t\":";
-    out += t;
-    out += ",\"event\":";
+    std::string out = "{";
+    if (view) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.3f", view->t);
+        out += "\"t\":";
+        out += t;
+        out += ',';
+    }
+    out += "\"event\":";
     appendString(out, event);
-    out += ",\"activePlayer\":" + std::to_string(game.activePlayer);
-    out += std::string(",\"isLocked\":") + boolean(game.isLocked);
-    out += std::string(",\"isPaused\":") + boolean(game.isPaused);
-    out += std::string(",\"isGameOver\":") + boolean(game.isGameOver);
+    out += ",\"activePlayer\":" + std::to_string(table.active);
+    out += std::string(",\"isLocked\":") + boolean(locked);
+    out += std::string(",\"isPaused\":") + boolean(paused);
+    out += std::string(",\"isGameOver\":") + boolean(table.phase == Phase::Over);
     out += ",\"cards\":";
-    appendValues(out, game.cards);
+    appendValues(out, table.stock);
     out += ",\"players\":[";
-    for (size_t i = 0; i < game.players.size(); ++i) {
-        const Player* p = game.players[i];
-        if (i) out += ',';
-        out += "{\"num\":" + std::to_string(p->num) + ",\"playerName\":";
-        appendString(out, p->playerName);
-        out += std::string(",\"enabled\":") + boolean(p->enabled);
-        out += ",\"wins\":" + std::to_string(p->wins) + ",\"cards\":";
-        appendValues(out, p->cards);
+    for (int k = 0; k < model::kSeatCount; ++k) {
+        const model::Seat& seat = table.seats[k];
+        if (k) out += ',';
+        out += "{\"num\":" + std::to_string(k) + ",\"playerName\":";
+        appendString(out, k < int(names.size()) ? names[k] : std::string());
+        out += std::string(",\"enabled\":") + boolean(seat.present);
+        out += ",\"wins\":" + std::to_string(seat.wins) + ",\"cards\":";
+        appendValues(out, seat.own);
         out += ",\"cards1\":";
-        appendValues(out, p->cards1);
+        appendValues(out, seat.reserve);
         out += '}';
     }
-    out += "],\"deck\":" + std::to_string(game.deckCardsCount);
+    out += "],\"deck\":" + std::to_string(table.deck);
     out += ",\"game\":" + std::to_string(gamesEnded);
     out += ",\"winner\":" + std::to_string(winner);
-    out += ",\"cardObjects\":" + std::to_string(cardObjectsAlive());
-    out += ",\"dragged\":[";
-    bool first = true;
-    for (const Card* c : game.allCards())
-        if (c->gameObject()->tag == Game::DRAGGED_TAG) {
-            if (!first) out += ',';
-            first = false;
-            out += std::to_string(c->cardValue);
-        }
-    out += "],\"moves\":[";
+    if (view) {
+        out += ",\"cardObjects\":" + std::to_string(view->cardObjects);
+        out += ",\"dragged\":";
+        appendValues(out, view->dragged);
+    }
+    out += ",\"moves\":[";
     for (size_t i = 0; i < moves.size(); ++i) {
         if (i) out += ',';
-        out += "{\"card\":" + std::to_string(moves[i].card) + ",\"from\":\"" + pileName(game, moves[i].from) +
-               "\",\"to\":\"" + pileName(game, moves[i].to) + "\"}";
+        out += "{\"card\":" + std::to_string(moves[i].card) + ",\"from\":\"" + pileName(moves[i].from) +
+               "\",\"to\":\"" + pileName(moves[i].to) + "\"}";
     }
     out += "]}";
     return out;
+}
+
+std::string stateJson(const Game& game, std::string_view event, int winner,
+                      const std::vector<model::Event>& moves) {
+    ViewTrace view;
+    view.t = Engine::current().clock.time();
+    view.paused = game.paused();
+    Engine::current().world.forEach(
+        [&](GameObject* o) { view.cardObjects += o->GetComponent<Card>() != nullptr; }, true);
+    const model::Table& table = game.table();
+    auto addDragged = [&](const std::vector<int>& pile) {
+        for (int value : pile)
+            if (Card* c = game.cardObject(value); c && c->gameObject()->tag == Game::DRAGGED_TAG)
+                view.dragged.push_back(value);
+    };
+    addDragged(table.stock);
+    for (const model::Seat& seat : table.seats) {
+        addDragged(seat.own);
+        addDragged(seat.reserve);
+    }
+    return stateJson(table, game.seatNames(), event, winner, moves, &view);
 }

@@ -89,7 +89,7 @@ TEST_F(CardTest, AnimatedMoveLandsUnderItsParentAfterHalfASecond) {
     });
     card->Move(seat->gameObject(), {300, 400}, true);
     EXPECT_EQ(card->gameObject()->parent(), game->canvas);
-    EXPECT_EQ(card->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
+    EXPECT_EQ(card->gameObject()->GetSiblingIndex(), belowPanels());
     engine.runFor(0.48);
     EXPECT_EQ(finished, 0);
     engine.runFor(0.04);

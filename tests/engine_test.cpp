@@ -258,3 +258,23 @@ TEST_F(EngineTest, SwallowedPressesGoWithTheirReleasesAndMovesUntilTheWindowEnds
     EXPECT_EQ(engine.input.touchCount(), 0);
     EXPECT_TRUE(engine.input.GetMouseButtonDown(0)) << "after the window presses come through";
 }
+
+TEST_F(EngineTest, ASiblingAlwaysOnTopStaysAboveTheOthersWhereverTheyGo) {
+    GameObject* canvas = CreateObject("canvas");
+    GameObject* a = CreateObject("a", canvas);
+    GameObject* panel = CreateObject("panel", canvas);
+    panel->alwaysOnTop = true;
+    GameObject* b = CreateObject("b", canvas);
+    a->SetAsLastSibling();
+    GameObject* c = CreateObject("c");
+    c->SetParent(canvas);
+    b->SetSiblingIndex(1000);
+    GameObject* second = CreateObject("second", canvas);
+    second->alwaysOnTop = true;
+    second->SetAsLastSibling();
+    std::vector<std::string> order;
+    for (int i = 0; i < canvas->childCount(); ++i) order.push_back(canvas->child(i)->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "b", "panel", "second"}));
+    panel->SetAsLastSibling();
+    EXPECT_EQ(canvas->child(4), panel);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/runner.h"
 #include "table/headless_run.h"
+#include "table/simulation.h"
 #include "table_fixture.h"
 
 using namespace platform;
@@ -26,17 +29,16 @@ struct RunResult {
 
 // Every card of the table lies in exactly one pile; the deck is whole; no card object is left over.
 void expectWholeDeck(const Game& game, int objects) {
-    std::multiset<int> values;
-    for (const Card* c : game.allCards()) values.insert(c->cardValue);
-    std::set<int> unique(values.begin(), values.end());
-    EXPECT_EQ(values.size(), unique.size()) << "a card lies in two piles";
-    EXPECT_EQ(static_cast<int>(values.size()), game.deckCardsCount);
-    EXPECT_EQ(objects, game.deckCardsCount);
-    for (const Player* p : game.players) {
-        for (const Card* c : p->cards) EXPECT_TRUE(c->cards == &p->cards && c->owner == p);
-        for (const Card* c : p->cards1) EXPECT_TRUE(c->cards == &p->cards1 && !c->owner);
+    const model::Table& t = game.table();
+    std::vector<int> all = t.stock;
+    for (const model::Seat& s : t.seats) {
+        all.insert(all.end(), s.own.begin(), s.own.end());
+        all.insert(all.end(), s.reserve.begin(), s.reserve.end());
     }
-    for (const Card* c : game.cards) EXPECT_TRUE(c->cards == &game.cards && !c->owner);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, model::deckValues(t.deck)) << "a card was lost or lies in two piles";
+    EXPECT_EQ(objects, t.deck);
+    for (int value : all) EXPECT_NE(game.cardObject(value), nullptr) << value;
 }
 
 // Each run on an engine of its own, as a fresh process would have it.
@@ -64,10 +66,10 @@ protected:
             if (event == "gameover") {
                 result.winners.push_back(winner);
                 int wins = 0;
-                for (const Player* p : game.players) wins += p->wins;
+                for (const model::Seat& s : game.table().seats) wins += s.wins;
                 EXPECT_EQ(wins, static_cast<int>(result.winners.size())) << "win counts survive restarts";
-                EXPECT_EQ(game.players[winner]->getPlayerCardsCount(), 0);
-                EXPECT_TRUE(game.cards.empty());
+                EXPECT_EQ(game.table().seats[winner].cardCount(), 0);
+                EXPECT_TRUE(game.table().stock.empty());
             }
         });
         RunOptions run;
@@ -255,4 +257,78 @@ TEST_F(HeadlessGameTest, AwayFromTheTableAnIdleRunEndsCleanly) {
     attachHeadlessRun(config, run);
     EXPECT_EQ(runFrames(engine, run, nullptr), 0);
     EXPECT_LT(engine.clock.time(), 1.0);
+}
+
+namespace {
+
+// A STATE line of the table on the screen without the members only the screen knows.
+std::string withoutScreenMembers(const std::string& line) {
+    static const std::regex clock(R"(^STATE \{"t":[0-9.]+,)");
+    static const std::regex objects(R"(,"cardObjects":[0-9]+,"dragged":\[[0-9,]*\])");
+    return std::regex_replace(std::regex_replace(line, clock, "STATE {"), objects, "");
+}
+
+}  // namespace
+
+TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
+    struct Case {
+        uint64_t seed;
+        int deck, players;
+        double miss;
+    } cases[] = {{1, 52, 4, 0}, {2, 36, 2, 0.3}, {3, 52, 3, 1}, {4, 36, 4, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        HeadlessConfig config;
+        config.bot = true;
+        config.botMiss = c.miss;
+        config.games = 2;
+        config.traceState = true;
+        RunResult shown = play(c.seed, c.deck, c.players, config);
+        ASSERT_EQ(shown.exitCode, 0);
+        logged.clear();
+
+        Random::seed(c.seed);
+        SimulationConfig simulation;
+        simulation.games = 2;
+        simulation.deck = c.deck;
+        simulation.players = c.players;
+        simulation.botMiss = c.miss;
+        simulation.traceState = true;
+        SimulationResult result = simulate(simulation, tableSeatNames());
+        std::vector<std::string> simulated;
+        for (auto& line : logged.lines())
+            if (line.rfind("STATE ", 0) == 0) simulated.push_back(line);
+        logged.clear();
+
+        ASSERT_GT(simulated.size(), 100u);
+        ASSERT_EQ(simulated.size(), shown.states.size());
+        for (size_t i = 0; i < simulated.size(); ++i)
+            ASSERT_EQ(simulated[i], withoutScreenMembers(shown.states[i])) << "line " << i;
+        int wins = 0;
+        for (const model::Seat& seat : result.table.seats) wins += seat.wins;
+        EXPECT_EQ(wins, 2);
+        long played = 0;  // every move but a computer's turn-over has a line of its own
+        for (const auto& line : simulated)
+            for (const char* event : {"\"human\"", "\"computer\"", "\"rotate\""})
+                played += line.find(std::string("\"event\":") + event) != std::string::npos;
+        EXPECT_GE(result.moves, played);
+    }
+}
+
+TEST(SimulationReport, NamesTheSeatsInPlayWithTheirWinsAndShares) {
+    SimulationConfig config;
+    config.games = 8;
+    SimulationResult result;
+    result.table.seats[1].present = result.table.seats[2].present = false;
+    result.table.seats[3].wins = 5;
+    result.table.seats[4].wins = 3;
+    result.moves = 1234;
+    result.penalties = 56;
+    result.seconds = 0.25;
+    EXPECT_EQ(simulationReport(config, result, {"центр", "Марко", "Бруно", "Отто", "Вы"}),
+              "Отто: 5 wins, 62.5%\n"
+              "Вы: 3 wins, 37.5%\n"
+              "8 games, 1234 moves, 56 penalties in 0.250 s\n");
+    Resources::setRoot(LOMIRKA_RESOURCES);
+    EXPECT_EQ(tableSeatNames(), (std::vector<std::string>{"центр", "Марко", "Бруно", "Отто", "Вы"}));
 }

@@ -123,7 +123,10 @@ TEST_F(NetSampleSceneTest, ShowsMessagesAndReconnectsAfterThePeerCloses) {
     net_test::Server server;
     open(server.port());
     events.listen(*screen->tcpClient);
-    EXPECT_NE(label("Canvas/status").find("Подключение к 127.0.0.1"), std::string::npos);
+    // A listening loopback server may complete the connect before the first frame shows the attempt.
+    const std::string first = label("Canvas/status");
+    EXPECT_TRUE(first.rfind("Подключение к 127.0.0.1", 0) == 0 || first.find("Подключено") != std::string::npos)
+        << first;
     Peer peer = server.accept();
     ASSERT_TRUE(peer.valid());
     ASSERT_TRUE(net_test::eventually([&] { return screen->tcpClient->isConnected(); }));

@@ -30,9 +30,11 @@ TEST_F(PanelTest, ResultTableListsTheSeatsInPlayAndTitlesItselfAfterTheWinner) {
         {2, 3, "Победил игрок Отто", 1},
     };
     for (const Case& c : cases) {
-        for (int k = 1; k <= 4; ++k) seat(k)->enabled = k > c.hidden;
-        seat(c.winner)->wins = 7;
-        box()->showRecordTable(game->players, c.winner);
+        model::Table t = empty();
+        for (int k = 1; k <= 4; ++k) t.seats[k].present = k > c.hidden;
+        t.seats[c.winner].wins = 7;
+        lay(t);
+        game->showGameOver(c.winner);
         EXPECT_EQ(box()->title->text, c.title);
         int rows = 4 - c.hidden;
         for (int r = 1; r <= 4; ++r) {
@@ -43,11 +45,20 @@ TEST_F(PanelTest, ResultTableListsTheSeatsInPlayAndTitlesItselfAfterTheWinner) {
             EXPECT_EQ(shown(row + "/delta"), r == c.winnerRow) << row;
         }
         EXPECT_EQ(text("row" + std::to_string(c.winnerRow) + "/wins")->text, "7");
-        seat(c.winner)->wins = 0;
     }
     EXPECT_EQ(box()->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
     engine.runFor(0.31);
     EXPECT_EQ(box()->canvasGroup->alpha, 1);
+}
+
+TEST_F(PanelTest, ResultPanelShowsPlainRowsAndKeepsItsTitleWithoutAWinnerRow) {
+    box()->showRecordTable({{"Анна", 3, false}, {"Борис", 5, true}}, false);
+    EXPECT_EQ(box()->title->text, "Победил игрок Борис");
+    EXPECT_EQ(text("row2/wins")->text, "5");
+    EXPECT_FALSE(shown("row3"));
+    box()->showRecordTable({{"Анна", 3, false}}, false);
+    EXPECT_EQ(box()->title->text, "Победил игрок Борис");
+    EXPECT_FALSE(shown("row1/delta"));
 }
 
 TEST(WinBoxFormat, CompositeFormatTakesTheNameForEveryPlaceholderAndUndoublesBraces) {
@@ -166,7 +177,7 @@ TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
     EXPECT_EQ(tableClicks(), 1);
 
     frames(60);
-    box()->showRecordTable(game->players, 4);
+    game->showGameOver(4);
     frames(20);
     int restarts = 0;
     box()->OnContinueClick.subscribe([&] { ++restarts; });
@@ -175,8 +186,55 @@ TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
     EXPECT_EQ(tableClicks(), 1);
 }
 
+// The human's turn-over request hands the penalty cards over, and seat 1's last card with them:
+// seat 1 wins while the cards still fly.
+class GameOverTest : public PanelTest {
+protected:
+    GameOverTest() {
+        model::Table t = empty();
+        t.seats[0].own = {113};
+        t.seats[1].own = {104};
+        t.seats[2].own = {213};
+        t.seats[2].reserve = {210};
+        t.seats[3].own = {313};
+        t.seats[3].reserve = {310};
+        t.seats[4].own = {105, 109};  // the 5 fits seat 1
+        humansTurn(t);
+        tap(game->btnRotateDeck);
+    }
+    // The child of the canvas that holds the object, or the object itself.
+    GameObject* onCanvas(GameObject* o) {
+        while (o->parent() != game->canvas) o = o->parent();
+        return o;
+    }
+    void expectPanelAboveEveryCard(const char* when) {
+        int panel = box()->gameObject()->GetSiblingIndex();
+        for (int value : {104, 105, 109, 113, 210, 213, 310, 313})
+            EXPECT_LT(onCanvas(card(value)->gameObject())->GetSiblingIndex(), panel) << value << " " << when;
+    }
+};
+
+TEST_F(GameOverTest, NoHintSwingsOverTheResultPanel) {
+    ASSERT_EQ(table().phase, model::Phase::Over);
+    ASSERT_EQ(table().seats[1].wins, 1);
+    float most = 0;
+    for (int i = 0; i < 25 * 60; ++i) {
+        frames(1);
+        most = std::max(most, game->hand->GetComponent<Image>()->color.a);
+    }
+    EXPECT_EQ(most, 0);
+    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+}
+
+TEST_F(GameOverTest, TheResultPanelStaysAboveEveryCardInFlightAndLanded) {
+    ASSERT_EQ(table().phase, model::Phase::Over);
+    expectPanelAboveEveryCard("in flight");
+    engine.runFor(1);
+    expectPanelAboveEveryCard("landed");
+}
+
 TEST_F(TablePanelsTest, BackKeyOverTheResultPanelLeavesForTheMenu) {
-    box()->showRecordTable(game->players, 4);
+    game->showGameOver(4);
     frames(20);
     escape();
     EXPECT_TRUE(SceneFader::fading());

@@ -19,6 +19,7 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
         std::string error;
     } cases[] = {
         {"--at 5", "--at needs --screenshot PATH"},
+        {"--simulate 0", "--simulate must be at least 1"},
         {"--at -1", "--at must not be negative"},
         {"--screenshot x.png", "--screenshot needs --at S"},
         {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},
@@ -32,4 +33,16 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
     }
     fs::remove_all(dir);
+}
+
+TEST(ProgramOptions, ASimulationPrintsItsTraceAndItsReportOnStandardOutput) {
+    const fs::path prefs =
+        fs::temp_directory_path() / ("lomirka-simulate-" + std::to_string(::getpid()) + ".json");
+    std::string out =
+        lomirkaOutput("--simulate 3 --seed 2 --players 2 --deck 36 --trace-state --prefs " + prefs.string());
+    EXPECT_NE(out.find("STATE {\"event\":\"deal\""), std::string::npos);
+    EXPECT_NE(out.find("\nОтто: "), std::string::npos);
+    EXPECT_EQ(out.find("Марко: "), std::string::npos) << "seat 1 is out of a two-player game";
+    EXPECT_NE(out.find("\n3 games, "), std::string::npos);
+    fs::remove(prefs);
 }

@@ -216,8 +216,8 @@ TEST_F(ScreensTest, StoredChoicesOutOfRangeShowWhatTheTableDeals) {
     registerTableComponents();
     start("Lomirka");
     Game* game = FindObject("Game")->GetComponent<Game>();
-    ASSERT_TRUE(runUntil([&] { return !game->isDealing; }, 20));
-    EXPECT_EQ(game->deckCardsCount, 52);
+    ASSERT_TRUE(runUntil([&] { return game->table().phase != model::Phase::Dealing; }, 20));
+    EXPECT_EQ(game->table().deck, 52);
     int seats = 0;
     for (Player* p : game->players) seats += p->num > 0 && p->enabled;
     EXPECT_EQ(seats, 4);

@@ -11,10 +11,11 @@
 #include "platform/scene_loader.h"
 #include "support/engine_fixture.h"
 #include "table/game.h"
+#include "table/model/rules.h"
 #include "table/register.h"
 
-// The table scene loaded on the virtual clock. `clearTable()` takes every dealt card away before
-// the deal lands, so a test can lay out the piles it needs by hand.
+// The table scene loaded on the virtual clock. `lay()` puts a table laid out by hand on the screen
+// in place of the deal, and `startTurns()` lets the turn loop run on it.
 class TableTest : public EngineTest {
 protected:
     TableTest() { registerTableComponents(); }
@@ -28,55 +29,72 @@ protected:
     }
     // Runs until the last dealt card has landed.
     void untilDealt() {
-        for (int i = 0; i < 1000 && game->isDealing; ++i) frames(1);
-        ASSERT_FALSE(game->isDealing);
+        for (int i = 0; i < 1000 && table().phase == model::Phase::Dealing; ++i) frames(1);
+        ASSERT_NE(table().phase, model::Phase::Dealing);
     }
-    void clearTable() {
-        for (Card* c : game->allCards()) platform::Destroy(c->gameObject());
-        game->cards.clear();
-        for (Player* p : game->players) {
-            p->cards.clear();
-            p->cards1.clear();
-        }
-        game->isDealing = false;
-        game->isLocked = false;
+    // A table with its deck size and wins, and no card anywhere, without a turn step under way.
+    model::Table empty() {
+        model::Table t;
+        t.deck = table().deck;
+        for (int k = 0; k < model::kSeatCount; ++k) t.seats[k].wins = table().seats[k].wins;
+        t.phase = model::Phase::NextTurn;
+        return t;
+    }
+    void lay(const model::Table& t) {
+        game->show(t);
         frames(1);
     }
-    // Runs `seconds` and returns the most turn steps under way at once meanwhile.
-    int mostStepsDuring(double seconds) {
-        int most = 0;
+    void clearTable() { lay(empty()); }
+    // The turn loop starts on the table laid out: a step for the seat `increment` on.
+    void startTurns(int increment, float delay = 1.5f) { game->startTurns(increment, delay); }
+    // The laid-out table's human turn, prepared: the turn loop has shown seat 4 to him.
+    void humansTurn(model::Table t) {
+        t.active = 4;
+        lay(t);
+        startTurns(0, 0);
+        engine.runFor(0.35);
+        ASSERT_EQ(table().phase, model::Phase::HumanPlays);
+    }
+    // Runs `seconds` and returns the game-clock times at which turn steps began meanwhile.
+    std::vector<double> stepStartsDuring(double seconds) {
+        std::vector<double> starts;
         double end = engine.clock.time() + seconds;
+        int seen = stepsBegun();
         while (engine.clock.time() < end) {
             frames(1);
-            most = std::max(most, game->runningSteps);
+            for (int now = stepsBegun(); seen < now; ++seen) starts.push_back(engine.gameClock.time());
         }
-        return most;
+        return starts;
     }
+    int stepsBegun() {
+        int n = 0;
+        for (const auto& line : logged.lines()) n += line.rfind("goNextPlayer", 0) == 0;
+        return n;
+    }
+    // No two turn steps began within the usual wait of one another (seats are all present).
+    static void expectOneChain(const std::vector<double>& starts) {
+        for (size_t i = 1; i < starts.size(); ++i)
+            EXPECT_GE(starts[i] - starts[i - 1], 1.5 - 1e-6) << "two turn steps under way at " << starts[i];
+    }
+
+    const model::Table& table() { return game->table(); }
     Player* seat(int k) { return game->players[k]; }
-    CardList& stock() { return game->cards; }
-
-    // A face-up card on top of a seat's own pile, lying at its anchor.
-    Card* own(int k, int value) {
-        Card* c = make(value, true);
-        Player* p = seat(k);
-        p->cards.insert(p->cards.begin(), c);
-        c->cards = &p->cards;
-        c->owner = p;
-        c->gameObject()->SetParent(p->gameObject(), true);
-        c->gameObject()->setPosition(p->getDeck()->position());
-        return c;
+    Card* card(int value) { return game->cardObject(value); }
+    // The cards bearing the draggable marker, in pile order.
+    std::vector<int> marked() {
+        std::vector<int> v;
+        auto add = [&](const std::vector<int>& pile) {
+            for (int value : pile)
+                if (card(value)->gameObject()->tag == Game::DRAGGED_TAG) v.push_back(value);
+        };
+        add(table().stock);
+        for (const model::Seat& s : table().seats) {
+            add(s.own);
+            add(s.reserve);
+        }
+        return v;
     }
-    // A face-down card on top of the stock or of a seat's reserve pile.
-    Card* onStock(int value) { return onList(stock(), value, game->superDeck); }
-    Card* reserve(int k, int value) { return onList(seat(k)->cards1, value, seat(k)->getDeck1()); }
-
-    Card* onList(CardList& list, int value, platform::GameObject* at) {
-        Card* c = make(value, false);
-        list.push_back(c);
-        c->cards = &list;
-        c->gameObject()->setPosition(at->position());
-        return c;
-    }
+    // A card object of no pile, face up or down, on the canvas.
     Card* make(int value, bool faceUp) {
         auto* o = platform::Instantiate(game->cardTemplate);
         o->SetParent(game->canvas, true);
@@ -85,38 +103,25 @@ protected:
         if (faceUp) c->Flip(false);
         return c;
     }
-    // The turn passes to `k` with the table ready for it (no step under way).
-    void turnOf(int k) {
-        game->activePlayer = k;
-        game->isLocked = false;
-    }
-
-    static std::vector<int> values(const CardList& list) {
-        std::vector<int> v;
-        for (const Card* c : list) v.push_back(c->cardValue);
-        return v;
-    }
     int cardObjects() {
         int n = 0;
         engine.world.forEach([&](platform::GameObject* o) { n += o->GetComponent<Card>() != nullptr; }, true);
         return n;
     }
-    // Every card lies in exactly one list, which its fields name, and every card object is in one.
+    // Every card lies in exactly one pile and has exactly one card object, which shows the card.
     void expectConserved(int expected) {
-        std::set<const Card*> seen;
-        auto check = [&](const CardList& list, const Player* owner) {
-            for (const Card* c : list) {
-                EXPECT_TRUE(seen.insert(c).second) << "card " << c->cardValue << " lies in two lists";
-                EXPECT_EQ(c->cards, &list) << "card " << c->cardValue;
-                EXPECT_EQ(c->owner, owner) << "card " << c->cardValue;
-            }
-        };
-        check(stock(), nullptr);
-        for (Player* p : game->players) {
-            check(p->cards, p);
-            check(p->cards1, nullptr);
+        std::vector<int> all = table().stock;
+        for (const model::Seat& s : table().seats) {
+            all.insert(all.end(), s.own.begin(), s.own.end());
+            all.insert(all.end(), s.reserve.begin(), s.reserve.end());
         }
-        EXPECT_EQ(static_cast<int>(seen.size()), expected);
+        std::set<int> unique(all.begin(), all.end());
+        EXPECT_EQ(unique.size(), all.size()) << "a card lies in two piles";
+        EXPECT_EQ(static_cast<int>(all.size()), expected);
+        for (int value : all) {
+            ASSERT_NE(card(value), nullptr) << value;
+            EXPECT_EQ(card(value)->cardValue, value);
+        }
         EXPECT_EQ(cardObjects(), expected);
     }
 
@@ -132,8 +137,25 @@ protected:
         engine.input.queueMouseButton(0, false, at);
         frames(2);
     }
-    static platform::Vec2 where(const Card* c) { return c->gameObject()->position().xy(); }
+    void tap(platform::GameObject* control) {
+        press(control->position().xy());
+        release(control->position().xy());
+    }
+    // Press on a card, drag it over a seat's anchor, release there.
+    void playCard(int value, int toSeat) {
+        press(where(value));
+        drag(anchor(toSeat));
+        release(anchor(toSeat));
+    }
+    platform::Vec2 where(int value) { return card(value)->gameObject()->position().xy(); }
     platform::Vec2 anchor(int k) { return seat(k)->getDeck()->position().xy(); }
+
+    // The highest place on the canvas below the panels that stay on top of the table.
+    int belowPanels() {
+        int place = game->canvas->childCount() - 1;
+        for (int i = 0; i < game->canvas->childCount(); ++i) place -= game->canvas->child(i)->alwaysOnTop;
+        return place;
+    }
 
     // Sounds asked of the audio manager by name.
     int sounds(const std::string& name) const { return logged.count("call PlaySound _name:" + name); }

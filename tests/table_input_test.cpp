@@ -8,23 +8,13 @@ using namespace platform;
 // hold one card, the stock two.
 class InputTest : public TableTest {
 protected:
-    InputTest() {
-        load();
-        clearTable();
-    }
+    InputTest() { load(); }
     void layOut(std::vector<int> tops, std::vector<int> human, std::vector<int> stockCards) {
-        for (int k = 0; k <= 3; ++k) own(k, tops[k]);
-        for (int v : human) own(4, v);
-        for (int v : stockCards) onStock(v);
-        turnOf(4);
-        game->prepareCardsToHumanPlayer();
-        frames(1);
-    }
-    // Press on a card, drag it over a seat's anchor, release there.
-    void playCard(Card* card, int toSeat) {
-        press(where(card));
-        drag(anchor(toSeat));
-        release(anchor(toSeat));
+        model::Table t = empty();
+        for (int k = 0; k <= 3; ++k) t.seats[k].own = {tops[k]};
+        t.seats[4].own = human;
+        t.stock = stockCards;
+        humansTurn(t);
     }
     Color plate(int k) { return seat(k)->goNameBg->GetComponent<Image>()->color; }
     bool selected(int k) { return plate(k) == Color{1, 0, 0, 1}; }
@@ -32,18 +22,18 @@ protected:
     bool stepStarted(int increment) {
         return logged.contains("goNextPlayer increment:" + std::to_string(increment) + " activePlayer:4");
     }
-    Card* humanTop() { return seat(4)->getDeckTopCard(); }
+    int humanTop() { return table().seats[4].top(); }
 };
 
 TEST_F(InputTest, PickingUpLiftsTheMarkedCardFaceUpAndStopsTheHint) {
-    layOut({113, 113, 113, 113}, {105}, {102, 110});
-    Card* drawn = stock().back();
+    layOut({113, 213, 313, 413}, {105}, {102, 110});
+    Card* drawn = card(110);
     Card* cover = make(309, true);  // an unmarked card lying on top of the marked one
     cover->gameObject()->setPosition(game->superDeck->position());
     ASSERT_TRUE(engine.routines.isRunning(game->helpRoutine));
-    press(where(drawn));
+    press(where(110));
     EXPECT_EQ(game->obj.get(), drawn->gameObject());
-    EXPECT_EQ(game->selectedCard.get(), drawn);
+    EXPECT_EQ(game->heldCard(), drawn);
     EXPECT_TRUE(drawn->isOpened);
     EXPECT_EQ(drawn->gameObject()->parent(), game->canvas);
     EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
@@ -56,10 +46,10 @@ TEST_F(InputTest, PickingUpLiftsTheMarkedCardFaceUpAndStopsTheHint) {
 }
 
 TEST_F(InputTest, PressOnACardWhoseFlipRunsLeavesItEnlargedButNotHeld) {
-    layOut({113, 113, 113, 113}, {105}, {102, 110});
-    Card* drawn = stock().back();
+    layOut({113, 213, 313, 413}, {105}, {102, 110});
+    Card* drawn = card(110);
     drawn->Flip(true);
-    press(where(drawn));
+    press(where(110));
     EXPECT_FALSE(game->obj);
     EXPECT_FALSE(game->selectedCard);
     EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
@@ -70,138 +60,163 @@ TEST_F(InputTest, PressOnACardWhoseFlipRunsLeavesItEnlargedButNotHeld) {
 }
 
 TEST_F(InputTest, PressWhereNoCardIsMarkedPicksNothingAndTapsOnTheFeltAreLogged) {
-    layOut({113, 113, 113, 113}, {105}, {102, 110});
+    layOut({113, 213, 313, 413}, {105}, {102, 110});
     press(anchor(2));
     EXPECT_FALSE(game->obj);
     drag(anchor(1));
     release(anchor(1));
-    EXPECT_EQ(values(seat(2)->cards), std::vector<int>{113});
+    EXPECT_EQ(table().seats[2].own, std::vector<int>{313});
     press({900, 300});
     release({900, 300});
     EXPECT_TRUE(logged.contains("Clicked Game"));
 }
 
 TEST_F(InputTest, DraggedCardStopsAtTheCanvasBorderWhileTheHighlightFollowsThePointer) {
-    layOut({113, 104, 113, 113}, {105}, {102, 110});
-    Card* top = humanTop();
-    press(where(top));
+    layOut({113, 104, 313, 413}, {105}, {102, 110});
+    press(where(105));
     drag({700, 700});
-    EXPECT_NEAR(where(top).x, 700, 1e-3);
+    EXPECT_NEAR(where(105).x, 700, 1e-3);
     drag({1070, 700});
-    EXPECT_NEAR(where(top).x, 700, 1e-3);
-    EXPECT_NEAR(where(top).y, 700, 1e-3);
+    EXPECT_NEAR(where(105).x, 700, 1e-3);
+    EXPECT_NEAR(where(105).y, 700, 1e-3);
     EXPECT_TRUE(selected(4));
     drag(anchor(1));
-    EXPECT_NEAR(where(top).x, anchor(1).x, 1e-3);
+    EXPECT_NEAR(where(105).x, anchor(1).x, 1e-3);
     EXPECT_TRUE(selected(1));
     EXPECT_FALSE(selected(4));
     drag(anchor(2));  // seat 2 refuses a 5: the human's own seat is the target again
     EXPECT_TRUE(selected(4));
     EXPECT_EQ(plate(1), seat(1)->oldTitleBgColor);
-    EXPECT_EQ(game->selectedToDropPlayer, seat(4));
+    EXPECT_EQ(game->dropTarget(), seat(4));
 }
 
 TEST_F(InputTest, PlacementTableOfTheHumansMoves) {
     struct Case {
         const char* what;
-        std::vector<int> tops;   // centre and seats 1 to 3
-        std::vector<int> human;  // own pile, bottom first
-        bool drawn;              // the stock's top card (a 10) is played, else the own top card
+        std::vector<int> tops;  // centre and seats 1 to 3
+        bool drawn;             // the stock's top card (a 10) is played, else the own top card (a 5)
         int to;
         bool penalised;
         int increment;  // -1: the human plays on without a new step
         int endsWith;   // the seat whose own pile holds the card in the end
     } cases[] = {
-        {"own top card to another seat", {113, 104, 113, 113}, {105}, false, 1, false, -1, 1},
-        {"drawn card to another seat", {113, 109, 113, 113}, {105}, true, 1, false, -1, 1},
+        {"own top card to another seat", {113, 104, 313, 413}, false, 1, false, -1, 1},
+        {"drawn card to another seat", {113, 109, 313, 413}, true, 1, false, -1, 1},
         // The penalty follows the placement, so seat 1 hands the placed card straight back.
-        {"drawn card to another seat, own top fitted", {113, 109, 104, 113}, {105}, true, 1, true, -1, 4},
-        {"drawn card kept, it fitted", {113, 109, 113, 113}, {105}, true, 4, true, 1, 4},
-        {"drawn card kept, the card under it fitted", {113, 113, 104, 113}, {105}, true, 4, true, 1, 4},
-        {"drawn card kept, nothing fitted", {113, 113, 113, 113}, {105}, true, 4, false, 1, 4},
-        {"own top card put back", {113, 104, 113, 113}, {105}, false, 4, false, 0, 4},
+        {"drawn card to another seat, own top fitted", {113, 109, 104, 413}, true, 1, true, -1, 4},
+        {"drawn card kept, it fitted", {113, 109, 313, 413}, true, 4, true, 1, 4},
+        {"drawn card kept, the card under it fitted", {113, 213, 104, 413}, true, 4, true, 1, 4},
+        {"drawn card kept, nothing fitted", {113, 213, 313, 413}, true, 4, false, 1, 4},
+        {"own top card put back", {113, 104, 313, 413}, false, 4, false, 0, 4},
     };
     for (const Case& c : cases) {
-        clearTable();
+        layOut(c.tops, {105}, {102, 110});
         logged.clear();
-        layOut(c.tops, c.human, {102, 110});
-        Card* card = c.drawn ? stock().back() : humanTop();
-        playCard(card, c.to);
-        EXPECT_EQ(card->owner, seat(c.endsWith)) << c.what;
-        bool playsOn = c.increment != 1 && card == humanTop();
-        EXPECT_EQ(card->gameObject()->tag, playsOn ? "DRAGGED" : "Untagged") << c.what;
+        int value = c.drawn ? 110 : 105;
+        Card* played = card(value);
+        playCard(value, c.to);
+        const auto& own = table().seats[c.endsWith].own;
+        EXPECT_NE(std::find(own.begin(), own.end(), value), own.end()) << c.what;
+        bool playsOn = c.increment < 0 && value == humanTop();
+        EXPECT_EQ(played->gameObject()->tag, playsOn ? "DRAGGED" : "Untagged") << c.what;
         EXPECT_EQ(penalties(), c.penalised ? 1 : 0) << c.what;
         EXPECT_EQ(stepStarted(0), c.increment == 0) << c.what;
         EXPECT_EQ(stepStarted(1), c.increment == 1) << c.what;
         EXPECT_FALSE(game->obj) << c.what;
-        EXPECT_EQ(game->selectedCard.get(), card) << c.what;
+        EXPECT_EQ(game->selectedCard.get(), played) << c.what;
         EXPECT_FALSE(selected(c.to)) << c.what;
         if (c.increment < 0 && humanTop()) {
-            EXPECT_EQ(humanTop()->gameObject()->tag, "DRAGGED") << c.what;
+            EXPECT_EQ(card(humanTop())->gameObject()->tag, "DRAGGED") << c.what;
         }
         engine.runFor(0.35);
-        EXPECT_EQ(card->gameObject()->localScale.x, 1) << c.what;
+        EXPECT_EQ(played->gameObject()->localScale.x, 1) << c.what;
+        engine.runFor(0.2);
+        EXPECT_EQ(where(value), anchor(c.endsWith)) << c.what;
         expectConserved(7);
     }
 }
 
 TEST_F(InputTest, KeepingADrawnCardOfTheSameRankNamesTheAcceptingSeatTwice) {
-    layOut({113, 104, 113, 113}, {105}, {205});
-    playCard(stock().back(), 4);
+    layOut({113, 104, 313, 413}, {105}, {205});
+    playCard(205, 4);
     auto* text = game->msgBox->Find("message")->GetComponent<Text>();
     EXPECT_EQ(text->text,
               "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>Марко</color>");
 }
 
 TEST_F(InputTest, PuttingTheTopCardBackStartsTheSameTurnAgainAfterItsWaits) {
-    layOut({113, 113, 113, 113}, {105}, {102, 110});
-    playCard(humanTop(), 4);
-    EXPECT_TRUE(game->isLocked);
+    layOut({113, 213, 313, 413}, {105}, {102, 110});
+    playCard(105, 4);
+    EXPECT_EQ(table().phase, model::Phase::Waiting);
     engine.runFor(1.55);
-    EXPECT_FALSE(game->isLocked);
+    EXPECT_EQ(table().phase, model::Phase::Showing);
     EXPECT_EQ(game->curPlayerName->text, "Ваш ход!");
     engine.runFor(0.35);
-    EXPECT_EQ(game->runningSteps, 0);
-    EXPECT_EQ(humanTop()->gameObject()->tag, "DRAGGED");
+    EXPECT_TRUE(game->humanMayAct());
+    EXPECT_EQ(card(105)->gameObject()->tag, "DRAGGED");
 }
 
 TEST_F(InputTest, TapDuringAComputersTurnChangesNothing) {
-    layOut({113, 104, 113, 113}, {105}, {102, 110});
-    game->activePlayer = 2;
-    Card* top = humanTop();
-    press(where(top));
+    model::Table t = empty();
+    t.seats[0].own = {113};
+    t.seats[1].own = {104};
+    t.seats[2].own = {313};
+    t.seats[3].own = {413};
+    t.seats[4].own = {105};
+    t.stock = {102, 110};
+    t.active = 1;
+    lay(t);
+    game->prepareCardsToHumanPlayer();  // markers left from the human's last turn
+    startTurns(1);                      // seat 2's turn
+    press(where(105));
     drag(anchor(1));
     release(anchor(1));
     EXPECT_FALSE(game->obj);
-    EXPECT_EQ(top->owner, seat(4));
-    EXPECT_EQ(where(top), anchor(4));
-    game->activePlayer = 4;
-    frames(2);
+    EXPECT_EQ(table().seats[4].own, std::vector<int>{105});
+    EXPECT_EQ(where(105), anchor(4));
+    engine.runFor(6.5);  // nor does it act once the human's turn comes
+    ASSERT_TRUE(game->humanMayAct());
     EXPECT_FALSE(game->obj);
-    EXPECT_EQ(top->owner, seat(4));
 }
 
 TEST_F(InputTest, FirstTouchDrivesTheDragLikeTheMouse) {
-    layOut({113, 104, 113, 113}, {105}, {102, 110});
-    Card* top = humanTop();
-    engine.input.queueTouch(0, TouchPhase::Began, where(top));
+    layOut({113, 104, 313, 413}, {105}, {102, 110});
+    engine.input.queueTouch(0, TouchPhase::Began, where(105));
     frames(2);
     engine.input.queueTouch(0, TouchPhase::Moved, anchor(1));
     frames(2);
     engine.input.queueTouch(0, TouchPhase::Ended, anchor(1));
     frames(2);
-    EXPECT_EQ(top->owner, seat(1));
+    EXPECT_EQ(table().seats[1].top(), 105);
 }
 
 TEST_F(InputTest, TurnOverControlShowsOnlyWhenTheHumanCanUseIt) {
-    layOut({113, 113, 113, 113}, {105}, {});
-    frames(1);
+    layOut({113, 213, 313, 413}, {105}, {});
     ASSERT_TRUE(game->btnRotateDeck->activeSelf());
-    press(game->btnRotateDeck->position().xy());
-    release(game->btnRotateDeck->position().xy());
+    tap(game->btnRotateDeck);
     EXPECT_TRUE(logged.contains("onRotatePlayerDeck"));
-    EXPECT_EQ(values(seat(4)->cards1), std::vector<int>{105});
+    EXPECT_EQ(table().seats[4].reserve, std::vector<int>{105});
     EXPECT_FALSE(game->btnRotateDeck->activeSelf());
-    EXPECT_EQ(stock().size(), 0u);
-    EXPECT_EQ(seat(4)->cards1.back()->gameObject()->tag, "DRAGGED");
+    EXPECT_TRUE(table().stock.empty());
+    EXPECT_EQ(card(105)->gameObject()->tag, "DRAGGED");
+    game->onMenuClick();
+    frames(1);
+    EXPECT_FALSE(game->btnRotateDeck->activeSelf());
+}
+
+TEST_F(InputTest, APlayRightAfterPuttingTheTopBackWaitsForHisTurnAndStartsNoSecondChain) {
+    layOut({113, 213, 313, 413}, {105}, {102, 110});
+    playCard(105, 4);  // put back: a new turn step for the same seat
+    engine.runFor(1.55);
+    ASSERT_EQ(game->curPlayerName->text, "Ваш ход!");  // shown, 0.3 s before his cards are prepared
+    playCard(110, 4);
+    EXPECT_EQ(table().stock.back(), 110) << "kept before his turn";
+    EXPECT_EQ(table().active, 4);
+    engine.runFor(0.3);
+    ASSERT_TRUE(game->humanMayAct());
+    playCard(110, 4);
+    EXPECT_EQ(table().seats[4].top(), 110);
+    EXPECT_EQ(table().active, 1);
+    expectOneChain(stepStartsDuring(15));
+    expectConserved(7);
 }

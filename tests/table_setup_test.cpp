@@ -5,10 +5,10 @@
 #include "ads/register.h"
 #include "platform/random.h"
 #include "screens/win_box.h"
-#include "table/rules.h"
 #include "table_fixture.h"
 
 using namespace platform;
+using model::Phase;
 
 using SetupTest = TableTest;
 
@@ -16,36 +16,34 @@ TEST_F(SetupTest, DealHoldsTheWholeDeckAndLeavesOneCardFaceUpInTheCentre) {
     for (int deck : {36, 52}) {
         load(deck);
         EXPECT_EQ(sounds("sfx_card_move"), deck);
-        EXPECT_TRUE(game->isLocked);
+        EXPECT_EQ(table().phase, Phase::Dealing);
         untilDealt();
-        std::vector<int> all;
-        for (Card* c : game->allCards()) all.push_back(c->cardValue);
+        std::vector<int> all = table().stock;
+        all.push_back(table().seats[0].top());
         std::sort(all.begin(), all.end());
-        EXPECT_EQ(all, rules::deckValues(deck));
-        ASSERT_EQ(seat(0)->cards.size(), 1u);
-        EXPECT_TRUE(seat(0)->cards[0]->isOpened);
-        ASSERT_EQ(static_cast<int>(stock().size()), deck - 1);
-        for (size_t i = 0; i < stock().size(); ++i)
-            EXPECT_EQ(stock()[i]->gameObject()->activeSelf(), i + 3 >= stock().size()) << i;
+        EXPECT_EQ(all, model::deckValues(deck));
+        ASSERT_EQ(table().seats[0].own.size(), 1u);
+        EXPECT_TRUE(card(table().seats[0].top())->isOpened);
+        ASSERT_EQ(static_cast<int>(table().stock.size()), deck - 1);
+        for (size_t i = 0; i < table().stock.size(); ++i)
+            EXPECT_EQ(card(table().stock[i])->gameObject()->activeSelf(), i + 3 >= table().stock.size()) << i;
         expectConserved(deck);
         logged.clear();
     }
-    EXPECT_EQ(rules::deckValues(36).front(), 106);
-    EXPECT_EQ(rules::deckValues(36).back(), 414);
-    EXPECT_EQ(rules::deckValues(52).front(), 102);
 }
 
 TEST_F(SetupTest, WithTwoPlayersTheFirstTurnNeverGoesToAHiddenSeat) {
     for (uint64_t seed = 1; seed <= 12; ++seed) {
         Random::seed(seed);
         load(52, 2);
-        int drawn = game->activePlayer;
+        int drawn = table().active;
         untilDealt();
         EXPECT_FALSE(seat(1)->enabled);
         EXPECT_FALSE(seat(2)->enabled);
-        EXPECT_GE(game->activePlayer, 3) << "seed " << seed;
+        EXPECT_FALSE(table().seats[1].present);
+        EXPECT_GE(table().active, 3) << "seed " << seed;
         if (drawn >= 3) {
-            EXPECT_EQ(game->activePlayer, drawn);
+            EXPECT_EQ(table().active, drawn);
         }
     }
 }
@@ -54,59 +52,58 @@ TEST_F(SetupTest, StoredChoicesOutsideTheMenuValuesDealFiftyTwoCardsToFourSeats)
     for (auto [deck, players] : std::vector<std::pair<int, int>>{{0, 0}, {37, 9}, {100, 1}}) {
         load(deck, players);
         untilDealt();
-        EXPECT_EQ(game->deckCardsCount, 52);
+        EXPECT_EQ(table().deck, 52);
         for (int k = 1; k <= 4; ++k) EXPECT_TRUE(seat(k)->enabled);
         expectConserved(52);
     }
 }
 
-TEST_F(SetupTest, ContinuingDuringTheDealLeavesTheFirstStepToTheDealsEnd) {
+TEST_F(SetupTest, APauseDuringTheDealFreezesEveryCardAndStartsNoStep) {
     load();
     engine.runFor(0.5);
     game->onMenuClick();
-    game->onContinue();
-    EXPECT_TRUE(game->isLocked);
-    EXPECT_EQ(game->runningSteps, 0);
-    untilDealt();
-    EXPECT_LE(mostStepsDuring(20), 1);
+    std::vector<Vec3> at;
+    for (int value : table().stock) at.push_back(card(value)->gameObject()->position());
+    engine.runFor(10);
+    EXPECT_EQ(table().phase, Phase::Dealing);
+    EXPECT_EQ(logged.indexOfPrefix("goNextPlayer"), -1);
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(card(table().stock[i])->gameObject()->position(), at[i]);
 }
 
-TEST_F(SetupTest, ADealLandingUnderThePausePanelMovesNothingUntilContinuing) {
+TEST_F(SetupTest, ContinuingDuringTheDealLetsItLandAndStartsOneChain) {
     load();
+    engine.runFor(0.5);
     game->onMenuClick();
-    untilDealt();
-    engine.runFor(10);
-    EXPECT_EQ(logged.indexOfPrefix("goNextPlayer"), -1);
-    EXPECT_TRUE(game->isLocked);
+    engine.runFor(3);
     game->onContinue();
-    EXPECT_EQ(game->runningSteps, 1);
+    EXPECT_EQ(table().phase, Phase::Dealing);
+    untilDealt();
+    EXPECT_EQ(logged.count("goNextPlayer increment:0 activePlayer:" + std::to_string(table().active)), 1);
+    expectOneChain(stepStartsDuring(20));
+    expectConserved(52);
 }
 
 TEST_F(SetupTest, RestartClearsTheTableDestroysItsCardsAndDealsAnew) {
     load();
     untilDealt();
-    EXPECT_TRUE(logged.contains("onRestartGame") == false);
     game->onRestartGame();
     EXPECT_TRUE(logged.contains("onRestartGame"));
-    EXPECT_FALSE(game->isDealing);  // ignored outside the game-over state
-    // Cards still flying when the table restarts: the stock has just gone to seat 1, a penalty to seat 4.
-    while (!stock().empty()) {
-        Card* c = stock().back();
-        game->removeCardFromDeck(c);
-        seat(1)->takeCard(c);
-    }
-    game->activePlayer = 4;
-    game->sendCardsToDrowsel(seat(4));
-    seat(2)->Mark(MarkTypes::Active);
-    seat(4)->Mark(MarkTypes::Selected);
-    game->isGameOver = true;
-    game->winBox->show(true);
+    EXPECT_NE(table().phase, Phase::Dealing);  // ignored outside the game-over state
+    // The human places his last card and wins; the table restarts while the card still flies.
+    model::Table t = empty();
+    for (int k = 0; k <= 3; ++k) t.seats[k].own = {113 + 100 * k};
+    t.seats[4].own = {114};
+    humansTurn(t);
+    seat(2)->Mark(MarkTypes::Selected);
+    playCard(114, 2);
+    ASSERT_EQ(table().phase, Phase::Over);
+    ASSERT_TRUE(card(114)->isFlying());
     frames(3);
     game->onRestartGame();
-    EXPECT_FALSE(game->isGameOver);
-    EXPECT_TRUE(game->isDealing);
+    EXPECT_EQ(table().phase, Phase::Dealing);
+    EXPECT_EQ(table().seats[4].wins, 1);
     for (int k = 0; k <= 4; ++k) {
-        EXPECT_EQ(seat(k)->getPlayerCardsCount(), 0);
+        EXPECT_TRUE(table().seats[k].own.empty());
         EXPECT_EQ(seat(k)->goName->GetComponent<Text>()->color, seat(k)->oldTitleColor) << k;
         EXPECT_EQ(seat(k)->goNameBg->GetComponent<Image>()->color, seat(k)->oldTitleBgColor) << k;
     }
@@ -125,7 +122,12 @@ TEST_F(SetupTest, RestartAsksForTheRestartAdOnlyAfterAGameEnded) {
     untilDealt();
     game->onRestartGame();
     EXPECT_FALSE(logged.contains("call showInterstitialForScene: restart"));
-    game->isGameOver = true;
+    model::Table t = empty();
+    t.seats[0].own = {113};
+    t.active = 1;
+    lay(t);
+    startTurns(1);
+    ASSERT_EQ(table().phase, Phase::Over);
     logged.clear();
     game->onRestartGame();
     EXPECT_EQ(logged.indexOf("onRestartGame"), 0);

@@ -1,149 +1,170 @@
 #include <gtest/gtest.h>
 
+#include "config/settings.h"
+#include "platform/idle.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table_fixture.h"
 
 using namespace platform;
+using model::Phase;
 
 class TurnTest : public TableTest {
 protected:
-    TurnTest() {
-        load();
-        clearTable();
-    }
-    void step(int increment, float delay = 1.5f) {
-        game->StartCoroutine(game->goNextPlayer(increment, delay));
-    }
+    TurnTest() { load(); }
     const std::string& banner() { return game->curPlayerName->text; }
     float handAlpha() { return game->hand->GetComponent<Image>()->color.a; }
-    std::vector<int> marked() {
-        std::vector<int> v;
-        for (Card* c : game->allCards())
-            if (c->gameObject()->tag == Game::DRAGGED_TAG) v.push_back(c->cardValue);
-        return v;
-    }
 };
 
 TEST_F(TurnTest, TurnPassesOverHiddenSeatsInOneFrameAndWaitsOnlyForThePresentOne) {
-    for (int k : {1, 2}) seat(k)->enabled = false;
-    for (int k : {0, 3, 4}) own(k, 110 + k);
-    onStock(107);
-    turnOf(4);
-    step(1);
-    EXPECT_EQ(game->activePlayer, 3);
-    EXPECT_TRUE(game->isLocked);
-    EXPECT_TRUE(logged.contains("goNextPlayer increment:1 activePlayer:4"));
-    EXPECT_TRUE(logged.contains("goNextPlayer increment:1 activePlayer:1"));
-    EXPECT_TRUE(logged.contains("goNextPlayer increment:1 activePlayer:2"));
+    model::Table t = empty();
+    t.seats[1].present = t.seats[2].present = false;
+    for (int k : {0, 3, 4}) t.seats[k].own = {110 + k};
+    t.stock = {107};
+    t.active = 4;
+    lay(t);
+    startTurns(1);
+    EXPECT_EQ(table().active, 3);
+    EXPECT_EQ(table().phase, Phase::Waiting);
+    for (const char* line :
+         {"goNextPlayer increment:1 activePlayer:4", "goNextPlayer increment:1 activePlayer:1",
+          "goNextPlayer increment:1 activePlayer:2"})
+        EXPECT_TRUE(logged.contains(line)) << line;
     engine.runFor(1.45);
-    EXPECT_TRUE(game->isLocked);
+    EXPECT_EQ(table().phase, Phase::Waiting);
     engine.runFor(0.06);
-    EXPECT_FALSE(game->isLocked);
+    EXPECT_EQ(table().phase, Phase::Showing);
     EXPECT_EQ(banner(), "Ходит игрок Отто");
     EXPECT_EQ(game->lightning->position(), seat(3)->gameObject()->position());
     // Seat 3 draws the 7, which fits nowhere, keeps it, and the turn comes back to seat 4.
     engine.runFor(0.31 + 0.3 + 1.5 + 0.31);
-    ASSERT_NE(seat(3)->getDeckTopCard(), nullptr);
-    EXPECT_EQ(seat(3)->getDeckTopCard()->cardValue, 107);
-    EXPECT_EQ(game->activePlayer, 4);
+    EXPECT_EQ(table().seats[3].top(), 107);
+    EXPECT_EQ(table().active, 4);
     EXPECT_EQ(banner(), "Ваш ход!");
 }
 
 TEST_F(TurnTest, ComputerPlaysAgainWhileItCanOnePlacementEveryStep) {
-    for (int v : {108, 107, 106}) own(1, v);
-    own(2, 105);
-    own(0, 111);
-    own(3, 113);
-    own(4, 112);
-    onStock(102);
-    turnOf(1);
-    step(0);
+    model::Table t = empty();
+    t.seats[1].own = {106, 107, 108};
+    t.seats[2].own = {105};
+    t.seats[0].own = {111};
+    t.seats[3].own = {113};
+    t.seats[4].own = {112};
+    t.stock = {102};
+    t.active = 1;
+    lay(t);
+    startTurns(0);
     double t0 = engine.clock.time();
     for (int placed = 1; placed <= 3; ++placed) {
         engine.runFor(t0 + 1.8 * placed - 0.05 - engine.clock.time());
-        EXPECT_EQ(seat(2)->getDeckTopCard()->cardValue, 104 + placed) << placed;
+        EXPECT_EQ(table().seats[2].top(), 104 + placed) << placed;
         engine.runFor(0.1);
-        EXPECT_EQ(seat(2)->getDeckTopCard()->cardValue, 105 + placed) << placed;
-        EXPECT_EQ(game->activePlayer, 1);
+        EXPECT_EQ(table().seats[2].top(), 105 + placed) << placed;
+        EXPECT_EQ(table().active, 1);
     }
     // Then it draws: the card is shown face up for 0.3 s and, fitting nowhere, kept.
-    Card* drawn = stock().back();
+    Card* drawn = card(102);
     engine.runFor(1.75);
     EXPECT_TRUE(drawn->isOpened);
-    EXPECT_EQ(drawn->cards, &stock());
+    EXPECT_TRUE(drawn->gameObject()->activeSelf());
+    EXPECT_EQ(table().stock, std::vector<int>{102});
     engine.runFor(0.3);
-    EXPECT_EQ(seat(1)->getDeckTopCard(), drawn);
-    engine.runFor(1.85);
-    EXPECT_EQ(game->activePlayer, 2);
+    EXPECT_EQ(table().seats[1].top(), 102);
+    engine.runFor(0.55);
+    EXPECT_EQ(where(102), anchor(1));
+    engine.runFor(1.3);
+    EXPECT_EQ(table().active, 2);
     expectConserved(8);
 }
 
 TEST_F(TurnTest, ComputerWithNothingToDrawTurnsItsPileOverAndDrawsTheOldestCardASecondLater) {
-    own(1, 110);
-    own(1, 109);  // the top fits nowhere; 110 fits seat 2
-    own(2, 209);
-    own(0, 113);
-    own(3, 113);
-    own(4, 113);
-    turnOf(1);
-    step(0, 0);
+    model::Table t = empty();
+    t.seats[1].own = {109, 110};  // the top fits nowhere; the 10 fits seat 2
+    t.seats[2].own = {209};
+    t.seats[0].own = {113};
+    t.seats[3].own = {313};
+    t.seats[4].own = {413};
+    t.active = 1;
+    lay(t);
+    startTurns(0, 0);
     engine.runFor(0.35);
-    EXPECT_TRUE(seat(1)->cards.empty());
-    EXPECT_EQ(values(seat(1)->cards1), (std::vector<int>{109, 110}));
-    Card* oldest = seat(1)->cards1.back();
+    EXPECT_TRUE(table().seats[1].own.empty());
+    EXPECT_EQ(table().seats[1].reserve, (std::vector<int>{109, 110}));
+    EXPECT_TRUE(seat(1)->getDeck1()->activeSelf());
+    Card* oldest = card(110);
     engine.runFor(0.9);
     EXPECT_FALSE(oldest->isOpened);
     engine.runFor(0.1);
     EXPECT_TRUE(oldest->isOpened);
-    EXPECT_EQ(oldest->cards, &seat(1)->cards1);
+    EXPECT_EQ(table().seats[1].reserve.back(), 110);
     engine.runFor(0.3);
-    EXPECT_EQ(seat(2)->getDeckTopCard(), oldest);
+    EXPECT_EQ(table().seats[2].top(), 110);
     expectConserved(6);
 }
 
 TEST_F(TurnTest, GameEndIsFoundOnceWithTheLowestEmptySeatWinning) {
-    for (int k : {0, 1, 4}) own(k, 110 + k);
-    turnOf(1);
+    model::Table t = empty();
+    for (int k : {0, 1, 4}) t.seats[k].own = {110 + k};
+    t.active = 1;
+    lay(t);
     seat(1)->Mark(MarkTypes::Active);
-    step(1);
-    EXPECT_TRUE(game->isGameOver);
-    EXPECT_TRUE(game->isLocked);
-    EXPECT_EQ(game->activePlayer, 1);
+    startTurns(1);
+    EXPECT_EQ(table().phase, Phase::Over);
+    EXPECT_EQ(table().active, 1);
     EXPECT_EQ(logged.count("Win palyer Бруно"), 1);
-    EXPECT_EQ(seat(2)->wins, 1);
+    EXPECT_EQ(table().seats[2].wins, 1);
     EXPECT_EQ(sounds("sfx_fail"), 1);
-    EXPECT_TRUE(game->checkGameOver());
-    step(1);
     engine.runFor(5);
-    EXPECT_EQ(seat(2)->wins, 1);
+    EXPECT_EQ(table().seats[2].wins, 1);
     EXPECT_EQ(sounds("sfx_fail"), 1);
     EXPECT_EQ(game->winBox->title->text, "Победил игрок Бруно");
     EXPECT_EQ(seat(1)->goName->GetComponent<Text>()->color, (Color{1, 235 / 255.0f, 4 / 255.0f, 1}));
 }
 
-TEST_F(TurnTest, NoWinnerWhileTheStockHoldsCards) {
-    onStock(102);
-    EXPECT_FALSE(game->checkGameOver());
-    stock().clear();
-    for (int k = 0; k <= 4; ++k) own(k, 102 + k);
-    EXPECT_FALSE(game->checkGameOver());
-    seat(4)->cards.clear();
-    EXPECT_TRUE(game->checkGameOver());
+TEST_F(TurnTest, AGameTheHumanWinsSaysSoAndPlaysTheWinningSound) {
+    model::Table t = empty();
+    for (int k = 0; k <= 3; ++k) t.seats[k].own = {102 + k};
+    t.active = 3;
+    lay(t);
+    startTurns(0);
+    EXPECT_EQ(table().phase, Phase::Over);
     EXPECT_EQ(sounds("sfx_win"), 1);
     EXPECT_EQ(game->winBox->title->text, "Вы выиграли");
+}
+
+TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
+    model::Table t = empty();
+    t.seats[1].own = {106, 107};
+    t.seats[2].own = {105};
+    t.seats[0].own = {111};
+    t.seats[3].own = {113};
+    t.seats[4].own = {112};
+    t.active = 1;
+    lay(t);
+    Settings::storeAnimationSpeed(Settings::kFastSpeed);  // as the settings screen does while playing
+    startTurns(0);
+    engine.runFor(0.85);  // the step's 1.8 s at twice the pace
+    EXPECT_EQ(table().seats[2].top(), 105);
+    engine.runFor(0.1);
+    EXPECT_EQ(table().seats[2].top(), 106);
+    engine.runFor(0.25);  // and the flight's 0.5 s
+    EXPECT_EQ(where(106), anchor(2));
+    EXPECT_EQ(engine.clock.speed, 1);
+
+    load();  // a table opened later takes the stored pace: the deal lands in half its 3.1 s
+    double start = engine.clock.time();
+    untilDealt();
+    EXPECT_NEAR(engine.clock.time() - start, 1.55, 0.05);
 }
 
 class HumanTurnTest : public TurnTest {
 protected:
     HumanTurnTest() {
-        for (int k = 0; k <= 3; ++k) own(k, 113);
-        own(4, 105);
-        onStock(102);
-        onStock(103);
-        turnOf(4);
-        step(0);
-        engine.runFor(1.81);
+        model::Table t = empty();
+        for (int k = 0; k <= 3; ++k) t.seats[k].own = {113 + 100 * k};
+        t.seats[4].own = {105};
+        t.stock = {102, 103};
+        humansTurn(t);
     }
 };
 
@@ -156,95 +177,127 @@ TEST_F(HumanTurnTest, PreparationMarksTheOwnTopAndStockTopAndArmsOneHintTimer) {
     EXPECT_EQ(engine.routines.count(), routines);
     engine.runFor(10.05);
     EXPECT_GT(handAlpha(), 0);
-    EXPECT_EQ(game->hand->GetSiblingIndex(), game->canvas->childCount() - 1);
+    EXPECT_EQ(game->hand->GetSiblingIndex(), belowPanels());
     engine.runFor(2);
     EXPECT_EQ(handAlpha(), 0);
     EXPECT_EQ(game->hand->position(), game->superDeck->position());
 }
 
-TEST_F(HumanTurnTest, HintKeepsCyclingThroughAPauseWithoutShowing) {
+TEST_F(HumanTurnTest, WhileTheHumanThinksTheTableNeedsNoFrameUntilTheHint) {
+    engine.runFor(1);
+    EXPECT_FALSE(frameNeededNow(engine));
+    double hintDue = engine.routines.nextWakeTime() - engine.clock.time();
+    EXPECT_GT(hintDue, 8.5);
+    EXPECT_LT(hintDue, 9.5);
+}
+
+TEST_F(HumanTurnTest, HintKeepsItsRhythmThroughAPauseWithoutShowing) {
     game->onMenuClick();
     engine.runFor(10.2);
     EXPECT_EQ(handAlpha(), 0);
-    game->isPaused = false;  // the timer alone, without the continue step
-    engine.runFor(10);
+    game->onContinue();
+    engine.runFor(9);
+    EXPECT_EQ(handAlpha(), 0);
+    engine.runFor(1);
     EXPECT_GT(handAlpha(), 0);
 }
 
 TEST_F(HumanTurnTest, HintSwingsOverTheReserveAnchorOnceTheStockIsEmpty) {
-    stock().clear();
-    reserve(4, 109);
-    game->prepareCardsToHumanPlayer();
+    model::Table t = table();
+    t.stock.clear();
+    t.seats[4].reserve = {109};
+    humansTurn(t);
     EXPECT_TRUE(seat(4)->getDeck1()->activeSelf());
     EXPECT_EQ(marked(), (std::vector<int>{105, 109}));
     engine.runFor(12);
     EXPECT_EQ(game->hand->position(), seat(4)->getDeck1()->position());
 }
 
-TEST_F(HumanTurnTest, PreparationOnAComputersTurnMarksNothingAndStartsNoTimer) {
-    game->activePlayer = 2;
-    seat(4)->setDectTopCardUntagged();
-    stock().back()->setTagUntagged();
-    size_t routines = engine.routines.count();
-    game->StopCoroutine(game->helpRoutine);
-    game->prepareCardsToHumanPlayer();
-    EXPECT_TRUE(marked().empty());
-    EXPECT_EQ(engine.routines.count(), routines - 1);
+TEST_F(HumanTurnTest, KeepingADrawnCardEndsTheHintAndPreparesNothingForTheNextSeat) {
+    model::Table t = table();
+    t.stock.clear();
+    t.seats[4].reserve = {109};
+    humansTurn(t);
+    playCard(109, 4);
+    EXPECT_EQ(table().active, 1);
+    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+    EXPECT_FALSE(seat(1)->getDeck1()->activeSelf()) << "the next seat's reserve anchor stays hidden";
+    EXPECT_FALSE(seat(4)->getDeck1()->activeSelf());
 }
 
 TEST_F(HumanTurnTest, PenaltyCardsCoveringTheMarkedTopTakeItsMarkerAway) {
-    game->sendCardsToDrowsel(seat(4));
-    game->prepareCardsToHumanPlayer();
-    EXPECT_EQ(marked(), (std::vector<int>{103, 113}));
+    model::Table t = table();
+    t.seats[1].own = {109};
+    t.seats[2].own = {104};  // the human's 5 fits here
+    t.stock = {102, 110};
+    humansTurn(t);
+    playCard(110, 1);  // the drawn 10 placed elsewhere: punished, and he plays on
+    EXPECT_EQ(sounds("snd_running_out"), 1);
+    EXPECT_EQ(table().seats[4].own, (std::vector<int>{413, 104, 110, 105}));
+    EXPECT_EQ(marked(), (std::vector<int>{102, 413}));
 }
 
-TEST_F(HumanTurnTest, ContinuingGivesTheHumanTheTurnAgainAtOnce) {
+TEST_F(HumanTurnTest, ContinuingGivesTheHumanHisTurnBackAsItWas) {
     game->onMenuClick();
-    EXPECT_TRUE(game->isLocked);
+    EXPECT_TRUE(game->paused());
+    EXPECT_FALSE(game->humanMayAct());
     engine.runFor(3);
+    int steps = stepsBegun();
     game->pauseBox->onContinueClick();
     EXPECT_TRUE(logged.contains("onContinue"));
-    EXPECT_TRUE(logged.contains("goNextPlayer increment:0 activePlayer:4"));
-    engine.runFor(0.05);
-    EXPECT_FALSE(game->isLocked);
+    EXPECT_EQ(stepsBegun(), steps) << "no new turn step";
+    EXPECT_TRUE(game->humanMayAct());
     EXPECT_EQ(banner(), "Ваш ход!");
+    EXPECT_EQ(marked(), (std::vector<int>{103, 105}));
+    engine.runFor(1);  // the rest of the continuing click is not his
+    playCard(103, 4);
+    EXPECT_EQ(table().seats[4].top(), 103);
 }
 
-TEST_F(TurnTest, PauseDuringAStepKeepsTheTableLockedAndContinuingStartsNoSecondChain) {
-    for (int k = 0; k <= 4; ++k) own(k, 113);
-    for (int v = 102; v < 112; ++v) onStock(v);
-    own(4, 202);
-    turnOf(3);
-    step(1);  // to seat 4, the human
+TEST_F(TurnTest, PauseDuringAStepFreezesItAndContinuingResumesTheSameChain) {
+    model::Table t = empty();
+    for (int k = 0; k <= 3; ++k) t.seats[k].own = {113 + 100 * k};
+    t.seats[4].own = {202};
+    for (int v = 102; v < 112; ++v) t.stock.push_back(v);
+    t.active = 3;
+    lay(t);
+    startTurns(1);  // to seat 4, the human
     engine.runFor(0.5);
     game->onMenuClick();
-    engine.runFor(2);  // the step runs to its end under the pause panel
-    EXPECT_TRUE(game->isLocked);
-    press(where(seat(4)->getDeckTopCard()));
-    EXPECT_FALSE(game->obj);
-    release(where(seat(4)->getDeckTopCard()));
+    engine.runFor(2);  // under the pause panel nothing goes on
+    EXPECT_EQ(table().phase, Phase::Waiting);
+    press(where(202));
+    EXPECT_FALSE(game->heldCard());
+    release(where(202));
     game->onContinue();
-    EXPECT_LE(mostStepsDuring(3), 1);
+    engine.runFor(0.95);
+    EXPECT_EQ(table().phase, Phase::Waiting);
+    engine.runFor(0.4);
+    EXPECT_EQ(table().phase, Phase::HumanPlays);
+    playCard(111, 4);  // the drawn card kept: the computers play
+    expectOneChain(stepStartsDuring(12));
 
-    // A computer's step under way while paused: continuing lets it finish and start the next itself.
-    turnOf(1);
-    step(0);
-    engine.runFor(0.2);
+    // A computer's step under way while paused goes on from where it was.
     game->onMenuClick();
-    engine.runFor(0.5);
+    int steps = stepsBegun();
+    engine.runFor(5);
+    EXPECT_EQ(stepsBegun(), steps);
     game->onContinue();
-    EXPECT_TRUE(game->isLocked);  // still in the step's first wait
-    EXPECT_LE(mostStepsDuring(10), 1);
+    expectOneChain(stepStartsDuring(10));
 }
 
-TEST_F(TurnTest, ContinuingAfterTheGameIsOverLeavesTheTableLocked) {
-    own(0, 113);
-    turnOf(1);
-    step(1);
-    ASSERT_TRUE(game->isGameOver);
+TEST_F(TurnTest, ContinuingAfterTheGameIsOverLeavesItOver) {
+    model::Table t = empty();
+    t.seats[0].own = {113};
+    t.active = 1;
+    lay(t);
+    startTurns(1);
+    ASSERT_EQ(table().phase, Phase::Over);
     game->onMenuClick();
     game->onContinue();
-    EXPECT_FALSE(game->isPaused);
-    EXPECT_TRUE(game->isLocked);
-    EXPECT_EQ(game->runningSteps, 0);
+    EXPECT_FALSE(game->paused());
+    EXPECT_EQ(table().phase, Phase::Over);
+    int steps = stepsBegun();
+    engine.runFor(5);
+    EXPECT_EQ(stepsBegun(), steps);
 }

@@ -114,10 +114,8 @@ TEST_F(UiTraceTest, TablePausePanelAndItsSettingsAreTraced) {
     auto table = lastLine(&scene);
     EXPECT_EQ(scene, "Lomirka");
     EXPECT_EQ(byText(table, "Продолжить"), nullptr);
-    // No card may fly over the panel (cards in flight are still drawn above panels).
+    // The deal's cards fly below the pause panel, and stand still under it.
     Game* game = FindObject("Game")->GetComponent<Game>();
-    for (Card* c : game->allCards()) Destroy(c->gameObject());
-    game->cards.clear();
     game->onMenuClick();
     frames(30);
     auto paused = lastLine();

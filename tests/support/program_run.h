@@ -22,3 +22,15 @@ inline ProgramRun runLomirka(const std::string& args) {
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;
 }
+
+// `args` are shell words; what the program writes on standard output (errors are thrown away).
+inline std::string lomirkaOutput(const std::string& args) {
+    std::string command = std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    ::pclose(pipe);
+    return out;
+}

@@ -65,8 +65,12 @@ int startVideo() {
 // at the asked size's scale. The small ones wait for the first frame: decoded meanwhile too, they
 // would slow the start down.
 std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engine* scene) {
-    auto textures =
-        std::make_unique<TextureCache>(PixelCache(PixelCache::defaultFolder(), Resources::root()));
+#ifdef __EMSCRIPTEN__
+    PixelCache pixels;  // a page's files live in memory: decoding again is as quick
+#else
+    PixelCache pixels(PixelCache::defaultFolder(), Resources::root());
+#endif
+    auto textures = std::make_unique<TextureCache>(std::move(pixels));
     if (!scene) return textures;
     float width = float(s.place ? s.place->width : s.width), height = float(s.place ? s.place->height : s.height);
     auto pictures = picturesToDraw(*scene, Letterbox::fit(width, height).scale);

@@ -1,5 +1,21 @@
 #include "platform/backends/sdl/mixer_library.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace platform::sdl {
+
+// A page links SDL_mixer in.
+const MixerLibrary* MixerLibrary::open() {
+    static const MixerLibrary api{&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels,
+                                  &Mix_LoadWAV_RW,  &Mix_FreeChunk,  &Mix_PlayChannelTimed,
+                                  &Mix_HaltChannel, &Mix_Playing,    &Mix_Volume};
+    return &api;
+}
+
+}  // namespace platform::sdl
+
+#else
+
 #include <mutex>
 
 #include "platform/late_library.h"
@@ -40,3 +56,5 @@ const MixerLibrary* MixerLibrary::open() {
 }
 
 }  // namespace platform::sdl
+
+#endif

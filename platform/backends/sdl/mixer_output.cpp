@@ -33,10 +33,17 @@ const MixerLibrary* openDevice() {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page's sound runs on its main thread; the browser lets it play from the first touch on.
+MixerOutput::MixerOutput() : started_(true), mix_(openDevice()), owners_(kChannels) {}
+#else
 MixerOutput::MixerOutput() : owners_(kChannels) {}
+#endif
 
 void MixerOutput::startOpening() {
+#ifndef __EMSCRIPTEN__
     if (!started_) opening_ = std::async(std::launch::async, openDevice);
+#endif
     started_ = true;
 }
 

@@ -1,5 +1,33 @@
 #include "platform/backends/sdl/png_file.h"
 
+#ifdef __EMSCRIPTEN__
+
+#include <SDL_image.h>
+
+namespace platform::sdl {
+
+// A page's build has SDL_image (with its own PNG reader) rather than libpng.
+SDL_Surface* decodePng(std::string_view bytes, bool* opaque, std::string* why) {
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+    if (!loaded) {
+        if (why) *why = IMG_GetError();
+        return nullptr;
+    }
+    if (opaque) *opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !SDL_HasColorKey(loaded);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_BGRA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!picture && why) *why = SDL_GetError();
+    return picture;
+}
+
+bool writePng(const std::string& path, SDL_Surface* picture) {
+    return IMG_SavePNG(picture, path.c_str()) == 0;
+}
+
+}  // namespace platform::sdl
+
+#else
+
 #include <png.h>
 
 #include <cstdio>
@@ -108,3 +136,5 @@ bool writePng(const std::string& path, SDL_Surface* picture) {
 }
 
 }  // namespace platform::sdl
+
+#endif

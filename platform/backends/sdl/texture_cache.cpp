@@ -162,6 +162,9 @@ void TextureCache::startDecoding(const std::vector<PictureRequest>& pictures) {
             same->scale = std::max(same->scale, p.scale);
     }
     if (missing.empty()) return;
+#ifdef __EMSCRIPTEN__
+    return;  // a page has no threads: each picture is decoded when first drawn
+#endif
     // The largest first, so that it is never left for last.
     std::stable_sort(missing.begin(), missing.end(),
                      [](auto& a, auto& b) { return a.width * a.height > b.width * b.height; });

@@ -1,0 +1,136 @@
+#include "table/model/moves.h"
+
+#include <algorithm>
+
+#include "table/model/rules.h"
+
+namespace model {
+namespace {
+
+void putOnOwn(Table& table, int seat, int card) {
+    auto& own = table.seats[seat].own;
+    own.insert(own.begin(), card);
+}
+
+// Every other player seat hands its own top card to the penalised seat, the lowest seat first.
+void penalise(Table& table, int drowsel, std::vector<Event>& events) {
+    events.push_back({Event::Kind::Penalised, 0, Pile::own(drowsel), Pile::own(drowsel), 0});
+    for (int k = 1; k < kSeatCount; ++k) {
+        auto& own = table.seats[k].own;
+        if (k == drowsel || own.empty()) continue;
+        int card = own.front();
+        own.erase(own.begin());
+        events.push_back(
+            {Event::Kind::Handed, card, Pile::own(k), Pile::own(drowsel), table.seats[drowsel].top()});
+        putOnOwn(table, drowsel, card);
+    }
+}
+
+void place(Table& t, Outcome& out, const Move& move) {
+    const int active = t.active;
+    const int topBefore = t.activeSeat().top();
+    const auto missedBefore = missedPlacements(t, false);
+    const Pile from = move.card == topBefore ? Pile::own(active) : drawPile(t);
+    auto& source = cards(t, from);
+    source.erase(std::find(source.begin(), source.end(), move.card));
+    Event placed{Event::Kind::Placed, move.card, from, Pile::own(move.to), t.seats[move.to].top()};
+    putOnOwn(t, move.to, move.card);
+    if (move.to != active) {
+        out.events.push_back(placed);
+        if (move.card != topBefore && !missedBefore.empty()) {
+            out.missed.assign(missedBefore.begin(), missedBefore.end());
+            penalise(t, active, out.events);
+        }
+        out.next = Next::PlaysOn;
+        return;
+    }
+    if (from == Pile::own(active)) {
+        placed.kind = Event::Kind::PutBack;
+        out.events.push_back(placed);
+        out.next = Next::SameSeat;
+        return;
+    }
+    placed.kind = Event::Kind::Kept;
+    out.events.push_back(placed);
+    out.missed = missedPlacements(t, true);
+    if (!out.missed.empty()) penalise(t, active, out.events);
+    out.next = Next::NextSeat;
+}
+
+void turnOver(Table& t, Outcome& out) {
+    out.missed = missedPlacements(t, false);
+    if (!out.missed.empty()) penalise(t, t.active, out.events);
+    Seat& seat = t.activeSeat();
+    if (t.stock.empty() && !seat.own.empty() && seat.reserve.empty()) {
+        int below = 0;
+        for (int card : seat.own) {
+            out.events.push_back(
+                {Event::Kind::TurnedOver, card, Pile::own(t.active), Pile::reserve(t.active), below});
+            below = card;
+        }
+        seat.reserve = std::move(seat.own);
+        seat.own.clear();
+    }
+    out.next = Next::PlaysOn;
+}
+
+}  // namespace
+
+Table deal(Table table, platform::Rng& rng) {
+    table.active = rng.range(1, kPlayerSeats + 1);
+    table.stock = platform::shuffle(deckValues(table.deck), rng);
+    for (Seat& seat : table.seats) {
+        seat.own.clear();
+        seat.reserve.clear();
+    }
+    table.phase = Phase::Dealing;
+    return table;
+}
+
+Outcome land(Table table, int players) {
+    Outcome out;
+    out.table = std::move(table);
+    Table& t = out.table;
+    int hidden = kPlayerSeats - players;
+    if (hidden > 0)
+        for (int k = 1; k < kSeatCount; ++k) t.seats[k].present = k > hidden;
+    if (!t.stock.empty()) {
+        int card = t.stock.back();
+        t.stock.pop_back();
+        out.events.push_back(
+            {Event::Kind::Opened, card, Pile::stock(), Pile::own(kCentre), t.seats[kCentre].top()});
+        putOnOwn(t, kCentre, card);
+    }
+    return out;
+}
+
+bool legal(const Table& t, const Move& move) {
+    if (move.kind == Move::Kind::TurnOver) return true;
+    if (move.card == 0 || move.to < 0 || move.to >= kSeatCount) return false;
+    bool playable = move.card == t.activeSeat().top() || move.card == topOf(t, drawPile(t));
+    return playable && (move.to == t.active || accepts(t, move.to, move.card));
+}
+
+Outcome apply(Table table, const Move& move) {
+    Outcome out;
+    apply(table, move, out);
+    out.table = std::move(table);
+    return out;
+}
+
+void apply(Table& table, const Move& move, Outcome& out) {
+    out.events.clear();
+    out.missed.clear();
+    if (move.kind == Move::Kind::TurnOver)
+        turnOver(table, out);
+    else
+        place(table, out, move);
+}
+
+Table declareWinner(Table table, int seat) {
+    table.seats[seat].wins += 1;
+    table.phase = Phase::Over;
+    return table;
+}
+
+}  // namespace model

@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "platform/random.h"
+#include "table/model/table.h"
+
+// The rules of the table as pure functions. Suits never matter; a card's rank is its value % 100.
+namespace model {
+
+// 6 for a deck of fewer than 37 cards, else 2.
+int minimalRank(int deck);
+// The rank a seat's top card needs so that a card of `rank` may go onto it: one lower, and an ace
+// under the lowest rank.
+int requiredRank(int rank, int deck);
+bool fits(int card, int top, int deck);
+// The card values of a deck in their order before the shuffle.
+std::vector<int> deckValues(int deck);
+
+// The placement test: only the seat's own top card counts; an empty own pile accepts nothing.
+bool accepts(const Table& table, int seat, int card);
+// Every seat but the active one that accepts the card, in seat order (the centre pile included).
+std::vector<int> targets(const Table& table, int card);
+// The seats onto which the active seat could have placed its own top card and, with
+// `checkSecondCard`, the card under it: in the order the message names them, the second card's
+// seats from the highest seat down, then the top card's. A seat that accepts both is named twice.
+std::vector<int> missedPlacements(const Table& table, bool checkSecondCard);
+// A computer seat's choice among the card's targets, each equally likely; -1 when it has none,
+// and then nothing is drawn from the generator.
+int computerTarget(const Table& table, int card, platform::Rng& rng);
+// Once the stock is empty, the first seat in seat order that takes part and holds no card; else -1.
+int winner(const Table& table);
+// The seat `increment` seats on: after seat 4 comes seat 1; the centre pile never has the turn.
+int nextSeat(int seat, int increment);
+
+}  // namespace model

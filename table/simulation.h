@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/model/table.h"
+
+struct SimulationConfig {
+    int games = 1;
+    int players = 4;
+    int deck = 52;
+    double botMiss = 0;
+    bool traceState = false;
+};
+
+struct SimulationResult {
+    model::Table table;  // after the last game: the wins of every seat
+    long moves = 0;
+    long penalties = 0;
+    double seconds = 0;
+};
+
+// Plays whole games on the table model alone, without a scene or a clock: the computer seats by the
+// rules, the human's seat by the automatic player, every draw from the process-wide game generator
+// (so `--seed` fixes it). With `traceState` it logs the STATE lines of a headless run of the same
+// games, without the members only the screen knows (t, cardObjects, dragged). `names` are the
+// seats' names, for the trace.
+SimulationResult simulate(const SimulationConfig& config, const std::vector<std::string>& names);
+
+// The seats' names as the table scene's data gives them, by seat number.
+std::vector<std::string> tableSeatNames();
+
+// One line per seat in play with its wins and its share of the games, then
+// "N games, M moves, P penalties in T s".
+std::string simulationReport(const SimulationConfig& config, const SimulationResult& result,
+                             const std::vector<std::string>& names);
