@@ -96,7 +96,7 @@ TEST_F(CardTest, AnimatedMoveLandsUnderItsParentAfterHalfASecond) {
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(parentAtFinish, seat->gameObject());
     EXPECT_EQ(card->gameObject()->position().xy(), (Vec2{300, 400}));
-    EXPECT_EQ(card->gameObject()->GetSiblingIndex(), belowPanels(seat->gameObject()));
+    EXPECT_EQ(card->gameObject()->GetSiblingIndex(), seat->gameObject()->childCount() - 1);
 }
 
 TEST_F(CardTest, MoveWithoutParentStaysOnTheCanvasAndUnanimatedMoveFinishesAtOnce) {

@@ -151,12 +151,10 @@ protected:
     platform::Vec2 where(int value) { return card(value)->gameObject()->position().xy(); }
     platform::Vec2 anchor(int k) { return seat(k)->getDeck()->position().xy(); }
 
-    // The highest place among the children of `parent` (the canvas) below those that stay on top:
-    // the panels on the canvas, a seat's pile highlight.
-    int belowPanels(platform::GameObject* parent = nullptr) {
-        if (!parent) parent = game->canvas;
-        int place = parent->childCount() - 1;
-        for (int i = 0; i < parent->childCount(); ++i) place -= parent->child(i)->alwaysOnTop;
+    // The highest place on the canvas below the panels that stay on top of the table.
+    int belowPanels() {
+        int place = game->canvas->childCount() - 1;
+        for (int i = 0; i < game->canvas->childCount(); ++i) place -= game->canvas->child(i)->alwaysOnTop;
         return place;
     }
 

@@ -24,7 +24,7 @@ TEST_F(PlayerTest, TakenCardsFlyOntoTheSeatAndTurnOverIntoTheReserveAnchor) {
         EXPECT_EQ(x->gameObject()->parent(), p->gameObject());
         EXPECT_EQ(x->gameObject()->position().xy(), p->getDeck()->position().xy());
     }
-    EXPECT_EQ(c->gameObject()->GetSiblingIndex(), belowPanels(p->gameObject()))
+    EXPECT_EQ(c->gameObject()->GetSiblingIndex(), p->gameObject()->childCount() - 1)
         << "the last one lies on top";
     int flipsBefore = sounds("sfx_card_flip");
     p->rotateDeck({c, b, a});
