@@ -130,7 +130,6 @@ public:
     void OnGUI() override;
     bool handlesPointerClick() const override { return true; }
     void OnPointerClick() override;
-    Player* findNearPlayer(platform::Vec2 pos);
     void clearPlayerMark();
     static void MoveInHierarchy(platform::GameObject* o, bool top);
     static void MoveInHierarchy(platform::GameObject* o, int index);

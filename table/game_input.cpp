@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "platform/engine.h"
 #include "platform/idle.h"
 #include "platform/input.h"
@@ -198,19 +196,6 @@ bool Game::cancelPickUp() {
 
 void Game::OnPointerClick() {
     log("Clicked " + gameObject()->name);
-}
-
-Player* Game::findNearPlayer(Vec2 at) {
-    Player* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (Player* p : players) {
-        float d = (at - p->getDeck()->position().xy()).length();
-        if (d < CARD_TRIGGER_DIST && d < bestDistance) {
-            best = p;
-            bestDistance = d;
-        }
-    }
-    return best;
 }
 
 void Game::clearPlayerMark() {
