@@ -7,7 +7,6 @@
 #include "table/canvas_extensions.h"
 #include "table/drop_target.h"
 #include "table/game.h"
-#include "table/model/rules.h"
 
 using namespace platform;
 
