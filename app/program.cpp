@@ -10,7 +10,9 @@
 #include "app/window.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "config/kept_game.h"
 #include "config/settings.h"
+#include "config/statistics.h"
 #include "config/texts.h"
 #include "net/register.h"
 #include "platform/backend.h"
@@ -56,6 +58,11 @@ void chooseLog(const Options& o) {
 }  // namespace
 
 int runProgram(const Options& o) {
+    if (o.stats) {
+        Statistics::open(Statistics::defaultPath());
+        std::printf("%s\n", Statistics::load().json().c_str());
+        return 0;
+    }
     chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
@@ -63,6 +70,9 @@ int runProgram(const Options& o) {
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
     if (o.simulate > 0) return simulateGames(o);
+    // The automatic player's games are not the player's: they are kept to resume, but not counted.
+    Statistics::open(Statistics::defaultPath(), !o.bot);
+    KeptGame::open(KeptGame::defaultPath(), o.newGame);
 
     registerAudioComponents();
     registerAdsComponents();

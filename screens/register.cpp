@@ -1,6 +1,7 @@
 #include "screens/register.h"
 
 #include "platform/component_registry.h"
+#include "screens/confirm_panel.h"
 #include "screens/localized_text.h"
 #include "screens/menu.h"
 #include "screens/pause_box.h"
@@ -17,4 +18,5 @@ void registerScreenComponents() {
     platform::registerComponent<CPauseBox>("CPauseBox");
     platform::registerComponent<CWinBox>("CWinBox");
     platform::registerComponent<SettingsPanel>("SettingsPanel");
+    platform::registerComponent<ConfirmPanel>("ConfirmPanel");
 }

@@ -45,6 +45,15 @@ void Card::setTagUntagged() {
 }
 
 void Card::Flip(bool animated) {
+    turn(animated);
+    playSound("sfx_card_flip");
+}
+
+void Card::showFaceUp() {
+    if (!isOpened) turn(false);
+}
+
+void Card::turn(bool animated) {
     isBusy = true;
     GameObject* first = isOpened ? front : back;
     GameObject* second = isOpened ? back : front;
@@ -60,7 +69,6 @@ void Card::Flip(bool animated) {
         second->setWorldAngles({0, 0, tilt});
     }
     isOpened = !isOpened;
-    playSound("sfx_card_flip");
 }
 
 void Card::OpenCard() {

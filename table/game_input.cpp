@@ -17,7 +17,7 @@ void Game::OnGUI() {
     // One release of Back acts once, however many GUI events its frame has.
     if (input.GetKeyUp(KeyCode::Escape) && lastBackFrame != engine.frameCount()) {
         lastBackFrame = engine.frameCount();
-        pauseBox->onBackKey();
+        onBackKey();
     }
     if (input.GetMouseButtonDown(0) && click != ClickState::Began) {
         leftMouseDown = true;
@@ -44,7 +44,23 @@ void Game::OnGUI() {
     }
 }
 
+// Back leaves for the menu; a game that would be lost asks first, with the table stopped, and
+// staying goes on with it.
+void Game::onBackKey() {
+    if (pauseBox->gameObject()->activeSelf() || !gameAtStake()) {
+        pauseBox->onBackKey();
+        return;
+    }
+    onMenuClick();
+    pauseBox->askToLeave(true);
+}
+
 void Game::Update() {
+    if (toResume_) {
+        SavedGame kept = std::move(*toResume_);
+        toResume_.reset();
+        resume(kept);
+    }
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded

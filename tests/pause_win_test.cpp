@@ -5,13 +5,19 @@
 #include "screens/pause_box.h"
 #include "screens/settings_panel.h"
 #include "screens/win_box.h"
+#include "support/temp_folder.h"
 #include "table_fixture.h"
 
 using namespace platform;
 
+// The table as the program runs it, keeping its game in a file.
 class PanelTest : public TableTest {
 protected:
-    PanelTest() { load(); }
+    PanelTest() {
+        KeptGame::open(folder / "game.json");
+        load();
+    }
+    TempFolder folder;
     CWinBox* box() { return game->winBox; }
     Text* text(const std::string& path) { return box()->gameObject()->Find(path)->GetComponent<Text>(); }
     bool shown(const std::string& path) { return box()->gameObject()->Find(path)->activeSelf(); }

@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file that keeps the unfinished game between runs, in the state folder, replaced whole after
+// every move. What it holds is the table's business: the menu asks whether a game is there to go
+// on with, the table reads it when it starts and writes it as it plays.
+class KeptGame {
+public:
+    // $XDG_STATE_HOME/lomirka/game.json, else under ~/.local/state.
+    static std::string defaultPath();
+    // Where the game is kept from now on; empty: nowhere (tests). With `ignore`, a game found there
+    // is not offered (--new-game): the next table starts anew and its game takes the place.
+    static void open(const std::string& path, bool ignore = false);
+
+    // A game is there to go on with (the menu's Play reads «Продолжить»).
+    static bool offered();
+    // The player chose a new game over the one offered: the next table gives that one up.
+    static void giveUp();
+
+    // What the table starts with: the kept text to resume, or to give up (when `givingUp`); none
+    // when no game is offered. Answering it ends a give-up.
+    struct Start {
+        std::optional<std::string> text;
+        bool givingUp = false;
+    };
+    static Start start();
+    // A text that cannot be read as a game: moved aside (PATH.corrupt), one log line.
+    static void setAside(const std::string& why);
+
+    // Replaces the kept game; false when there is no file or it could not be written.
+    static bool write(std::string_view text);
+    // The game on the table can be kept: there is a file and the last write reached it.
+    static bool keeping();
+};

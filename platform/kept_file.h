@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A small file of the player's that is read whole and replaced whole, atomically (the statistics,
+// the unfinished game). `what` names it in the log lines.
+struct KeptFile {
+    static constexpr std::size_t kMaxSize = 1 << 20;  // a larger file is taken for unreadable
+
+    std::string path;
+    std::string what;
+
+    // What reading it gave: its text, nothing there, or a file that cannot be read (`why` says why).
+    struct Read {
+        enum Status { Text, Missing, Unreadable } status = Missing;
+        std::string text;
+        std::string why;
+    };
+    Read read() const;
+    // Moves an unreadable file out of the way to PATH.corrupt, with one log line saying why and where
+    // it went; false (and the file stays) when it cannot be moved.
+    bool setAside(const std::string& why) const;
+    // Replaces the file (see replaceFile); `error` says why it could not.
+    bool write(std::string_view text, bool durable, std::string& error) const;
+    void remove() const;
+};
+
+}  // namespace platform
