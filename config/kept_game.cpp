@@ -1,12 +1,16 @@
 #include "config/kept_game.h"
 
+#include <chrono>
 #include <mutex>
 
+#include "platform/atomic_file.h"
 #include "platform/kept_file.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 
 namespace {
+
+constexpr const char* kNewGame = "; a new game starts";
 
 struct Store {
     std::mutex mutex;
@@ -38,6 +42,8 @@ void KeptGame::open(const std::string& path, bool ignore) {
     s.ignored = ignore;
     s.givingUp = false;
     s.lastWriteOk = true;
+    // A run ended between creating a new file and renaming it into place leaves it behind.
+    if (!path.empty()) platform::removeStaleTemporaries(path, std::chrono::minutes(10));
 }
 
 bool KeptGame::offered() {
@@ -60,8 +66,13 @@ KeptGame::Start KeptGame::start() {
     s.givingUp = false;
     if (!isOffered(s)) return start;
     platform::KeptFile::Read read = s.file.read();
+    if (read.status == platform::KeptFile::Read::Failed) {
+        platform::log("saved game " + s.file.path + " cannot be read (" + read.why + ")" + kNewGame);
+        start.givingUp = false;
+        return start;
+    }
     if (read.status == platform::KeptFile::Read::Unreadable) {
-        s.file.setAside(read.why);
+        s.file.setAside(read.why, kNewGame);
         start.givingUp = false;
         return start;
     }
@@ -72,7 +83,7 @@ KeptGame::Start KeptGame::start() {
 void KeptGame::setAside(const std::string& why) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    if (!s.file.path.empty()) s.file.setAside(why);
+    if (!s.file.path.empty()) s.file.setAside(why, kNewGame);
 }
 
 bool KeptGame::write(std::string_view text) {

@@ -94,6 +94,10 @@ Statistics readFile(Store& s) {
     if (s.file.path.empty()) return s.memory;
     platform::KeptFile::Read read = s.file.read();
     if (read.status == platform::KeptFile::Read::Missing) return {};
+    if (read.status == platform::KeptFile::Read::Failed) {
+        platform::log("statistics file " + s.file.path + " cannot be read: " + read.why);
+        return {};
+    }
     std::string why = read.why;
     if (read.status == platform::KeptFile::Read::Text)
         if (auto stats = Statistics::fromJson(read.text, why)) return *stats;

@@ -28,20 +28,21 @@ KeptFile::Read KeptFile::read() const {
             result.why = "larger than 1 MiB";
             break;
         case SmallFile::Failed:
-            result.status = Read::Unreadable;
+            result.status = Read::Failed;
             result.why = file.error;
             break;
     }
     return result;
 }
 
-bool KeptFile::setAside(const std::string& why) const {
+bool KeptFile::setAside(const std::string& why, const std::string& then) const {
     std::string aside = path + ".corrupt";
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        log(what + " " + path + " cannot be read (" + why + "); kept as " + aside);
+        log(what + " " + path + " cannot be read (" + why + "); kept as " + aside + then);
         return true;
     }
-    log(what + " " + path + " cannot be read (" + why + ") nor moved aside (" + std::strerror(errno) + ")");
+    log(what + " " + path + " cannot be read (" + why + ") nor moved aside (" + std::strerror(errno) + ")" +
+        then);
     return false;
 }
 

@@ -14,16 +14,17 @@ struct KeptFile {
     std::string path;
     std::string what;
 
-    // What reading it gave: its text, nothing there, or a file that cannot be read (`why` says why).
+    // What reading it gave: its text, nothing there, a file that is no such text (not a regular
+    // file, too large), or a failure to read it at all; `why` says why.
     struct Read {
-        enum Status { Text, Missing, Unreadable } status = Missing;
+        enum Status { Text, Missing, Unreadable, Failed } status = Missing;
         std::string text;
         std::string why;
     };
     Read read() const;
-    // Moves an unreadable file out of the way to PATH.corrupt, with one log line saying why and where
-    // it went; false (and the file stays) when it cannot be moved.
-    bool setAside(const std::string& why) const;
+    // Moves an unreadable file out of the way to PATH.corrupt, with one log line saying why, where it
+    // went and (`then`) what follows; false (and the file stays) when it cannot be moved.
+    bool setAside(const std::string& why, const std::string& then = "") const;
     // Replaces the file (see replaceFile); `error` says why it could not.
     bool write(std::string_view text, bool durable, std::string& error) const;
     void remove() const;

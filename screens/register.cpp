@@ -8,6 +8,7 @@
 #include "screens/rules.h"
 #include "screens/settings_panel.h"
 #include "screens/splash.h"
+#include "screens/statistics_panel.h"
 #include "screens/win_box.h"
 
 void registerScreenComponents() {
@@ -19,4 +20,5 @@ void registerScreenComponents() {
     platform::registerComponent<CWinBox>("CWinBox");
     platform::registerComponent<SettingsPanel>("SettingsPanel");
     platform::registerComponent<ConfirmPanel>("ConfirmPanel");
+    platform::registerComponent<StatisticsPanel>("StatisticsPanel");
 }
