@@ -39,7 +39,10 @@ bool StatisticsPanel::invoke(std::string_view handler) {
     static const std::pair<std::string_view, std::optional<int>> decks[] = {
         {"onDeckAllClick", std::nullopt}, {"onDeck36Click", 36}, {"onDeck52Click", 52}};
     static const std::pair<std::string_view, std::optional<int>> players[] = {
-        {"onPlayersAllClick", std::nullopt}, {"onPlayers2Click", 2}, {"onPlayers3Click", 3}, {"onPlayers4Click", 4}};
+        {"onPlayersAllClick", std::nullopt},
+        {"onPlayers2Click", 2},
+        {"onPlayers3Click", 3},
+        {"onPlayers4Click", 4}};
     for (auto& [name, value] : decks)
         if (handler == name) {
             onDeckClick(value);
