@@ -1,3 +1,5 @@
+#include "app/program.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "config/statistics.h"
 #include "config/texts.h"
 #include "net/register.h"
+#include "platform/adsdk/ad_overlay.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -55,33 +58,35 @@ void chooseLog(const Options& o) {
                      path.c_str());
 }
 
-}  // namespace
-
-int runProgram(const Options& o) {
-    if (o.stats) {
-        Statistics::open(Statistics::defaultPath());
-        std::printf("%s\n", Statistics::load().json().c_str());
-        return 0;
-    }
+// The log, resources, settings, language and random draw of this process.
+void prepareProcess(const Options& o) {
     chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
-    if (o.simulate > 0) return simulateGames(o);
+}
+
+}  // namespace
+
+std::unique_ptr<Program> startProgram(const Options& o) {
+    prepareProcess(o);
     // The automatic player's games are not the player's: they are kept to resume, but not counted.
     Statistics::open(Statistics::defaultPath(), !o.bot);
     KeptGame::open(KeptGame::defaultPath(), o.newGame);
-
     registerAudioComponents();
     registerAdsComponents();
-    registerNetComponents();
+#ifndef __EMSCRIPTEN__
+    registerNetComponents();  // a page has no TCP sockets, so no TCP test screen
+#endif
     registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;
-    platform::Engine engine;
+    auto program = std::make_unique<Program>();
+    program->engine = std::make_unique<platform::Engine>();
+    platform::Engine& engine = *program->engine;
     engine.clock.speed = o.speed;
-    platform::RunOptions run;
+    platform::RunOptions& run = program->run;
     run.until = o.until;
     run.firstScene = o.scene;
     // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
@@ -100,9 +105,24 @@ int runProgram(const Options& o) {
     // The process-wide managers come up before the first scene, as the splash would bring them.
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
-    auto backend = makeBackend(o, run);
-    int code = platform::runFrames(engine, run, backend.get());
-    rememberWindow(backend.get());
+    platform::adsdk::showAdOverlay();
+    program->backend = makeBackend(o, run);
+    return program;
+}
+
+int runProgram(const Options& o) {
+    if (o.stats) {
+        Statistics::open(Statistics::defaultPath());
+        std::printf("%s\n", Statistics::load().json().c_str());
+        return 0;
+    }
+    if (o.simulate > 0) {
+        prepareProcess(o);
+        return simulateGames(o);
+    }
+    auto program = startProgram(o);
+    int code = platform::runFrames(*program->engine, program->run, program->backend.get());
+    rememberWindow(program->backend.get());
     return code;
 }
 

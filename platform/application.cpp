@@ -1,7 +1,11 @@
 #include "platform/application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include "platform/engine.h"
 
@@ -10,12 +14,21 @@ namespace {
 std::optional<NetworkReachability> gOverride;
 }
 
-void Application::Quit() { Engine::current().requestQuit(); }
+// A page is left by the browser's own means; the game never ends it.
+void Application::Quit() {
+#ifndef __EMSCRIPTEN__
+    Engine::current().requestQuit();
+#endif
+}
 
 void Application::overrideReachability(std::optional<NetworkReachability> value) { gOverride = value; }
 
 NetworkReachability Application::internetReachability() {
     if (gOverride) return *gOverride;
+#ifdef __EMSCRIPTEN__
+    bool online = EM_ASM_INT({ return typeof navigator === "undefined" || navigator.onLine ? 1 : 0; });
+    return online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool up = false;
@@ -24,6 +37,7 @@ NetworkReachability Application::internetReachability() {
             up = true;
     freeifaddrs(list);
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+#endif
 }
 
 }  // namespace platform

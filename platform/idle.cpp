@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-std::atomic<bool> frameRequested{false};
+std::atomic<bool> requested{false};
 
 bool componentAwaitsStart(const World& world) {
     bool waiting = false;
@@ -34,11 +34,15 @@ bool frameNeededNow(const Engine& engine) {
 }
 
 void requestFrame() {
-    frameRequested.store(true);
+    requested.store(true);
+}
+
+bool frameRequested() {
+    return requested.load();
 }
 
 bool takeFrameRequest() {
-    return frameRequested.exchange(false);
+    return requested.exchange(false);
 }
 
 }  // namespace platform

@@ -12,8 +12,9 @@ class Engine;
 bool frameNeededNow(const Engine& engine);
 
 // Asks for a frame although nothing moves, e.g. after another thread posted work for the main
-// thread. Safe from any thread; takeFrameRequest() reads and clears it.
+// thread. Safe from any thread; takeFrameRequest() reads and clears it, frameRequested() only reads.
 void requestFrame();
 bool takeFrameRequest();
+bool frameRequested();
 
 }  // namespace platform

@@ -31,7 +31,7 @@ void Input::beginFrame(double now) {
     std::set<KeyCode> keysSeen;
     while (!queue_.empty()) {
         const Raw& raw = queue_.front();
-        if (swallowed(raw, now)) {
+        if (swallowed(raw, now) || (capture && capture(raw))) {
             queue_.pop_front();
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -55,7 +56,7 @@ public:
     const std::vector<GuiEvent>& events() const { return events_; }
     bool anyPending() const { return !queue_.empty(); }
 
-private:
+    // One queued event: a mouse button (id, down), a move, a finger (id, phase) or a key (key, down).
     struct Raw {
         enum Kind { Button, Move, TouchEvent, Key } kind;
         int id = 0;
@@ -64,6 +65,10 @@ private:
         Vec2 position;
         KeyCode key = KeyCode::None;
     };
+    // A layer over the game (the full-screen ad) sees each event first; true keeps it from the game.
+    std::function<bool(const Raw&)> capture;
+
+private:
     void apply(const Raw& raw);
     bool swallowed(const Raw& raw, double now);
 

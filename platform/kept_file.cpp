@@ -6,6 +6,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace platform {
 
@@ -39,6 +40,7 @@ bool KeptFile::setAside(const std::string& why, const std::string& then) const {
     std::string aside = path + ".corrupt";
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
         log(what + " " + path + " cannot be read (" + why + "); kept as " + aside + then);
+        flushStorage();
         return true;
     }
     log(what + " " + path + " cannot be read (" + why + ") nor moved aside (" + std::strerror(errno) + ")" +
@@ -47,11 +49,9 @@ bool KeptFile::setAside(const std::string& why, const std::string& then) const {
 }
 
 bool KeptFile::write(std::string_view text, bool durable, std::string& error) const {
-    return replaceFile(path, text, durable, error);
-}
-
-void KeptFile::remove() const {
-    std::remove(path.c_str());
+    if (!replaceFile(path, text, durable, error)) return false;
+    flushStorage();
+    return true;
 }
 
 }  // namespace platform

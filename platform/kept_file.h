@@ -7,7 +7,8 @@
 namespace platform {
 
 // A small file of the player's that is read whole and replaced whole, atomically (the statistics,
-// the unfinished game). `what` names it in the log lines.
+// the unfinished game); a page copies each change to the browser's storage. `what` names it in the
+// log lines.
 struct KeptFile {
     static constexpr std::size_t kMaxSize = 1 << 20;  // a larger file is taken for unreadable
 
@@ -27,7 +28,6 @@ struct KeptFile {
     bool setAside(const std::string& why, const std::string& then = "") const;
     // Replaces the file (see replaceFile); `error` says why it could not.
     bool write(std::string_view text, bool durable, std::string& error) const;
-    void remove() const;
 };
 
 }  // namespace platform

@@ -37,6 +37,15 @@ void runMainThreadQueue() {
     for (auto& work : batch) work();
 }
 
+void wakeMainThread() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(queueMutex);
+        hook = wakeHook;
+    }
+    if (hook) hook();
+}
+
 void setMainThreadWakeHook(std::function<void()> hook) {
     std::lock_guard lock(queueMutex);
     wakeHook = std::move(hook);

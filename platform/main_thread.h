@@ -13,5 +13,7 @@ void claimMainThread();
 void runMainThreadQueue();
 // Called after each post, e.g. to wake an event loop waiting for input.
 void setMainThreadWakeHook(std::function<void()> hook);
+// Calls the wake hook without posting work: after another thread changed state the next frame shows.
+void wakeMainThread();
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/log.h"
+#include "platform/storage.h"
 
 namespace platform {
 namespace {
@@ -168,6 +169,7 @@ void save(Store& s) {
     if (ok) {
         s.doc = std::move(base);
         s.pending.clear();
+        flushStorage();
     } else if (s.saveOk) {
         log("settings could not be saved to " + s.path + ": " + error);
     }

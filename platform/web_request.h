@@ -44,12 +44,14 @@ public:
     const std::string& url() const { return url_; }
 
 private:
+    friend void finishFetch(WebRequest& request, int status, std::string body, std::string error);
     void run(Timeouts timeouts);
     void finish(std::string error);
 
     std::string url_;
     std::function<void()> onDone_;
     void* multi_ = nullptr;
+    int fetchId_ = 0;  // in a page: the browser's fetch
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> done_{false};
     std::string error_;

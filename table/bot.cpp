@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/fader.h"
+#include "platform/idle.h"
 #include "platform/random.h"
 #include "platform/ui.h"
 #include "screens/win_box.h"
@@ -65,6 +66,8 @@ void TableBot::carryOut(Game& game) {
 }
 
 void TableBot::Update() {
+    // It looks at the table every frame, so a window that sleeps while nothing moves must not.
+    platform::requestFrame();
     Input& input = Engine::current().input;
     if (pause_ > 0) {
         --pause_;

@@ -2,11 +2,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/adsdk/ad_request.h"
-#include "platform/adsdk/ad_screen.h"
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/adsdk/interstitial_ad.h"
-#include "platform/backends/sdl/ad_controls.h"
 #include "platform/backends/sdl/input_translator.h"
 #include "platform/input.h"
 
@@ -145,31 +140,4 @@ TEST_F(SdlInputTest, BackAndEscapeAreEscapeAndRepeatsAreDropped) {
     input.beginFrame();
     EXPECT_TRUE(input.GetKeyUp(KeyCode::Home));
     EXPECT_TRUE(input.GetKeyUp(KeyCode::Menu));
-}
-
-TEST_F(SdlInputTest, TheFullScreenAdTakesEveryTapAndClosesFromItsControl) {
-    adsdk::AdSdkSettings settings;
-    settings.synchronousLoads = true;
-    adsdk::AdSdk::setSettings(settings);
-    adsdk::InterstitialAd ad("unit-i");
-    ad.loadAd(adsdk::AdRequest::Builder().build());
-    ad.show();
-    ASSERT_TRUE(adsdk::AdScreen::interstitialShowing());
-
-    finger(SDL_FINGERDOWN, 1, 270, 600);
-    finger(SDL_FINGERUP, 1, 270, 600);
-    button(SDL_MOUSEBUTTONDOWN, 270, 600);
-    button(SDL_MOUSEBUTTONUP, 270, 600);
-    input.beginFrame();
-    EXPECT_EQ(input.touchCount(), 0);
-    EXPECT_TRUE(input.events().empty());
-    EXPECT_TRUE(adsdk::AdScreen::interstitialShowing());
-
-    Vec2 close = box.toOutput({kAdCloseControl.x + 60, kAdCloseControl.y + 60});
-    finger(SDL_FINGERDOWN, 2, close.x, close.y);
-    finger(SDL_FINGERUP, 2, close.x, close.y);
-    EXPECT_FALSE(adsdk::AdScreen::interstitialShowing());
-    input.beginFrame();
-    EXPECT_EQ(input.touchCount(), 0);
-    adsdk::AdSdk::setSettings({});
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/adsdk/ad_overlay.h"
 #include "platform/adsdk/ad_request.h"
 #include "platform/adsdk/ad_sdk.h"
 #include "platform/adsdk/banner_view.h"
@@ -185,14 +186,17 @@ TEST_F(SdlRenderTest, AdsStandInLiesOverTheGame) {
     settings.synchronousLoads = true;
     AdSdk::setSettings(settings);
     image({540, 960}, {1080, 1920}, {1, 0, 0, 1});
+    showAdOverlay();
     BannerView banner("unit-b", AdSize::banner(), AdPosition::Bottom);
     banner.loadAd(AdRequest::Builder().build());
+    engine.step(1.0 / 60);
     draw();
     EXPECT_TRUE(near(at({100, 40}), {245, 245, 245}));  // the strip at the bottom
     EXPECT_TRUE(near(at({30, 40}), {255, 0, 0}));       // the game beside it
     InterstitialAd ad("unit-i");
     ad.loadAd(AdRequest::Builder().build());
     ad.show();
+    engine.step(1.0 / 60);
     draw();
     EXPECT_TRUE(near(at({100, 960}), {33, 33, 41}));
     AdSdk::setSettings({});

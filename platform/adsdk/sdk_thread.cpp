@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/idle.h"
+
 namespace platform::adsdk {
 
 using Clock = std::chrono::steady_clock;
@@ -32,6 +34,7 @@ struct SdkThread::Loop {
             lock.unlock();
             task();
             task = nullptr;
+            requestFrame();  // the next frame shows what the task changed
             lock.lock();
         }
     }

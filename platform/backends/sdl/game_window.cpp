@@ -133,7 +133,12 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
         SDL_DestroyWindow(window_);
         throw NoDisplay(std::string("cannot draw in the window: ") + SDL_GetError());
     }
-    textures_ = std::make_unique<TextureCache>(renderer_, PixelCache(PixelCache::defaultFolder()));
+#ifdef __EMSCRIPTEN__
+    PixelCache pixels;  // a page's files live in memory: decoding again is as quick
+#else
+    PixelCache pixels(PixelCache::defaultFolder());
+#endif
+    textures_ = std::make_unique<TextureCache>(renderer_, std::move(pixels));
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
     painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
 }

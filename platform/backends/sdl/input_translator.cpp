@@ -1,7 +1,5 @@
 #include "platform/backends/sdl/input_translator.h"
 
-#include "platform/adsdk/ad_screen.h"
-#include "platform/backends/sdl/ad_controls.h"
 #include "platform/input.h"
 
 namespace platform::sdl {
@@ -42,27 +40,7 @@ int buttonOf(Uint8 sdlButton) {
     }
 }
 
-bool inside(const adsdk::AdRect& r, Vec2 p) {
-    return Rect{r.x, r.y, r.width, r.height}.contains(p);
-}
-
 }  // namespace
-
-InputTranslator::Target InputTranslator::pressTarget(Vec2 logical) const {
-    if (adsdk::AdScreen::interstitialShowing()) return Target::Interstitial;
-    auto banner = adsdk::AdScreen::visibleBanner();
-    if (banner && inside(*banner, logical)) return Target::Banner;
-    return Target::Game;
-}
-
-void InputTranslator::release(Target target, Vec2 logical) {
-    if (target == Target::Interstitial && kAdCloseControl.contains(logical))
-        adsdk::AdScreen::closeInterstitial();
-    if (target == Target::Banner) {
-        auto banner = adsdk::AdScreen::visibleBanner();
-        if (banner && inside(*banner, logical)) adsdk::AdScreen::clickBanner();
-    }
-}
 
 void InputTranslator::handle(const SDL_Event& e, Input& input, const Letterbox& window, float windowWidth,
                              float windowHeight) {
@@ -73,21 +51,16 @@ void InputTranslator::handle(const SDL_Event& e, Input& input, const Letterbox& 
             if (e.button.which == SDL_TOUCH_MOUSEID || button < 0) return;
             Vec2 p = window.toLogical({float(e.button.x), float(e.button.y)});
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down && buttonsDown_++ == 0) buttonTarget_ = pressTarget(p);
+            if (down) ++buttonsDown_;
             if (!down) {
                 if (buttonsDown_ == 0) return;  // pressed before the window had the mouse
                 --buttonsDown_;
             }
-            if (buttonTarget_ == Target::Game)
-                input.queueMouseButton(button, down, p);
-            else if (!down && buttonsDown_ == 0)
-                release(buttonTarget_, p);
+            input.queueMouseButton(button, down, p);
             return;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-            if (buttonsDown_ > 0 && buttonTarget_ != Target::Game) return;
-            if (buttonsDown_ == 0 && adsdk::AdScreen::interstitialShowing()) return;
             input.queueMouseMove(window.toLogical({float(e.motion.x), float(e.motion.y)}));
             return;
         case SDL_FINGERDOWN:
@@ -97,16 +70,12 @@ void InputTranslator::handle(const SDL_Event& e, Input& input, const Letterbox& 
             if (e.type == SDL_FINGERDOWN) {
                 if (finger_) return;
                 finger_ = e.tfinger.fingerId;
-                fingerTarget_ = pressTarget(p);
-                if (fingerTarget_ == Target::Game) input.queueTouch(0, TouchPhase::Began, p);
+                input.queueTouch(0, TouchPhase::Began, p);
                 return;
             }
             if (!finger_ || *finger_ != e.tfinger.fingerId) return;
             bool up = e.type == SDL_FINGERUP;
-            if (fingerTarget_ == Target::Game)
-                input.queueTouch(0, up ? TouchPhase::Ended : TouchPhase::Moved, p);
-            else if (up)
-                release(fingerTarget_, p);
+            input.queueTouch(0, up ? TouchPhase::Ended : TouchPhase::Moved, p);
             if (up) finger_.reset();
             return;
         }
@@ -114,10 +83,6 @@ void InputTranslator::handle(const SDL_Event& e, Input& input, const Letterbox& 
         case SDL_KEYUP: {
             KeyCode key = keyOf(e.key.keysym.sym);
             if (key == KeyCode::None || (e.type == SDL_KEYDOWN && e.key.repeat)) return;
-            if (key == KeyCode::Escape && adsdk::AdScreen::interstitialShowing()) {
-                if (e.type == SDL_KEYUP) adsdk::AdScreen::closeInterstitial();
-                return;
-            }
             input.queueKey(key, e.type == SDL_KEYDOWN);
             return;
         }

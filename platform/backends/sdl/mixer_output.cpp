@@ -29,7 +29,12 @@ bool openDevice() {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A page's sound runs on its main thread; the browser lets it play from the first touch on.
+MixerOutput::MixerOutput() : open_(openDevice()), owners_(kChannels) {}
+#else
 MixerOutput::MixerOutput() : opening_(std::async(std::launch::async, openDevice)), owners_(kChannels) {}
+#endif
 
 bool MixerOutput::ready() const {
     if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)

@@ -5,8 +5,6 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/adsdk/ad_screen.h"
-#include "platform/backends/sdl/ad_controls.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -53,7 +51,6 @@ void ScenePainter::draw(const Engine& engine) {
                                channel(overlay->a));
         SDL_RenderFillRect(renderer_, nullptr);
     }
-    drawAds();
     texts_.endFrame();
 }
 
@@ -147,43 +144,6 @@ void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect l
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, channel(tint.a));
     SDL_RenderCopyExF(renderer_, texture, source, &dest, -turn, nullptr, static_cast<SDL_RendererFlip>(flip));
-}
-
-void ScenePainter::fillLogical(Rect logical, Color color) {
-    Vec2 topLeft = box_.toOutput({logical.x, logical.yMax()});
-    SDL_FRect dest{topLeft.x, topLeft.y, logical.width * box_.scale, logical.height * box_.scale};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b), channel(color.a));
-    SDL_RenderFillRectF(renderer_, &dest);
-}
-
-void ScenePainter::drawLabel(const std::string& text, float fontSize, Rect logical, Color color, bool bold) {
-    TextBlock block = texts_.block(text, {fontSize * box_.scale, bold, LineAlign::Center, 0, color});
-    if (!block.texture) return;
-    Vec2 centre = box_.toOutput({logical.x + logical.width / 2, logical.y + logical.height / 2});
-    SDL_FRect dest{centre.x - block.width / 2.0f, centre.y - block.height / 2.0f, float(block.width),
-                   float(block.height)};
-    SDL_SetTextureColorMod(block.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(block.texture, channel(color.a));
-    SDL_RenderCopyF(renderer_, block.texture, nullptr, &dest);
-}
-
-void ScenePainter::drawAds() {
-    using adsdk::AdScreen;
-    if (auto banner = AdScreen::visibleBanner()) {
-        Rect r{banner->x, banner->y, banner->width, banner->height};
-        fillLogical(r, {0.96f, 0.96f, 0.96f, 1});
-        fillLogical({r.x, r.y, r.width, 4}, {0.7f, 0.7f, 0.7f, 1});
-        drawLabel("Test Ad", r.height * 0.4f, r, {0.25f, 0.25f, 0.25f, 1}, true);
-    }
-    if (AdScreen::interstitialShowing()) {
-        fillLogical({0, 0, kScreenWidth, kScreenHeight}, {0.13f, 0.13f, 0.16f, 1});
-        drawLabel("Test Ad", 96, {0, kScreenHeight / 2, kScreenWidth, 200}, {1, 1, 1, 1}, true);
-        drawLabel("Full-screen ad", 48, {0, kScreenHeight / 2 - 160, kScreenWidth, 120},
-                  {0.8f, 0.8f, 0.8f, 1}, false);
-        fillLogical(kAdCloseControl, {0.3f, 0.3f, 0.34f, 1});
-        drawLabel("×", 96, kAdCloseControl, {1, 1, 1, 1}, false);
-    }
 }
 
 }  // namespace platform::sdl

@@ -30,9 +30,6 @@ private:
     // Draws `source` of a texture into `local`, a rectangle in the object's own units.
     void drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local, const GameObject* object,
                   Color tint);
-    void drawAds();
-    void fillLogical(Rect logical, Color color);
-    void drawLabel(const std::string& text, float fontSize, Rect logical, Color color, bool bold);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/adsdk/ad_screen.h"
 #include "platform/engine.h"
 #include "platform/idle.h"
 #include "platform/log.h"
@@ -12,9 +11,9 @@
 namespace platform::sdl {
 namespace {
 
-// The ads stand-in changes on its own threads without telling the loop, so a sleeping loop
-// looks at it this often.
-constexpr double kAdLookInterval = 0.1;
+// Other threads (the ads stand-in) may ask for a frame without an event; a sleeping loop looks
+// this often.
+constexpr double kRequestLookInterval = 0.1;
 
 }  // namespace
 
@@ -34,10 +33,6 @@ SdlBackend::SdlBackend(const WindowSettings& settings)
 
 SdlBackend::~SdlBackend() {
     setMainThreadWakeHook(nullptr);
-}
-
-SdlBackend::AdState SdlBackend::adState() {
-    return {adsdk::AdScreen::visibleBanner().has_value(), adsdk::AdScreen::interstitialShowing()};
 }
 
 bool SdlBackend::pollEvents(Engine& engine) {
@@ -76,7 +71,6 @@ bool SdlBackend::pollEvents(Engine& engine) {
 void SdlBackend::present(Engine& engine) {
     shown_ = &engine;
     damaged_ = false;
-    adsShown_ = adState();
     window_.draw(engine);
     window_.show();
     audio_.refreshGains();
@@ -85,7 +79,6 @@ void SdlBackend::present(Engine& engine) {
 void SdlBackend::redraw() {
     if (!shown_) return;
     damaged_ = false;
-    adsShown_ = adState();
     window_.draw(*shown_);
     window_.show();
 }
@@ -98,13 +91,13 @@ void SdlBackend::waitUntil(double seconds) {
     for (;;) {
         double left = seconds - now();
         if (left <= 0) return;
-        double slice = std::min(left, kAdLookInterval);
+        double slice = std::min(left, kRequestLookInterval);
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, std::max(1, int(std::ceil(slice * 1000)))) == 1) {
             carried_ = e;
             return;
         }
-        if (adState() != adsShown_) redraw();
+        if (frameRequested()) return;
     }
 }
 

@@ -27,11 +27,6 @@ public:
     GameWindow& window() { return window_; }
 
 private:
-    struct AdState {
-        bool banner = false, interstitial = false;
-        friend bool operator==(const AdState&, const AdState&) = default;
-    };
-    static AdState adState();
     void redraw();
 
     GameWindow window_;
@@ -39,8 +34,7 @@ private:
     InputTranslator input_;
     Uint32 wakeEvent_;
     Uint64 start_;
-    const Engine* shown_ = nullptr;  // the engine drawn last, for redraws between frames
-    AdState adsShown_;
+    const Engine* shown_ = nullptr;     // the engine drawn last, for redraws between frames
     std::optional<SDL_Event> carried_;  // taken while waiting, handled by the next poll
     bool damaged_ = false;              // the window needs drawing again (exposed, resized)
 };

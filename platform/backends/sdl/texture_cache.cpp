@@ -77,6 +77,9 @@ void TextureCache::startDecoding(const std::vector<std::string>& filePaths) {
     for (auto& f : filePaths)
         if (!known(f) && std::find(missing.begin(), missing.end(), f) == missing.end()) missing.push_back(f);
     if (missing.empty()) return;
+#ifdef __EMSCRIPTEN__
+    return;  // a page has no threads: each picture is decoded when first drawn
+#endif
     auto& batch = batches_.emplace_back(std::make_unique<Batch>());
     batch->files = std::move(missing);
     batch->decoded.assign(batch->files.size(), nullptr);

@@ -1,0 +1,38 @@
+// The page's program: options from the address, the game set up as on the desktop, then its
+// frames driven by the browser. Its words: the address's query, then the remote ad configuration's
+// address that the page itself names.
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/web/query_options.h"
+#include "platform/backends/sdl/browser_loop.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+    using namespace lomirka;
+    QueryOptions query = optionsFromQuery(argc > 1 ? argv[1] : "");
+    for (auto& name : query.ignored) platform::log("option from the address ignored: " + name);
+    std::vector<char*> args{argv[0]};
+    for (auto& w : query.words) args.push_back(w.data());
+    Options options;
+    try {
+        options = parseOptions(int(args.size()), args.data());
+    } catch (const UsageError& e) {
+        platform::log(std::string("options from the address ignored: ") + e.what());
+    }
+    options.headless = false;
+    options.resourcesDir = "/resources";  // packed with the page
+    options.log = "-";                    // the browser's console
+    if (argc > 2) options.cfgUrl = argv[2];
+    try {
+        std::shared_ptr<Program> program = startProgram(options);
+        platform::sdl::runInBrowser(*program->engine, program->run, *program->backend, program);
+    } catch (const std::exception& e) {
+        platform::log(std::string("lomirka: ") + e.what());
+        return 1;
+    }
+    return 0;
+}

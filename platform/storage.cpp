@@ -1,0 +1,7 @@
+#include "platform/storage.h"
+
+namespace platform {
+
+void flushStorage() {}
+
+}  // namespace platform

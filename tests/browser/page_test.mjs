@@ -1,0 +1,180 @@
+// The page as a phone shows it: headless Chromium at 390 x 844 CSS pixels, pixel ratio 3, touch.
+// Usage: node page_test.mjs DIST_DIR DESKTOP_BINARY
+// Prints one "N passed, N failed" line; exits non-zero on any failure.
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+import {launchBrowser, phonePage, readSettings, startServer, tapLogical, waitFor} from "./phone.mjs";
+
+const [distDir, desktopBinary] = process.argv.slice(2);
+if (!distDir || !desktopBinary) {
+  console.error("usage: node page_test.mjs DIST_DIR DESKTOP_BINARY");
+  process.exit(2);
+}
+const adsConfig = fs.readFileSync(new URL("../../tools/ads_config/sample.json", import.meta.url));
+
+// Places on the logical screen (1080 x 1920, origin at the lower left), from the scenes.
+const PLAY = {x: 800, y: 1000};  // the right of the Play button, beside its label
+const DECK_36 = {x: 295, y: 720};
+const PLAYERS_2 = {x: 215, y: 460};
+const OWN_STOCK = {x: 690, y: 340};  // the player's stock, bottom right of the table
+const MID_TABLE = {x: 540, y: 860};
+const AD_CLOSE = {x: 975, y: 1815};
+const SCREEN_MIDDLE = {x: 540, y: 1300};
+
+const results = [];
+async function check(name, body) {
+  try {
+    await body();
+    results.push({name, ok: true});
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    results.push({name, ok: false});
+    console.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
+  }
+}
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const states = (lines) => lines.filter((l) => l.startsWith("STATE ")).map((l) => JSON.parse(l.slice(6)));
+const isFelt = ([r, g, b]) => g > r + 30 && g > b + 20;
+
+// Every card of the deck is somewhere, once.
+function deckWhole(state) {
+  const all = [...state.cards];
+  for (const p of state.players) all.push(...p.cards, ...p.cards1);
+  return all.length === state.deck && new Set(all).size === state.deck;
+}
+
+const server = await startServer(distDir);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lomirka-chromium-"));
+const browser = await launchBrowser(profile);
+try {
+  const page = await phonePage(browser, server.url + "?trace-state");
+
+  await check("the menu shows", async () => {
+    await page.line(/call showInterstitialForScene: menu/);
+    // The menu fades in from black.
+    await page.waitPixel(PLAY, ([r, g, b]) => r > 200 && g > 150 && b < 140, "the Play button is not drawn");
+  });
+
+  await check("taps choose 36 cards and 2 players, stored at once", async () => {
+    let from = page.lines.length;
+    await tapLogical(page, DECK_36);
+    await page.line(/onCardsClick/, from);
+    from = page.lines.length;
+    await tapLogical(page, PLAYERS_2);
+    await page.line(/onPlayersClick/, from);
+    await waitFor(async () => (await readSettings(page)).playersNum === 2, "the player count is not stored");
+    const settings = await readSettings(page);
+    expect(settings.cardsNum === 36, `stored: ${JSON.stringify(settings)}`);
+    await page.storageSynced();
+  });
+
+  await check("a reload keeps the choices", async () => {
+    await page.reload();
+    await page.line(/call showInterstitialForScene: menu/);
+    const settings = await readSettings(page);
+    expect(settings.cardsNum === 36 && settings.playersNum === 2, `after reload: ${JSON.stringify(settings)}`);
+    await page.waitPixel(DECK_36, ([r, , b]) => r > 180 && b < 100, "the 36-card choice is not lit");
+  });
+
+  await check("Play deals the chosen deck to the chosen players", async () => {
+    const from = page.lines.length;
+    await tapLogical(page, PLAY);
+    const deal = await page.line(/^STATE .*"event":"deal"/, from, 20000);
+    const state = JSON.parse(deal.slice(6));
+    expect(state.deck === 36, `deck ${state.deck}`);
+    expect(state.players.filter((p) => p.num > 0 && p.enabled).length === 2, "not two players");
+    expect(deckWhole(state), "cards lost or doubled");
+  });
+
+  await check("a drag moves a card with the finger", async () => {
+    // The player's turn: the top card of the stock may be dragged once the table has settled.
+    await page.line(/^STATE .*"event":"step","activePlayer":4,"isLocked":false/, 0, 60000);
+    await new Promise((r) => setTimeout(r, 1500));
+    expect(isFelt(await page.pixel(MID_TABLE)), "the middle of the table is not bare felt");
+    await page.touch("touchStart", OWN_STOCK);
+    for (let k = 1; k <= 10; ++k) {
+      await page.touch("touchMove", {x: OWN_STOCK.x + ((MID_TABLE.x - OWN_STOCK.x) * k) / 10,
+                                     y: OWN_STOCK.y + ((MID_TABLE.y - OWN_STOCK.y) * k) / 10});
+      await new Promise((r) => setTimeout(r, 30));
+    }
+    await new Promise((r) => setTimeout(r, 400));
+    const held = await page.pixel(MID_TABLE);
+    await page.touch("touchEnd", MID_TABLE);
+    expect(!isFelt(held), `no card under the finger: ${held}`);
+  });
+
+  await check("the page plays offline after the first visit", async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await waitFor(() => page.evaluate(() => !!navigator.serviceWorker.controller), "no service worker in control");
+    await server.stop();
+    await page.reload();
+    await page.firstFrame();
+    await page.line(/call showInterstitialForScene: menu/);
+    await server.start();
+  });
+  await page.close();
+
+  await check("the automatic player plays a whole game; the deal matches the desktop's", async () => {
+    const query = "?bot&games=1&seed=5&speed=20&trace-state&players=2&deck=36";
+    const game = await phonePage(browser, server.url + query);
+    await game.line(/run ended/, 0, 180000);
+    const seen = states(game.lines);
+    await game.close();
+    expect(seen.length > 0, "no STATE lines");
+    const broken = seen.findIndex((s) => !deckWhole(s));
+    expect(broken < 0, `cards lost or doubled at STATE line ${broken + 1}`);
+    const last = seen[seen.length - 1];
+    expect(last.winner >= 0 && last.isGameOver, `no winner: ${JSON.stringify(last).slice(0, 200)}`);
+    const desktop = execFileSync(desktopBinary, ["--headless", "--bot", "--games", "1", "--seed", "5", "--speed", "20",
+                                                 "--trace-state", "--players", "2", "--deck", "36",
+                                                 "--prefs", "/dev/null"], {encoding: "utf8"});
+    const first = states(desktop.split("\n"))[0];
+    expect(JSON.stringify(first.cards) === JSON.stringify(seen[0].cards),
+           `stock differs:\n web     ${seen[0].cards}\n desktop ${first.cards}`);
+  });
+
+  await check("the full-screen ad closes from its control and leaves the screen", async () => {
+    const context = await browser.createBrowserContext();
+    // The page as put up with an ad configuration of another server, which the browser answers for.
+    const adsUrl = "http://127.0.0.1:8765/ads.json";
+    const page = fs.readFileSync(path.join(distDir, "index.html"), "utf8")
+                     .replace('name="lomirka-cfg-url" content=""', `name="lomirka-cfg-url" content="${adsUrl}"`);
+    const intercept = (request) => {
+      if (request.url() === server.url) {
+        request.respond({status: 200, contentType: "text/html; charset=utf-8", body: page});
+      } else if (request.url() === adsUrl) {
+        request.respond({status: 200, contentType: "application/json", body: adsConfig,
+                         headers: {"Access-Control-Allow-Origin": "*"}});
+      } else {
+        return false;
+      }
+      return true;
+    };
+    const ads = await phonePage(context, server.url, {intercept});
+    await ads.line(/admob HandleInterstitialOpened/, 0, 20000);
+    await new Promise((r) => setTimeout(r, 300));
+    const shown = await ads.pixel(SCREEN_MIDDLE);
+    expect(!isFelt(shown), `the ad is not drawn: ${shown}`);
+    const from = ads.lines.length;
+    await tapLogical(ads, AD_CLOSE);
+    await ads.line(/admob HandleInterstitialClosed/, from);
+    await new Promise((r) => setTimeout(r, 300));
+    const after = await ads.pixel(SCREEN_MIDDLE);
+    expect(isFelt(after), `the closed ad is still on screen: ${after}`);
+    await context.close();
+  });
+} finally {
+  await browser.close();
+  await server.stop();
+  fs.rmSync(profile, {recursive: true, force: true});
+}
+
+const failed = results.filter((r) => !r.ok).length;
+console.log(`${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

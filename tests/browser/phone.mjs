@@ -1,0 +1,148 @@
+// A phone for the page tests: Debian's Chromium, headless, driven over its debugging protocol, and
+// the page's own server on 127.0.0.1.
+import {spawn} from "node:child_process";
+import path from "node:path";
+import readline from "node:readline";
+import {fileURLToPath} from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const SERVER = path.join(here, "../../tools/web_server/serve.py");
+const SETTINGS = "/home/web_user/.config/lomirka/settings.json";
+export const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+export async function waitFor(test, message, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await test()) return;
+    if (Date.now() > end) throw new Error(message);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The page's server; stop() and start() again keep the port, so a reload finds the same origin.
+export async function startServer(folder) {
+  let child = null;
+  let port = 0;
+  const server = {
+    url: "",
+    async start() {
+      child = spawn("/usr/bin/python3", [SERVER, folder, "--port", String(port)], {stdio: ["ignore", "pipe", "inherit"]});
+      const first = await new Promise((resolve, reject) => {
+        readline.createInterface({input: child.stdout}).once("line", resolve);
+        child.once("exit", (code) => reject(new Error(`the page server ended (${code})`)));
+      });
+      server.url = first.trim();
+      port = Number(new URL(server.url).port);
+    },
+    async stop() {
+      if (!child) return;
+      const ended = new Promise((r) => child.once("exit", r));
+      child.kill("SIGTERM");
+      await ended;
+      child = null;
+    },
+  };
+  await server.start();
+  return server;
+}
+
+export function launchBrowser(profile) {
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args,
+                           userDataDir: profile, protocolTimeout: 240000});
+}
+
+// Logical units (1080 x 1920, origin at the lower left) to CSS pixels, through the letterbox.
+async function toCss(page, point) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height};
+  });
+  const scale = Math.min(box.width / 1080, box.height / 1920);
+  return {x: box.left + (box.width - 1080 * scale) / 2 + point.x * scale,
+          y: box.top + (box.height - 1920 * scale) / 2 + (1920 - point.y) * scale};
+}
+
+export async function tapLogical(page, point) {
+  const p = await toCss(page, point);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+export async function readSettings(page) {
+  return page.evaluate((file) => {
+    try {
+      return JSON.parse(Module.FS.readFile(file, {encoding: "utf8"}));
+    } catch (e) {
+      return {};
+    }
+  }, SETTINGS);
+}
+
+// A page at the phone's size that keeps its console lines. `intercept(request)` may answer a
+// request itself (returns true); `prepare(page)` runs before the page loads.
+export async function phonePage(owner, url, {intercept, prepare} = {}) {
+  const page = await owner.newPage();
+  if (prepare) await prepare(page);
+  await page.setViewport(PHONE);
+  page.lines = [];
+  page.mark = 0;
+  page.on("console", (m) => page.lines.push(m.text()));
+  page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message));
+  if (intercept) {
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+      if (!intercept(request)) request.continue();
+    });
+  }
+
+  // The first console line from `from` on that matches.
+  page.line = async (pattern, from = page.mark, timeout = 15000) => {
+    let found = null;
+    await waitFor(() => {
+      found = page.lines.slice(from).find((l) => pattern.test(l)) || null;
+      return found !== null;
+    }, `no console line ${pattern} in ${timeout} ms; the last ones:\n  ${page.lines.slice(-8).join("\n  ")}`, timeout);
+    return found;
+  };
+  page.firstFrame = () => waitFor(() => page.evaluate(() => document.getElementById("loading").classList.contains("done")),
+                                  "the first frame was not drawn", 30000);
+  const load = page.reload.bind(page);
+  page.reload = async () => {
+    page.mark = page.lines.length;
+    await load();
+  };
+  page.storageSynced = () => waitFor(() => page.evaluate(() => !Module.lomirkaSyncing), "settings not stored");
+  // The colour of the screen at a logical point, as the phone shows it.
+  page.pixel = async (point) => {
+    const p = await toCss(page, point);
+    const png = await page.screenshot({encoding: "base64"});
+    return page.evaluate(async (data, x, y) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + data;
+      await img.decode();
+      const ratio = img.naturalWidth / window.innerWidth;
+      const c = new OffscreenCanvas(img.naturalWidth, img.naturalHeight).getContext("2d");
+      c.drawImage(img, 0, 0);
+      return Array.from(c.getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data.slice(0, 3));
+    }, png, p.x, p.y);
+  };
+  page.waitPixel = async (point, wanted, message, timeout = 10000) => {
+    let last = null;
+    await waitFor(async () => wanted((last = await page.pixel(point))), message, timeout).catch((e) => {
+      throw new Error(`${e.message}: ${last}`);
+    });
+  };
+  page.touch = async (kind, point) => {
+    const p = await toCss(page, point);
+    if (kind === "touchEnd") await page.touchscreen.touchEnd();
+    else await page.touchscreen[kind](p.x, p.y);
+  };
+
+  await page.goto(url);
+  await page.firstFrame();
+  return page;
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Assembles the page in DIST: the game's files from the build, the page around it, icons, the
+service worker with this build's version and file list, and a gzip copy of every file that
+shrinks, for servers that send files compressed as they are (tools/web_server, nginx gzip_static)."""
+import gzip
+import hashlib
+import json
+import pathlib
+import shutil
+import sys
+
+from PIL import Image, ImageDraw
+
+GAME_FILES = ["lomirka.js", "lomirka.wasm", "lomirka.data"]
+PAGE_FILES = ["index.html", "page.js", "page.css", "manifest.webmanifest"]
+FELT = (20, 80, 44)
+
+
+def icon(logo, size, inset):
+    picture = Image.new("RGBA", (size, size), FELT + (255,))
+    glow = ImageDraw.Draw(picture)
+    glow.ellipse([size * 0.1, size * 0.1, size * 0.9, size * 0.9], fill=(42, 138, 82, 255))
+    room = int(size * (1 - 2 * inset))
+    mark = logo.copy()
+    mark.thumbnail((room, room), Image.LANCZOS)
+    picture.alpha_composite(mark, ((size - mark.width) // 2, (size - mark.height) // 2))
+    return picture
+
+
+def main(build, page, resources, dist):
+    if dist.exists():
+        shutil.rmtree(dist)
+    dist.mkdir(parents=True)
+    for name in GAME_FILES:
+        shutil.copyfile(build / name, dist / name)
+    for name in PAGE_FILES:
+        shutil.copyfile(page / name, dist / name)
+    logo = Image.open(resources / "ui" / "logo.png").convert("RGBA")
+    icon(logo, 192, 0.08).save(dist / "icon-192.png", optimize=True)
+    icon(logo, 512, 0.08).save(dist / "icon-512.png", optimize=True)
+    icon(logo, 512, 0.2).save(dist / "icon-maskable-512.png", optimize=True)
+
+    files = sorted(p.name for p in dist.iterdir())
+    version = hashlib.sha256()
+    for name in files:
+        version.update(name.encode() + b"\0" + (dist / name).read_bytes())
+    worker = (page / "sw.js").read_text()
+    worker = worker.replace("@VERSION@", version.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    (dist / "sw.js").write_text(worker)
+
+    for f in sorted(dist.iterdir()):
+        data = f.read_bytes()
+        packed = gzip.compress(data, compresslevel=9, mtime=0)
+        if len(packed) < len(data) * 0.9:
+            (dist / (f.name + ".gz")).write_bytes(packed)
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5:
+        sys.exit("usage: make_dist.py BUILD_DIR PAGE_DIR RESOURCES_DIR DIST_DIR")
+    sys.exit(main(*(pathlib.Path(a) for a in sys.argv[1:])))

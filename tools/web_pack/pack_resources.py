@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Packs the game's resources for the page: the fonts cut down to the glyphs the game can show,
+the felt at a phone's size, and no TCP test screen. Files are rewritten only when they change;
+OUT/.stamp is touched when anything did."""
+import io
+import pathlib
+import shutil
+import sys
+
+from fontTools import subset
+from PIL import Image
+
+# Everything the game writes on screen comes from these files; printable ASCII and the Russian
+# alphabet are kept as well, for numbers, names and texts made at run time.
+TEXT_SOURCES = ["resources/**/*.json", "resources/**/*.txt", "table/**/*.cpp", "screens/**/*.cpp",
+                "ads/**/*.cpp", "audio/**/*.cpp", "config/**/*.cpp", "platform/**/*.cpp"]
+FELT_SIZE = (540, 960)
+LEFT_OUT = {"scenes/SampleScene.json"}
+
+
+def glyphs(root):
+    chars = {chr(c) for c in range(0x20, 0x7F)}
+    chars |= {chr(c) for c in range(0x410, 0x450)} | {"Ё", "ё"}
+    for pattern in TEXT_SOURCES:
+        for f in root.glob(pattern):
+            chars |= {c for c in f.read_text(encoding="utf-8", errors="ignore") if ord(c) > 0x7F}
+    return "".join(sorted(c for c in chars if c.isprintable()))
+
+
+def subset_font(path, text):
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.notdef_outline = True
+    font = subset.load_font(str(path), options)
+    sub = subset.Subsetter(options)
+    sub.populate(text=text)
+    sub.subset(font)
+    out = io.BytesIO()
+    font.save(out)
+    return out.getvalue()
+
+
+# A gradient with a fine grain: 64 dithered colours look the same and weigh a quarter.
+def phone_felt(path):
+    picture = Image.open(path).convert("RGB").resize(FELT_SIZE, Image.LANCZOS)
+    picture = picture.quantize(64, method=Image.MEDIANCUT, dither=Image.FLOYDSTEINBERG)
+    out = io.BytesIO()
+    picture.save(out, "PNG", optimize=True)
+    return out.getvalue()
+
+
+def main(root, out):
+    source = root / "resources"
+    target = out / "resources"
+    text = glyphs(root)
+    wanted = {}
+    for f in sorted(source.rglob("*")):
+        rel = f.relative_to(source).as_posix()
+        if not f.is_file() or rel in LEFT_OUT:
+            continue
+        if f.suffix == ".ttf":
+            wanted[rel] = subset_font(f, text)
+        elif rel == "ui/felt.png":
+            wanted[rel] = phone_felt(f)
+        else:
+            wanted[rel] = f.read_bytes()
+    changed = False
+    for rel, data in wanted.items():
+        dest = target / rel
+        if dest.is_file() and dest.read_bytes() == data:
+            continue
+        dest.parent.mkdir(parents=True, exist_ok=True)
+        dest.write_bytes(data)
+        changed = True
+    if target.exists():
+        for f in sorted(target.rglob("*"), reverse=True):
+            rel = f.relative_to(target).as_posix()
+            if f.is_file() and rel not in wanted:
+                f.unlink()
+                changed = True
+    stamp = out / ".stamp"
+    if changed or not stamp.exists():
+        stamp.write_text("")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: pack_resources.py SOURCE_ROOT OUT_DIR")
+    sys.exit(main(pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])))
