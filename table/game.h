@@ -174,6 +174,7 @@ private:
 
     model::Table table_;
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
+    std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
     std::optional<SavedGame> toResume_;      // comes back in the first frame, when every seat has started
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;

@@ -47,8 +47,10 @@ std::optional<SavedGame> Game::gameToResume() {
     return game;
 }
 
+// The table keeps its deck and players for the games that follow, as a table does.
 void Game::resume(const SavedGame& game) {
     log("resume");
+    resumedPlayers_ = game.players;
     if (game.dealing()) {
         clearGame();
         table_ = game.table;

@@ -91,7 +91,7 @@ Card* Game::makeCard(int value) {
 
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
-    dealPlayers_ = Settings::load().playersNum;
+    dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
     keep(0);
     dealCards();
 }

@@ -234,6 +234,9 @@ TEST_F(ResumeTest, AFinishedGameShowsItsResultAgainAndTheNextGameKeepsTheWins) {
     ASSERT_TRUE(runUntil([&] { return table().phase == model::Phase::Over; }));
     int winner = model::winner(table());
     ASSERT_EQ(Statistics::load().total.played, 1);
+    // Other choices in the menu meanwhile are for new tables.
+    PlayerPrefs::SetInt("cardsNum", 52);
+    PlayerPrefs::SetInt("playersNum", 4);
     restart();
     EXPECT_EQ(table().phase, model::Phase::Over);
     expectPilesAsStopped();
@@ -247,7 +250,11 @@ TEST_F(ResumeTest, AFinishedGameShowsItsResultAgainAndTheNextGameKeepsTheWins) {
     EXPECT_EQ(Statistics::load().total.played, 1) << "a game is counted once";
     ASSERT_TRUE(runUntil([&] { return table().phase == model::Phase::Dealing; }, 10))
         << "continue deals anew";
+    EXPECT_EQ(table().deck, 36);
+    ASSERT_TRUE(runUntil([&] { return inPlay(); }));
+    EXPECT_FALSE(table().seats[1].present) << "the table's three players";
     expectItPlaysToItsEnd();
+    EXPECT_EQ(Statistics::load().of(36, 3).played, 2);
     int wins = 0;
     for (const model::Seat& s : table().seats) wins += s.wins;
     EXPECT_EQ(wins, 2) << "the wins of this table";
