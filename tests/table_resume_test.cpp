@@ -236,7 +236,7 @@ TEST_F(ResumeTest, AFinishedGameShowsItsResultAgainAndTheNextGameKeepsTheWins) {
     ASSERT_EQ(Statistics::load().total.played, 1);
     // Other choices in the menu meanwhile are for new tables.
     PlayerPrefs::SetInt("cardsNum", 52);
-    PlayerPrefs::SetInt("playersNum", 4);
+    PlayerPrefs::SetInt("playersNum", 2);
     restart();
     EXPECT_EQ(table().phase, model::Phase::Over);
     expectPilesAsStopped();
@@ -252,7 +252,8 @@ TEST_F(ResumeTest, AFinishedGameShowsItsResultAgainAndTheNextGameKeepsTheWins) {
         << "continue deals anew";
     EXPECT_EQ(table().deck, 36);
     ASSERT_TRUE(runUntil([&] { return inPlay(); }));
-    EXPECT_FALSE(table().seats[1].present) << "the table's three players";
+    EXPECT_FALSE(table().seats[1].present);
+    EXPECT_TRUE(table().seats[2].present) << "the table's three players";
     expectItPlaysToItsEnd();
     EXPECT_EQ(Statistics::load().of(36, 3).played, 2);
     int wins = 0;
