@@ -37,7 +37,8 @@ void Card::Create(int value) {
     front->rectSize = {float(texture->width), float(texture->height)};
     front->localScale = {1, 1, 1};
     front->localPosition = back->localPosition;
-    DOLocalRotate(front, {0, 90, 0}, 0);
+    // Edge-on at once, not by a tween of no length: that would come after a flip made at once.
+    front->localAngles = {0, 90, 0};
 }
 
 void Card::setTagUntagged() {
