@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -106,7 +108,10 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
     platform::adsdk::showAdOverlay();
-    program->backend = makeBackend(o, run);
+    // The first scene is in place before the window opens, which decodes its pictures meanwhile.
+    if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
+    run.firstScene.clear();
+    program->backend = makeBackend(o, run, engine);
     return program;
 }
 
@@ -116,6 +121,11 @@ int runProgram(const Options& o) {
         std::printf("%s\n", Statistics::load().json().c_str());
         return 0;
     }
+#ifdef M_ARENA_MAX
+    // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
+    // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (o.simulate > 0) {
         prepareProcess(o);
         return simulateGames(o);

@@ -5,6 +5,7 @@
 
 #include "config/settings.h"
 #include "platform/engine.h"
+#include "platform/late_library.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -32,7 +33,6 @@ struct Screenshot {
         taken = true;
         window.draw(engine);
         saved = window.savePicture(path);
-        window.show();
     }
 };
 
@@ -51,6 +51,10 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
         }
         return before && before(engine);
     };
+    run.doneDue = [shot, before = run.doneDue](const platform::Engine& engine) {
+        double due = before ? before(engine) : -1;
+        return due < 0 || shot->at < due ? shot->at : due;
+    };
     run.exitCode = [shot, before = run.exitCode] {
         if (!shot->taken)
             platform::log("no picture: the run ended before " + std::to_string(shot->at) + " s");
@@ -64,11 +68,16 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
 
 void prepareWindowProcess([[maybe_unused]] const Options& options) {
 #ifdef LOMIRKA_HAS_WINDOW
-    if (!options.headless) sdl::prepareProcessEnvironment();
+    if (options.headless) return;
+    sdl::prepareProcessEnvironment();
+    // Libraries needed only later (libcurl for the ad request) load once the window's first frame
+    // is on the screen; a screenshot shows no frame before its last.
+    if (options.screenshot.empty()) platform::LateLibrary::holdBack();
 #endif
 }
 
-std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOptions& run) {
+std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOptions& run,
+                                               [[maybe_unused]] const platform::Engine& engine) {
 #ifdef LOMIRKA_HAS_WINDOW
     if (!o.screenshot.empty()) {
         prepareScreenshot(o, run);
@@ -79,7 +88,7 @@ std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOp
     if (auto w = Settings::load().window)
         settings.place = sdl::WindowGeometry{w->x, w->y, w->width, w->height, w->fullScreen};
     try {
-        return std::make_unique<sdl::SdlBackend>(settings);
+        return std::make_unique<sdl::SdlBackend>(settings, &engine);
     } catch (const sdl::NoDisplay& e) {
         throw std::runtime_error(std::string(e.what()) +
                                  "; start it with --headless, or --screenshot PATH --at S");

@@ -222,7 +222,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("DISPLAY", server.name.c_str(), 1);
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = nullptr;
+    for (int tries = 0; !d && tries < 100; ++tries) {
+        d = XOpenDisplay(nullptr);
+        if (!d) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!d) {
         std::fprintf(stderr, "window_start_sdl_bench: cannot open %s\n", server.name.c_str());
         return 1;

@@ -15,7 +15,7 @@ void registerPlatformComponents();
 
 template <class T>
 void registerComponent(const std::string& type) {
-    registerComponent(type, [] { return std::make_unique<T>(); });
+    registerComponent(type, [] { return makeComponent<T>(); });
 }
 
 }  // namespace platform

@@ -23,19 +23,22 @@ GameObject* clickTarget(Vec2 point) {
     return nullptr;
 }
 
-// Calls `call` on the components of active objects that `wanted` picks, in scene order. The list
-// is taken first: components added meanwhile wait for the next pass, destroyed ones are skipped.
-template <class Wanted, class Call>
-void callEach(World& world, Wanted wanted, Call call) {
-    std::vector<std::pair<Component*, std::shared_ptr<Life>>> picked;
-    world.forEach([&](GameObject* o) {
-        for (auto& c : o->components())
-            if (wanted(c.get())) picked.emplace_back(c.get(), o->life());
-    });
-    for (auto& [c, life] : picked)
-        if (life->alive && c->gameObject()->activeInHierarchy()) call(c);
+// Whether a component of a taken list is to be called: a destroyed object stays in memory until
+// the frame ends, so the pointer is still good to ask.
+bool callable(const Component* c) {
+    return !c->gameObject()->destroyed() && c->gameObject()->activeInHierarchy();
 }
 }  // namespace
+
+// Calls `call` on the components of a list that belong to active objects, in scene order. The list
+// is taken first: components added meanwhile wait for the next pass, destroyed ones are skipped.
+template <class Call>
+void Engine::callEach(const std::vector<Component*>& list, Call call) {
+    if (list.empty()) return;
+    taken_.assign(list.begin(), list.end());
+    for (Component* c : taken_)
+        if (callable(c)) call(c);
+}
 
 Engine::Engine() : audio_(&nullAudio_) {
     gCurrent = this;
@@ -64,14 +67,18 @@ void Engine::stepGameTime(double seconds) {
     ++frame_;
     clock.advanceGameTime(seconds);
     gameClock.advance(seconds);
-    runMainThreadQueue();
+    uint64_t resumes = routines.resumeCount();
+    bool eventful = runMainThreadQueue();
     input.beginFrame(clock.time());
-    startPending();
+    eventful |= !input.events().empty() || input.touchCount() > 0;
+    eventful |= startPending();
     callUpdates();
     handleGuiEvents();
     routines.update(frame_);
+    eventful |= tweens.moving();
     tweens.update();
-    finishFrame();
+    eventful |= finishFrame() || routines.resumeCount() != resumes;
+    quiet_ = !eventful;
     inFrame_ = false;
 }
 
@@ -80,30 +87,33 @@ void Engine::runFor(double seconds, double dt) {
     while (clock.time() < end && !quit_) step(dt);
 }
 
-void Engine::startPending() {
-    callEach(
-        world, [](Component* c) { return c->awoken_ && !c->started_; },
-        [](Component* c) {
-            if (c->started_) return;
-            c->started_ = true;
-            c->Start();
-        });
+bool Engine::startPending() {
+    // Components of inactive objects wait on; the list is sorted only when one can start.
+    if (!world.anyAwaitingStart()) return false;
+    bool any = false;
+    callEach(world.awaitingStart(), [&](Component* c) {
+        if (c->started_) return;
+        any = true;
+        c->started_ = true;
+        world.started(c);
+        c->Start();
+    });
+    return any;
 }
 
 void Engine::callUpdates() {
-    callEach(
-        world, [](Component* c) { return c->started_; }, [](Component* c) { c->Update(); });
+    callEach(world.withFrameCallback(), [](Component* c) { c->Update(); });
 }
 
 void Engine::handleGuiEvents() {
-    std::vector<GuiEvent> events = input.events();
-    events.push_back(GuiEvent{EventType::Repaint, input.mousePosition().xy()});
     overlay_.reset();
-    for (const GuiEvent& e : events) {
-        currentEvent_ = e;
-        dispatchPointer(e);
-        callEach(
-            world, [](Component* c) { return c->started_; }, [](Component* c) { c->OnGUI(); });
+    // Every input event, then a repaint; the events are read by index, as handlers may queue more.
+    const std::vector<GuiEvent>& events = input.events();
+    for (size_t i = 0; i <= events.size(); ++i) {
+        currentEvent_ =
+            i < events.size() ? events[i] : GuiEvent{EventType::Repaint, input.mousePosition().xy()};
+        dispatchPointer(currentEvent_);
+        callEach(world.withGuiCallback(), [](Component* c) { c->OnGUI(); });
     }
     dispatchTouches();
     currentEvent_ = {};
@@ -139,7 +149,8 @@ void Engine::loadScene(const std::string& name) {
         buildScene(name);
 }
 
-void Engine::finishFrame() {
+bool Engine::finishFrame() {
+    bool loaded = pendingScene_.has_value();
     if (pendingScene_) {
         std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
@@ -147,6 +158,15 @@ void Engine::finishFrame() {
     }
     routines.purgeDead();
     world.collectGarbage();
+    return loaded;
+}
+
+void Engine::skipFrames(uint64_t frames, double seconds) {
+    for (uint64_t i = 0; i < frames; ++i) {
+        clock.advanceGameTime(seconds);
+        gameClock.advance(seconds);
+    }
+    frame_ += frames;
 }
 
 void Engine::buildScene(const std::string& name) {

@@ -62,16 +62,26 @@ public:
     void drawOverlay(Color color) { overlay_ = color; }
     std::optional<Color> overlay() const { return overlay_; }
 
+    // True when nothing happened in the last frame: no work from another thread, no input, no start,
+    // no routine resumed, no tween stepped, no scene loaded. Frame callbacks that change what the
+    // next frame sees ask for it with requestFrame().
+    bool lastFrameQuiet() const { return quiet_; }
+    // Moves the clock and the frame count on as `frames` frames of `seconds` each would, without
+    // running them: a headless run skips the frames in which nothing would happen.
+    void skipFrames(uint64_t frames, double seconds);
+
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
 private:
-    void startPending();
+    template <class Call>
+    void callEach(const std::vector<Component*>& list, Call call);
+    bool startPending();
     void callUpdates();
     void handleGuiEvents();
     void dispatchPointer(const GuiEvent& e);
     void dispatchTouches();
-    void finishFrame();
+    bool finishFrame();
     void buildScene(const std::string& name);
 
     AudioOutput* audio_;
@@ -84,6 +94,8 @@ private:
     std::optional<Color> overlay_;
     Ref<GameObject> pressed_;
     bool quit_ = false;
+    bool quiet_ = false;
+    std::vector<Component*> taken_;  // the list a pass calls, reused from frame to frame
 };
 
 // The UI clock of the current engine.

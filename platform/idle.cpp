@@ -10,15 +10,6 @@ namespace {
 
 std::atomic<bool> requested{false};
 
-bool componentAwaitsStart(const World& world) {
-    bool waiting = false;
-    world.forEach([&](GameObject* o) {
-        for (auto& c : o->components())
-            if (c->awoken() && !c->started()) waiting = true;
-    });
-    return waiting;
-}
-
 bool pointerHeld(const Input& input) {
     return input.touchCount() > 0 || input.GetMouseButton(0) || input.GetMouseButton(1) ||
            input.GetMouseButton(2);
@@ -30,7 +21,7 @@ bool frameNeededNow(const Engine& engine) {
     const Input& input = engine.input;
     return engine.tweens.moving() || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
            input.anyPending() || !input.events().empty() || pointerHeld(input) ||
-           componentAwaitsStart(engine.world);
+           engine.world.anyAwaitingStart() || !engine.lastFrameQuiet();
 }
 
 void requestFrame() {

@@ -7,8 +7,9 @@ class Engine;
 // When a window's next frame is due, from the engine's public state, so that an idle table sleeps.
 
 // True while the next frame must follow at once: tweens move, the fader fades, a routine waits on a
-// condition, input is queued or was handled in the last frame, a pointer is held down, or a
-// component still waits for its start.
+// condition, input is queued or was handled in the last frame, a pointer is held down, a
+// component still waits for its start, or something else happened in the last frame (a routine
+// resumed, work from another thread ran, a scene loaded), which frame callbacks see in the next.
 bool frameNeededNow(const Engine& engine);
 
 // Asks for a frame although nothing moves, e.g. after another thread posted work for the main

@@ -70,11 +70,17 @@ std::vector<ScriptedEvent> parseInputScript(std::string_view text) {
     return events;
 }
 
-void InputScript::Update() {
-    Input& input = Engine::current().input;
-    double now = Engine::current().clock.time();
-    for (; next_ < events.size() && events[next_].time <= now + 1e-9; ++next_) {
+void InputScript::Start() {
+    StartCoroutine(play());
+}
+
+Routine InputScript::play() {
+    Engine& engine = Engine::current();
+    for (; next_ < events.size(); ++next_) {
         const ScriptedEvent& e = events[next_];
+        double wait = e.time - engine.clock.time();
+        if (wait > 1e-9) co_await WaitSeconds{wait};
+        Input& input = engine.input;
         switch (e.kind) {
             case ScriptedEvent::Down:
                 input.queueMouseButton(0, true, e.position);

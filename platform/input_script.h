@@ -22,14 +22,16 @@ struct ScriptedEvent {
 // Throws std::invalid_argument naming the line for anything else.
 std::vector<ScriptedEvent> parseInputScript(std::string_view text);
 
-// Feeds the events of a script into the engine's input when their time has come.
+// Feeds the events of a script into the engine's input when their time has come, from a timed
+// routine, so that a headless run knows when the next one is due.
 class InputScript : public Component {
 public:
     std::vector<ScriptedEvent> events;
-    void Update() override;
+    void Start() override;
     bool finished() const { return next_ >= events.size(); }
 
 private:
+    Routine play();
     size_t next_ = 0;
 };
 

@@ -24,17 +24,27 @@ void postToMainThread(std::function<void()> work) {
     if (hook) hook();
 }
 
-bool isMainThread() { return std::this_thread::get_id() == mainId; }
+bool isMainThread() {
+    return std::this_thread::get_id() == mainId;
+}
 
-void claimMainThread() { mainId = std::this_thread::get_id(); }
+void claimMainThread() {
+    mainId = std::this_thread::get_id();
+}
 
-void runMainThreadQueue() {
+bool runMainThreadQueue() {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(queueMutex);
         batch.swap(queue);
     }
     for (auto& work : batch) work();
+    return !batch.empty();
+}
+
+bool mainThreadWorkWaiting() {
+    std::lock_guard lock(queueMutex);
+    return !queue.empty();
 }
 
 void wakeMainThread() {

@@ -64,6 +64,7 @@ void GameObject::awakeTree() {
             Component* c = o->components_[i].get();
             if (c->awoken_) continue;
             c->awoken_ = true;
+            world_->awoke(c);
             c->Awake();
             if (o->destroyed()) break;
         }
@@ -74,8 +75,11 @@ void GameObject::awakeTree() {
 void GameObject::markDestroyed() {
     life_->alive = false;
     for (auto& c : children_) c->markDestroyed();
-    for (auto& c : components_)
-        if (c->awoken_) c->OnDestroy();
+    for (auto& c : components_) {
+        if (!c->awoken_) continue;
+        if (world_) world_->forget(c.get());
+        c->OnDestroy();
+    }
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
@@ -84,6 +88,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (world_ && activeInHierarchy() && !destroyed()) {
         raw->awoken_ = true;
+        world_->awoke(raw);
         raw->Awake();
     }
     return raw;
@@ -103,6 +108,7 @@ std::unique_ptr<GameObject> GameObject::detach() {
     else if (world_)
         owned = take(world_->roots_);
     parent_ = nullptr;
+    if (world_) world_->changed();
     return owned;
 }
 
@@ -115,6 +121,7 @@ int GameObject::placeAmong(const std::vector<std::unique_ptr<GameObject>>& sibli
 }
 
 void GameObject::attach(std::unique_ptr<GameObject> self, GameObject* parent, int index) {
+    if (world_) world_->changed();
     if (parent) {
         parent_ = parent;
         index = placeAmong(parent->children_, index);
@@ -167,6 +174,7 @@ void GameObject::SetSiblingIndex(int index) {
     list.erase(list.begin() + from);
     index = placeAmong(list, index);
     list.insert(list.begin() + index, std::move(self));
+    if (world_) world_->changed();
 }
 
 void GameObject::SetAsLastSibling() {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math.h"
@@ -40,9 +41,13 @@ private:
 };
 
 // Behaviour attached to a scene object. The engine calls Awake when the object comes to life,
-// Start before its first frame, Update once per frame and OnGUI on every GUI event.
+// Start before its first frame, Update once per frame and OnGUI on every GUI event; the last two
+// only on components whose type overrides them (one made by makeComponent or AddComponent; a
+// component of a type the engine was not told about gets both).
 class Component {
 public:
+    enum Callbacks : unsigned { kUpdate = 1, kGui = 2 };
+
     virtual ~Component() = default;
     GameObject* gameObject() const { return owner_; }
     const std::shared_ptr<Life>& life() const;
@@ -70,14 +75,35 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    bool calls(Callbacks callback) const { return callbacks_ & callback; }
 
 private:
     friend class GameObject;
     friend class Engine;
+    template <class T, class... Args>
+    friend std::unique_ptr<T> makeComponent(Args&&... args);
     GameObject* owner_ = nullptr;
     bool awoken_ = false;
     bool started_ = false;
+    unsigned callbacks_ = kUpdate | kGui;
 };
+
+// The frame and GUI callbacks a component type overrides.
+template <class T>
+constexpr unsigned callbacksOf() {
+    unsigned callbacks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        callbacks |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) callbacks |= Component::kGui;
+    return callbacks;
+}
+
+template <class T, class... Args>
+std::unique_ptr<T> makeComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->callbacks_ = callbacksOf<T>();
+    return c;
+}
 
 class GameObject {
 public:
@@ -137,7 +163,7 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T*>(addComponent(makeComponent<T>(std::forward<Args>(args)...)));
     }
     Component* addComponent(std::unique_ptr<Component> c);
     template <class T>

@@ -176,17 +176,30 @@ void save(Store& s) {
     s.saveOk = ok;
 }
 
-void change(const std::string& key, std::optional<Change> value) {
-    auto& s = store();
-    std::lock_guard lock(s.mutex);
-    apply(s.doc, key, value);
-    s.pending[key] = std::move(value);
-    if (s.batches == 0) save(s);
-}
-
 const rapidjson::Value* member(const Store& s, const std::string& key) {
     auto it = s.doc.FindMember(rapidjson::StringRef(key.c_str(), key.size()));
     return it == s.doc.MemberEnd() ? nullptr : &it->value;
+}
+
+// Whether the store holds this value for the key already (none: holds no value).
+bool holds(const Store& s, const std::string& key, const std::optional<Change>& value) {
+    const rapidjson::Value* v = member(s, key);
+    if (!value || !v) return !value && !v;
+    if (auto* i = std::get_if<int>(&*value)) return v->IsInt() && v->GetInt() == *i;
+    if (auto* f = std::get_if<float>(&*value))
+        return std::isfinite(*f) ? v->IsNumber() && v->GetDouble() == double(*f) : v->IsNull();
+    const std::string& text = std::get<std::string>(*value);
+    return v->IsString() && std::string_view(v->GetString(), v->GetStringLength()) == text;
+}
+
+void change(const std::string& key, std::optional<Change> value) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    // Storing what is stored already writes nothing (the audio levels at every start, for one).
+    if (!s.pending.count(key) && holds(s, key, value)) return;
+    apply(s.doc, key, value);
+    s.pending[key] = std::move(value);
+    if (s.batches == 0) save(s);
 }
 
 }  // namespace

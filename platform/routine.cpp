@@ -111,6 +111,7 @@ void Routines::resume(uint64_t id) {
     tCurrentFrame = frame_;
     auto handle = it->second.handle;
     it->second.running = true;
+    ++resumes_;
     handle.resume();
     tCurrentRoutines = savedRoutines;
     tCurrentId = savedId;
@@ -200,6 +201,23 @@ double Routines::nextWakeTime() const {
         if (best < 0 || at < best) best = at;
     }
     return best;
+}
+
+double Routines::nextWakeOn(const Clock& clock) const {
+    double best = -1;
+    for (auto& [id, e] : entries_) {
+        auto& p = e.handle.promise();
+        if (p.until || p.onEvent || e.clock != &clock) continue;
+        if (best < 0 || p.wakeAt < best) best = p.wakeAt;
+    }
+    return best;
+}
+
+bool Routines::timedOnlyOn(const Clock& a, const Clock& b) const {
+    return std::all_of(entries_.begin(), entries_.end(), [&](auto& entry) {
+        auto& p = entry.second.handle.promise();
+        return p.until || p.onEvent || entry.second.clock == &a || entry.second.clock == &b;
+    });
 }
 
 bool Routines::anyWaitsOnCondition() const {

@@ -109,11 +109,18 @@ public:
 
     // Resumes every routine whose wait is over (not those that began waiting in this frame).
     void update(uint64_t frame);
+    // How many times a routine has been resumed so far (started, woken by time, a condition, a
+    // trigger or a routine it awaited).
+    uint64_t resumeCount() const { return resumes_; }
     // Ends the routines whose owner is gone.
     void purgeDead();
     // Earliest UI-clock time at which a timed wait ends, or a negative value when none waits on
     // time; waits on a paused clock are not due.
     double nextWakeTime() const;
+    // Earliest time on `clock` at which a timed wait on it ends, or a negative value when none does.
+    double nextWakeOn(const Clock& clock) const;
+    // Every timed wait runs on one of these clocks.
+    bool timedOnlyOn(const Clock& a, const Clock& b) const;
     bool anyWaitsOnCondition() const;
 
 private:
@@ -138,6 +145,7 @@ private:
     std::unordered_map<uint64_t, Entry> entries_;
     std::vector<uint64_t> order_;
     uint64_t nextId_ = 1;
+    uint64_t resumes_ = 0;
     uint64_t frame_ = 0;
 };
 

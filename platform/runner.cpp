@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/main_thread.h"
 
 namespace platform {
 namespace {
@@ -20,6 +21,37 @@ bool runEnded(Engine& engine, const RunOptions& options) {
     if (engine.quitRequested()) return true;
     if (options.until >= 0 && engine.clock.time() >= options.until - 1e-9) return true;
     return options.done && options.done(engine);
+}
+
+// Frames in which nothing would happen, before the next moment at which something is due: after a
+// quiet frame, while nothing moves, no input or other thread's work waits and no frame was asked
+// for, up to the next routine's wake, the end of the run or the moment `done` waits for. The
+// skipped frames are counted out on both clocks one by one, so that every later frame falls on the
+// same time as without skipping.
+uint64_t framesToSkip(const Engine& engine, const RunOptions& options) {
+    bool asked = takeFrameRequest();
+    if (!options.skipQuietFrames || asked || !engine.lastFrameQuiet() || frameNeededNow(engine) ||
+        mainThreadWorkWaiting() || !engine.routines.timedOnlyOn(engine.clock, engine.gameClock))
+        return 0;
+    // Due moments on the UI clock (routines, the end of the run, what `done` waits for) and on the
+    // game clock (its routines, while it runs).
+    double uiDue = engine.routines.nextWakeOn(engine.clock);
+    auto earlier = [&](double t) {
+        if (t >= 0 && (uiDue < 0 || t < uiDue)) uiDue = t;
+    };
+    earlier(options.until);
+    if (options.doneDue) earlier(options.doneDue(engine));
+    bool gameRuns = !engine.gameClock.paused() && engine.gameClock.speed > 0;
+    double gameDue = gameRuns ? engine.routines.nextWakeOn(engine.gameClock) : -1;
+    if (uiDue < 0 && gameDue < 0) return 0;
+    // Both clocks counted out as the frames would move them, up to the frame in which one is due.
+    Clock ui = engine.clock, game = engine.gameClock;
+    for (uint64_t frames = 0;; ++frames) {
+        ui.advanceGameTime(options.frameTime);
+        game.advance(options.frameTime);
+        if ((uiDue >= 0 && ui.time() >= uiDue - 1e-9) || (gameDue >= 0 && game.time() >= gameDue - 1e-9))
+            return frames;
+    }
 }
 
 // Each frame moves the game clock by one frame time, at any clock speed: the speed only sets how
@@ -40,6 +72,7 @@ void runHeadless(Engine& engine, const RunOptions& options) {
             if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         }
         following = follow;
+        if (!follow) engine.skipFrames(framesToSkip(engine, options), options.frameTime);
         engine.stepGameTime(options.frameTime);
     }
 }
@@ -75,9 +108,9 @@ bool WindowedRun::frame() {
     double now = backend_.now();
     if (!takeFrameRequest() && drawn_ && now < nextFrameDue()) return true;
 
-    // After an idle spell nothing was moving, so the whole pause goes into one step: the clock
-    // catches up and the routines that fell due run.
-    double dt = std::max(now - lastFrame_, 0.0);
+    // The first frame shows the scene as it starts. After an idle spell nothing was moving, so the
+    // whole pause goes into one step: the clock catches up and the routines that fell due run.
+    double dt = drawn_ ? std::max(now - lastFrame_, 0.0) : 0;
     if (!idle_) dt = std::min(dt, kMaxMovingStep);
     lastFrame_ = now;
     engine_.step(dt);

@@ -13,6 +13,11 @@ struct RunOptions {
     double frameTime = 1.0 / 60;  // fixed step of a headless run; the pace of a window
     // Checked after every frame; true ends the run (e.g. a number of games played).
     std::function<bool(Engine&)> done;
+    // The next moment of game time at which `done` may change its answer although nothing else
+    // happens (negative: none).
+    std::function<double(const Engine&)> doneDue;
+    // A headless run skips the frames in which nothing would happen (false: every frame runs).
+    bool skipQuietFrames = true;
     // Asked before each headless frame: true makes the frame wait for the wall clock (work that
     // waits on the network, which has its own real-time limits).
     std::function<bool()> followWallClock;

@@ -1,14 +1,10 @@
 #include "platform/web_request.h"
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
+#include "platform/late_library.h"
 
 namespace platform {
 namespace {
-
-void initCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
 
 struct Sink {
     std::string* body;
@@ -34,64 +30,75 @@ WebRequest::WebRequest(std::string url, std::function<void()> onDone, Timeouts t
         finish("empty URL");
         return;
     }
-    initCurlOnce();
-    multi_ = curl_multi_init();
-    if (!multi_) {
-        finish("cannot start an HTTP request");
-        return;
-    }
     worker_ = std::thread([this, timeouts] { run(timeouts); });
 }
 
 WebRequest::~WebRequest() {
     cancel();
-    if (multi_) curl_multi_cleanup(multi_);
 }
 
 void WebRequest::cancel() {
     cancelled_.store(true);
-    if (multi_) curl_multi_wakeup(multi_);
+    {
+        std::lock_guard lock(multiMutex_);
+        if (multi_) curl_->multi_wakeup(multi_);
+    }
+    LateLibrary::wakeWaiters();
     if (worker_.joinable()) worker_.join();
 }
 
 void WebRequest::run(Timeouts timeouts) {
-    CURL* easy = curl_easy_init();
+    std::string failure;
+    const CurlLibrary* curl = CurlLibrary::open(cancelled_, failure);
+    CURLM* multi = curl ? curl->multi_init() : nullptr;
+    CURL* easy = multi ? curl->easy_init() : nullptr;
     if (!easy) {
-        finish("cannot start an HTTP request");
+        if (multi) curl->multi_cleanup(multi);
+        finish(cancelled_.load() ? "cancelled" : curl ? "cannot start an HTTP request" : failure);
         return;
+    }
+    {
+        // From here on cancel() can wake the wait at once.
+        std::lock_guard lock(multiMutex_);
+        curl_ = curl;
+        multi_ = multi;
     }
     char details[CURL_ERROR_SIZE] = "";
     Sink sink{&body_};
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Lomirka");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, details);
+    curl->easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_USERAGENT, "Lomirka");
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, details);
 
-    // The multi interface lets cancel() wake the wait at once.
-    curl_multi_add_handle(multi_, easy);
+    curl->multi_add_handle(multi, easy);
     int running = 1;
     while (running && !cancelled_.load()) {
-        curl_multi_perform(multi_, &running);
-        if (running) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        curl->multi_perform(multi, &running);
+        if (running) curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     CURLcode code = CURLE_OK;
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued))
+    while (CURLMsg* msg = curl->multi_info_read(multi, &queued))
         if (msg->msg == CURLMSG_DONE) code = msg->data.result;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi_, easy);
-    curl_easy_cleanup(easy);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->multi_remove_handle(multi, easy);
+    curl->easy_cleanup(easy);
+    {
+        std::lock_guard lock(multiMutex_);
+        multi_ = nullptr;
+    }
+    curl->multi_cleanup(multi);
 
     std::string error;
     if (cancelled_.load())
@@ -99,7 +106,7 @@ void WebRequest::run(Timeouts timeouts) {
     else if (sink.overflow)
         error = "body larger than 1 MiB";
     else if (code != CURLE_OK)
-        error = details[0] ? details : curl_easy_strerror(code);
+        error = details[0] ? details : curl->easy_strerror(code);
     else if (status < 200 || status > 299)
         error = "HTTP " + std::to_string(status);
     if (cancelled_.load() || code != CURLE_OK) body_.clear();

@@ -2,10 +2,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
 namespace platform {
+
+struct CurlLibrary;
 
 struct WebRequestTimeouts {
     std::chrono::milliseconds connect{10000};
@@ -50,6 +53,9 @@ private:
 
     std::string url_;
     std::function<void()> onDone_;
+    // The request's handle while it runs, for cancel() to wake it.
+    std::mutex multiMutex_;
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
     int fetchId_ = 0;  // in a page: the browser's fetch
     std::atomic<bool> cancelled_{false};

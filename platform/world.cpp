@@ -72,6 +72,49 @@ GameObject* findActive(GameObject* o, std::string_view first, std::optional<std:
 
 }  // namespace
 
+bool World::anyAwaitingStart() const {
+    return std::any_of(starting_.items.begin(), starting_.items.end(), [](Component* c) {
+        return !c->gameObject()->destroyed() && c->gameObject()->activeInHierarchy();
+    });
+}
+
+void World::started(Component* c) {
+    std::erase(starting_.items, c);
+    if (c->calls(Component::kUpdate)) updating_.add(c);
+    if (c->calls(Component::kGui)) guiing_.add(c);
+}
+
+void World::forget(Component* c) {
+    std::erase(starting_.items, c);
+    std::erase(updating_.items, c);
+    std::erase(guiing_.items, c);
+}
+
+namespace {
+
+// Where an object stands in scene order: its roots' index and the child index of each ancestor.
+std::vector<int> scenePlace(const GameObject* o) {
+    std::vector<int> place;
+    for (; o; o = o->parent()) place.push_back(o->GetSiblingIndex());
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+}  // namespace
+
+const std::vector<Component*>& World::inSceneOrder(List& list) {
+    if (list.sorted && list.shape == shape_) return list.items;
+    list.sorted = true;
+    list.shape = shape_;
+    if (list.items.size() < 2) return list.items;
+    // Components of one object keep their order among themselves.
+    std::vector<std::pair<std::vector<int>, Component*>> keyed;
+    for (Component* c : list.items) keyed.emplace_back(scenePlace(c->gameObject()), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) list.items[i] = keyed[i].second;
+    return list.items;
+}
+
 GameObject* World::find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);

@@ -24,6 +24,16 @@ public:
     void unloadScene();
 
     GameObject* find(std::string_view path) const;
+
+    // The components the frame passes call, in scene order: those awoken and not started yet,
+    // the started ones with a frame callback, the started ones with a GUI callback. Kept as
+    // components wake, start and go, so that a frame never walks the whole scene.
+    const std::vector<Component*>& awaitingStart() { return inSceneOrder(starting_); }
+    const std::vector<Component*>& withFrameCallback() { return inSceneOrder(updating_); }
+    const std::vector<Component*>& withGuiCallback() { return inSceneOrder(guiing_); }
+    // A component awaits its start in an active object.
+    bool anyAwaitingStart() const;
+    void started(Component* c);
     int rootCount() const { return static_cast<int>(roots_.size()); }
     GameObject* root(int i) const { return roots_[i].get(); }
     // Visits every object in scene order (pre-order); inactive subtrees are skipped unless asked.
@@ -34,6 +44,20 @@ public:
 
 private:
     friend class GameObject;
+    struct List {
+        std::vector<Component*> items;
+        bool sorted = true;
+        uint64_t shape = 0;  // the hierarchy it was sorted in
+        void add(Component* c) {
+            items.push_back(c);
+            sorted = false;
+        }
+    };
+    void awoke(Component* c) { starting_.add(c); }
+    void forget(Component* c);
+    // Sorts a list into scene order when it grew or the hierarchy changed since it was last sorted.
+    const std::vector<Component*>& inSceneOrder(List& list);
+    void changed() { ++shape_; }
     template <class F>
     static void visit(GameObject* o, F& f, bool includeInactive) {
         if (!includeInactive && !o->activeSelf()) return;
@@ -42,6 +66,8 @@ private:
     }
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
+    List starting_, updating_, guiing_;
+    uint64_t shape_ = 0;  // bumped by every change of the hierarchy
 };
 
 }  // namespace platform

@@ -2,9 +2,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libsdl2-mixer-dev rapidjson-dev zlib1g-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  rapidjson-dev zlib1g-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core)
+# The bare SDL2 reference benchmark loads its pictures through SDL_image.
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libsdl2-image-dev xvfb xauth desktop-file-utils appstream)
 
 # Packages seen installed, one a line; valid while no package has been installed or removed since.
 PACKAGE_STAMP="$ROOT/.cache/installed-packages"
@@ -54,9 +55,8 @@ build_tree() {
   if [ -f "$dir/CMakeCache.txt" ] && [ -f "$stamp_file" ] && [ "$(<"$stamp_file")" = "$stamp" ]; then
     return 0
   fi
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$dir" "${opts[@]}" >/dev/null
-  fi
+  # Configured again, so that packages installed since are found (tests, benchmarks).
+  cmake -S "$ROOT" -B "$dir" "${opts[@]}" >/dev/null
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
   if [ ${#targets[@]} -gt 0 ]; then

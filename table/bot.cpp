@@ -66,8 +66,18 @@ void TableBot::carryOut(Game& game) {
 }
 
 void TableBot::Update() {
-    // It looks at the table every frame, so a window that sleeps while nothing moves must not.
-    platform::requestFrame();
+    act();
+    // Mid-action it counts frames, and a decided turn-over waits for its control, so it needs every
+    // frame; waiting, it looks at the table in the frames after something happened there, which
+    // run anyway.
+    if (phase_ != Phase::Idle || pause_ > 0 || decided_) requestFrame();
+}
+
+platform::Routine TableBot::alarm(double seconds) {
+    co_await WaitSeconds{seconds};
+}
+
+void TableBot::act() {
     Input& input = Engine::current().input;
     if (pause_ > 0) {
         --pause_;
@@ -97,7 +107,11 @@ void TableBot::Update() {
                 if (game->resultPanel()->canvasGroup->alpha < 1 || !topmostIs(next, next->position().xy()))
                     return;
                 double now = Engine::current().clock.time();
-                if (resultShownAt_ < 0) resultShownAt_ = now;
+                if (resultShownAt_ < 0) {
+                    resultShownAt_ = now;
+                    // Wakes a headless run that skips the frames in which nothing happens.
+                    StartCoroutine(alarm(kResultReadTime));
+                }
                 if (now - resultShownAt_ < kResultReadTime) return;
                 resultShownAt_ = -1;
                 click(next);

@@ -9,7 +9,7 @@
 // generator; this component only carries it out, pressing, dragging and releasing like a person,
 // or clicking the turn-over control. It continues after a game once it has read the result panel
 // for a while; in the menu it presses Play or Continue. Every press, move and release is a queued
-// pointer event, at least one frame apart.
+// pointer event, at least one frame apart; it asks for the frames it needs.
 class TableBot : public platform::Component {
 public:
     double missRate = 0;
@@ -18,6 +18,9 @@ public:
     void Update() override;
 
 private:
+    void act();
+    // A routine that only waits: the moment it wakes is due, so that frame is not skipped.
+    static platform::Routine alarm(double seconds);
     enum class Phase { Idle, Pressing, Dragging, Releasing, Clicking };
     Game* findGame();
     bool topmostIs(platform::GameObject* control, platform::Vec2 at) const;

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "platform/engine.h"
+#include "platform/idle.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -85,7 +86,9 @@ void Game::Update() {
 void Game::showRotateControl() {
     if (!btnRotateDeck) return;
     bool offered = rotateOffered();
-    if (btnRotateDeck->activeSelf() != offered) btnRotateDeck->SetActive(offered);
+    if (btnRotateDeck->activeSelf() == offered) return;
+    btnRotateDeck->SetActive(offered);
+    requestFrame();  // the next frame sees the control come or go
 }
 
 void Game::onPointerBegan() {

@@ -1,5 +1,6 @@
 #include "table/headless_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -37,7 +38,7 @@ public:
 
     bool done(Engine& engine) {
         if (config_.games > 0 && games_ >= config_.games) return true;
-        if (!FindObject("Game")) {
+        if (!atTable()) {
             // Away from the table no game can stall: with nobody left to press anything, the
             // run is over once nothing moves and nothing is due.
             lastMove_ = engine.clock.time();
@@ -47,6 +48,17 @@ public:
         }
         if (engine.clock.time() - lastMove_ > config_.stallSeconds) stalled_ = true;
         return stalled_;
+    }
+
+    // The table scene is on; its object is looked up again only once it is gone.
+    bool atTable() const {
+        if (!table_) table_ = FindObject("Game");
+        return bool(table_);
+    }
+
+    // When the table would count as stalled.
+    double stallDue() const {
+        return atTable() && std::isfinite(config_.stallSeconds) ? lastMove_ + config_.stallSeconds : -1;
     }
 
     int exitCode() {
@@ -77,6 +89,7 @@ private:
     Event<Game&, const model::Event&>::Token moveToken_;
     Ref<Game> game_;
     Ref<InputScript> script_;
+    mutable Ref<GameObject> table_;
     std::vector<model::Event> moves_;
     double lastMove_ = 0;
     int games_ = 0;
@@ -102,6 +115,10 @@ void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
     auto before = run.done;
     run.done = [monitor, before](Engine& engine) {
         return (before && before(engine)) || monitor->done(engine);
+    };
+    run.doneDue = [monitor, before = run.doneDue](const Engine& engine) {
+        double due = before ? before(engine) : -1, stall = monitor->stallDue();
+        return due < 0 || (stall >= 0 && stall < due) ? stall : due;
     };
     run.exitCode = [monitor] { return monitor->exitCode(); };
 }

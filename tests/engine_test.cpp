@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/main_thread.h"
 #include "platform/scene_loader.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 
@@ -31,6 +33,60 @@ TEST_F(EngineTest, FrameRunsStartUpdateGuiInOrderAndStartOnlyOnce) {
     frames(2);
     EXPECT_EQ(logged.lines(),
               (std::vector<std::string>{"a awake", "a start", "a update", "a gui", "a update", "a gui"}));
+}
+
+TEST_F(EngineTest, FrameCallbacksFollowSceneOrderActivityAndDestruction) {
+    GameObject* a = CreateObject("a");
+    GameObject* b = CreateObject("b");
+    GameObject* c = CreateObject("c", a);
+    for (GameObject* o : {a, b, c}) o->AddComponent<Recorder>();
+    frames(1);
+    auto updates = [&] {
+        logged.clear();
+        frames(1);
+        std::vector<std::string> names;
+        for (auto& line : logged.lines())
+            if (line.ends_with(" update")) names.push_back(line.substr(0, line.find(' ')));
+        return names;
+    };
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a", "c", "b"}));
+    b->SetSiblingIndex(0);
+    c->SetParent(b);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b", "c", "a"}));
+    b->SetActive(false);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a"}));
+    b->SetActive(true);
+    Destroy(a);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(EngineTest, AFrameIsQuietWhenNothingHappensInIt) {
+    struct Host : Component {};
+    auto* host = CreateObject("host")->AddComponent<Host>();
+    host->StartCoroutine([]() -> Routine { co_await WaitSeconds{0.05}; }());
+    frames(1);
+    EXPECT_FALSE(engine.lastFrameQuiet()) << "a start";
+    frames(1);
+    EXPECT_TRUE(engine.lastFrameQuiet());
+    frames(1);  // the routine wakes
+    EXPECT_FALSE(engine.lastFrameQuiet());
+    frames(1);
+    EXPECT_TRUE(engine.lastFrameQuiet());
+    engine.input.queueMouseMove({1, 1});
+    frames(1);
+    EXPECT_FALSE(engine.lastFrameQuiet()) << "input";
+    frames(1);
+    postToMainThread([] {});
+    frames(1);
+    EXPECT_FALSE(engine.lastFrameQuiet()) << "work from another thread";
+    DOMove(host->gameObject(), {5, 5, 0}, 0.1f);
+    frames(1);
+    EXPECT_FALSE(engine.lastFrameQuiet()) << "a tween";
+    uint64_t before = engine.frameCount();
+    double clock = engine.clock.time();
+    engine.skipFrames(3, 0.25);
+    EXPECT_EQ(engine.frameCount(), before + 3);
+    EXPECT_DOUBLE_EQ(engine.clock.time(), clock + 0.75);
 }
 
 TEST_F(EngineTest, ObjectDestroyedWhileWakingNeverStarts) {

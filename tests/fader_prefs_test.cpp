@@ -74,6 +74,25 @@ TEST_F(PrefsFile, ValuesPersistAcrossOpens) {
     EXPECT_EQ(PlayerPrefs::GetFloat("sfxVolume", 1), 0.5f);
 }
 
+TEST_F(PrefsFile, StoringWhatIsStoredWritesNothing) {
+    PlayerPrefs::open(file);
+    PlayerPrefs::SetInt("cardsNum", 36);
+    PlayerPrefs::SetFloat("sfxVolume", 0.5f);
+    PlayerPrefs::SetString("language", "ru");
+    auto written = std::filesystem::last_write_time(file);
+    std::filesystem::last_write_time(file, written - std::chrono::hours(1));
+    PlayerPrefs::open(file);
+    PlayerPrefs::SetInt("cardsNum", 36);
+    PlayerPrefs::SetFloat("sfxVolume", 0.5f);
+    PlayerPrefs::SetString("language", "ru");
+    PlayerPrefs::DeleteKey("never stored");
+    EXPECT_EQ(std::filesystem::last_write_time(file), written - std::chrono::hours(1));
+    PlayerPrefs::SetFloat("sfxVolume", 0.25f);
+    EXPECT_NE(std::filesystem::last_write_time(file), written - std::chrono::hours(1));
+    PlayerPrefs::open(file);
+    EXPECT_EQ(PlayerPrefs::GetFloat("sfxVolume", 1), 0.25f);
+}
+
 TEST_F(PrefsFile, CorruptFileGivesDefaultsOnceLoggedAndIsKeptAside) {
     std::filesystem::create_directories(dir / "sub");
     std::ofstream(file) << "{\"cardsNum\": 36,";

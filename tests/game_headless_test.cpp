@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/register.h"
 #include "platform/input_script.h"
 #include "platform/random.h"
 #include "platform/runner.h"
@@ -23,6 +24,7 @@ struct RunResult {
     std::vector<std::string> states;
     std::vector<int> winners;
     double endedAt = 0;
+    uint64_t frames = 0;
 };
 
 // Every card of the table lies in exactly one pile; the deck is whole; no card object is left over.
@@ -45,6 +47,7 @@ protected:
     HeadlessGameTest() {
         Resources::setRoot(LOMIRKA_RESOURCES);
         registerTableComponents();
+        registerAdsComponents();
     }
 
     RunResult play(uint64_t seed, int deck, int players, HeadlessConfig config, double until = 3600 * 4) {
@@ -70,8 +73,9 @@ protected:
             }
         });
         RunOptions run;
-        run.firstScene = "Lomirka";
+        run.firstScene = scene;
         run.until = until;
+        run.skipQuietFrames = skipQuietFrames;
         attachHeadlessRun(config, run);
         result.exitCode = runFrames(engine, run, nullptr);
         run = {};
@@ -80,10 +84,13 @@ protected:
             if (line.rfind("STATE ", 0) == 0) result.states.push_back(line);
         result.games = static_cast<int>(result.winners.size());
         result.endedAt = engine.clock.time();
+        result.frames = engine.frameCount();
         return result;
     }
     LogCapture logged;
     double speed = 1;
+    std::string scene = "Lomirka";
+    bool skipQuietFrames = true;
 };
 
 struct Table {
@@ -136,6 +143,49 @@ TEST_F(HeadlessGameTest, TheSameSeedGivesTheSameTraceTwiceAndAtAnySpeed) {
     EXPECT_EQ(first.states.back().find("\"winner\":0"), std::string::npos);
 }
 
+TEST_F(HeadlessGameTest, SkippingTheFramesInWhichNothingHappensShowsTheSameRun) {
+    // The human's seat played by the bot (sure or missing), or by a script that keeps drawing.
+    std::string drawing;
+    for (int i = 0; i < 30; ++i) {
+        double t = 5 + i * 7.3;
+        drawing += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) + " move 390 340\n" +
+                   std::to_string(t + 0.2) + " up 390 340\n";
+    }
+    const struct {
+        uint64_t seed;
+        int deck, players;
+        double miss;
+        bool scripted;
+        const char* scene;
+    } cases[] = {
+        {1, 52, 4, 0, false, "Lomirka"}, {2, 36, 2, 0.3, false, "Lomirka"}, {3, 52, 3, 1, false, "Lomirka"},
+        {4, 36, 4, 0, true, "Lomirka"},  {5, 52, 4, 0.2, false, "Splash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + " from " + c.scene);
+        HeadlessConfig config;
+        config.bot = !c.scripted;
+        config.botMiss = c.miss;
+        config.games = c.scripted ? 0 : 2;
+        config.traceState = true;
+        if (c.scripted) config.inputScript = drawing;
+        scene = c.scene;
+        double until = c.scripted ? 240 : 3600 * 4;
+        skipQuietFrames = false;
+        RunResult everyFrame = play(c.seed, c.deck, c.players, config, until);
+        std::vector<std::string> log = logged.lines();
+        logged.clear();
+        skipQuietFrames = true;
+        RunResult skipping = play(c.seed, c.deck, c.players, config, until);
+        EXPECT_GT(everyFrame.states.size(), 20u);
+        EXPECT_EQ(logged.lines(), log) << "the whole log, STATE lines included";
+        EXPECT_EQ(skipping.endedAt, everyFrame.endedAt);
+        EXPECT_EQ(skipping.frames, everyFrame.frames);
+        EXPECT_EQ(skipping.exitCode, everyFrame.exitCode);
+        logged.clear();
+    }
+}
+
 TEST_F(HeadlessGameTest, AMissingBotPlaysBySeedAndPenaltiesOccur) {
     HeadlessConfig config;
     config.bot = true;
@@ -157,6 +207,8 @@ TEST_F(HeadlessGameTest, RunEndingBeforeItsGamesOrStalledExitsWithOne) {
     RunResult stalled = play(1, 52, 4, idle);
     EXPECT_EQ(stalled.exitCode, 1);
     EXPECT_LT(stalled.endedAt, 3600);
+    skipQuietFrames = false;
+    EXPECT_EQ(play(1, 52, 4, idle).endedAt, stalled.endedAt) << "the stall is due like a routine";
 }
 
 TEST_F(HeadlessGameTest, ScriptedPointerPlaysTheHumansCards) {

@@ -67,7 +67,7 @@ TEST_F(FrameLoopTest, AnIdleWorldDrawsOnceAndSleepsUntilInput) {
     EXPECT_EQ(loop.nextFrameDue(), 100 + 0.02);  // at most one frame time after the last
     loop.frame();
     EXPECT_EQ(engine.frameCount(), 2u);
-    EXPECT_NEAR(engine.clock.time(), 30.02, 1e-9);  // the whole idle spell in one step
+    EXPECT_NEAR(engine.clock.time(), 30, 1e-9);  // the first frame at 0, the whole idle spell in one step
     loop.frame();  // the frame after input runs too, for what reacts one frame later
     EXPECT_EQ(engine.frameCount(), 2u);
     backend.time += 0.02;
@@ -85,6 +85,8 @@ TEST_F(FrameLoopTest, SleepsUntilTheNextRoutineWakesOnTheGameClock) {
         flag = true;
     }(woke));
     loop.frame();  // starts the host
+    EXPECT_EQ(loop.nextFrameDue(), backend.time + 0.02) << "the frame after a start runs too";
+    backend.time += 0.02;
     loop.frame();
     double due = backend.time + (3 - engine.clock.time()) / 2;  // game time runs at double speed
     EXPECT_NEAR(loop.nextFrameDue(), due, 1e-9);
@@ -110,6 +112,8 @@ TEST_F(FrameLoopTest, AnIdleSceneEndsAtItsTimeLimit) {
     run.until = 7;
     auto* host = CreateObject("host")->AddComponent<Host>();
     host->StartCoroutine([]() -> Routine { co_await WaitSeconds{60}; }());
+    EXPECT_TRUE(loop.frame());
+    backend.time += 0.02;
     EXPECT_TRUE(loop.frame());
     EXPECT_NEAR(loop.nextFrameDue(), 100 + 7, 0.05);  // the limit comes before the routine
     backend.waitUntil(loop.nextFrameDue());

@@ -1,4 +1,5 @@
-// Decoded pictures kept on disk: read back as written, and never once the source has changed.
+// Decoded pictures kept on disk: found by their source's content at the size they were kept,
+// never for another content or a damaged entry, one size a picture, none of pictures now gone.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/backends/sdl/pixel_cache.h"
 
@@ -17,44 +19,91 @@ namespace {
 class SdlPixelCacheTest : public ::testing::Test {
 protected:
     SdlPixelCacheTest() {
-        fs::create_directories(dir);
-        std::ofstream(source) << "a picture";
-        picture = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
-        for (int i = 0; i < 6; ++i) static_cast<Uint32*>(picture->pixels)[i] = 0xff000000u + i * 0x010203u;
+        fs::create_directories(dir / "pictures");
+        write("pictures/felt.png", "a picture");
+        write("pictures/logo.png", "another picture");
     }
     ~SdlPixelCacheTest() override {
-        SDL_FreeSurface(picture);
+        for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
         fs::remove_all(dir);
     }
+    void write(const std::string& name, const std::string& bytes) { std::ofstream(dir / name) << bytes; }
+    SDL_Surface* picture(int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int i = 0; i < w * h; ++i) static_cast<Uint32*>(s->pixels)[i] = 0xff000000u + i * 0x010203u;
+        surfaces.push_back(s);
+        return s;
+    }
+    std::set<std::string> entries() const {
+        std::set<std::string> names;
+        for (auto& e : fs::directory_iterator(dir / "cache")) names.insert(e.path().filename().string());
+        return names;
+    }
+    static bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+        if (!a || !b || a->w != b->w || a->h != b->h) return false;
+        for (int y = 0; y < a->h; ++y)
+            if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                            static_cast<Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0)
+                return false;
+        return true;
+    }
+
     fs::path dir = fs::temp_directory_path() / ("sdl_pixel_cache_" + std::to_string(::getpid()));
-    std::string source = (dir / "felt.png").string();
-    PixelCache cache{(dir / "cache").string()};
-    SDL_Surface* picture;
+    PixelCache cache{(dir / "cache").string(), (dir / "pictures").string()};
+    PixelCache::Source felt = PixelCache::Source::of("a picture"),
+                       logo = PixelCache::Source::of("another picture");
+    std::vector<SDL_Surface*> surfaces;
 };
 
 }  // namespace
 
-TEST_F(SdlPixelCacheTest, ReadsBackWhatItKept) {
-    EXPECT_EQ(cache.load(source), nullptr);
-    cache.store(source, picture);
-    SDL_Surface* back = cache.load(source);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->w, 3);
-    EXPECT_EQ(back->h, 2);
-    for (int y = 0; y < 2; ++y)
-        EXPECT_EQ(std::memcmp(static_cast<Uint8*>(back->pixels) + y * back->pitch,
-                              static_cast<Uint8*>(picture->pixels) + y * picture->pitch, 12),
-                  0);
-    SDL_FreeSurface(back);
+TEST_F(SdlPixelCacheTest, ReadsBackWhatItKeptForTheSameContentAndSize) {
+    EXPECT_EQ(cache.load(felt, 3, 2), nullptr);
+    SDL_Surface* kept = picture(3, 2);
+    cache.store(felt, kept);
+    surfaces.push_back(cache.load(felt, 3, 2));
+    EXPECT_TRUE(samePixels(surfaces.back(), kept));
+    // The content decides, not where the file lies: a copy elsewhere finds the same entry.
+    PixelCache elsewhere{(dir / "cache").string()};
+    surfaces.push_back(elsewhere.load(PixelCache::Source::of(std::string("a ") + "picture"), 3, 2));
+    EXPECT_TRUE(samePixels(surfaces.back(), kept));
+    EXPECT_EQ(cache.load(felt, 6, 4), nullptr);
+    EXPECT_EQ(cache.load(logo, 3, 2), nullptr);
 }
 
-TEST_F(SdlPixelCacheTest, ChangedSourceOrDamagedEntryIsNotUsed) {
-    cache.store(source, picture);
-    std::ofstream(source) << "another, longer picture";
-    EXPECT_EQ(cache.load(source), nullptr);
-
-    cache.store(source, picture);
+TEST_F(SdlPixelCacheTest, DamagedEntryOrNoFolderFindsNothing) {
+    cache.store(felt, picture(3, 2));
     for (auto& entry : fs::directory_iterator(dir / "cache")) fs::resize_file(entry.path(), 40);
-    EXPECT_EQ(cache.load(source), nullptr);
-    EXPECT_EQ(PixelCache().load(source), nullptr);  // no folder, no cache
+    EXPECT_EQ(cache.load(felt, 3, 2), nullptr);
+    EXPECT_EQ(PixelCache().load(felt, 3, 2), nullptr);
+    EXPECT_NE(PixelCache::Source::of("a picture").hash, PixelCache::Source::of("a pictur").hash);
+    EXPECT_NE(PixelCache::Source::of("").hash, PixelCache::Source::of(std::string(1, '\0')).hash);
+}
+
+TEST_F(SdlPixelCacheTest, KeepsOneSizeOfEachPictureAndDropsThoseOfPicturesGone) {
+    cache.store(felt, picture(3, 2));
+    cache.store(logo, picture(2, 2));
+    cache.store(felt, picture(6, 4));  // the window grew
+    EXPECT_EQ(cache.load(felt, 3, 2), nullptr);
+    surfaces.push_back(cache.load(felt, 6, 4));
+    EXPECT_NE(surfaces.back(), nullptr);
+
+    // The logo is drawn anew; left-overs of an older version and of a write that stopped go too,
+    // a write of another copy of the game under way stays.
+    write("cache/0123456789abcdef.argb", "old");
+    write("cache/stopped.argb.tmp1", "half");
+    fs::last_write_time(dir / "cache/stopped.argb.tmp1",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    write("cache/writing.argb.tmp2", "half");
+    write("pictures/logo.png", "the new logo");
+    PixelCache::Source newLogo = PixelCache::Source::of("the new logo");
+    cache.store(newLogo, picture(2, 2));
+    EXPECT_EQ(cache.load(logo, 2, 2), nullptr);
+    std::set<std::string> names = entries();
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_TRUE(names.count("writing.argb.tmp2"));
+    surfaces.push_back(cache.load(newLogo, 2, 2));
+    EXPECT_NE(surfaces.back(), nullptr);
+    surfaces.push_back(cache.load(felt, 6, 4));
+    EXPECT_NE(surfaces.back(), nullptr);
 }

@@ -65,7 +65,7 @@ TEST_F(SdlResourceChecks, APictureTheDecoderRefusesStopsTheLoadWithItsPathAndRea
         TextureCache cache(renderer);
         try {
             if (batch) {
-                cache.startDecoding(std::vector<std::string>{file, good});
+                cache.startDecoding({{file, 168, 240, 1}, {good, 168, 240, 1}});
                 cache.finishDecoding();
             } else {
                 cache.get(file);

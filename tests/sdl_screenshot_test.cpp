@@ -1,12 +1,17 @@
 // `--screenshot PATH --at S` with no display: SDL's dummy driver and the software renderer.
-#include <SDL_image.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include "platform/backends/sdl/png_file.h"
+
+using platform::sdl::decodePng;
 
 namespace {
 
@@ -28,7 +33,9 @@ int runProgram(const std::string& args) {
 TEST(SdlScreenshotTest, SavesTheWindowsPictureAtTheAskedMoment) {
     auto path = scratch(".png");
     ASSERT_EQ(runProgram("--scene SdlDemo --screenshot " + path.string() + " --at 0.5"), 0);
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    SDL_Surface* loaded = decodePng(bytes);
     ASSERT_NE(loaded, nullptr);
     SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/late_library.h"
 #include "support/http_server.h"
 
 using namespace std::chrono_literals;
@@ -141,6 +142,27 @@ TEST(WebRequestRefusalTest, NonHttpAndUnreachableAddressesFail) {
         EXPECT_EQ(request.text(), "");
     }
     close(fd);
+}
+
+TEST_F(WebRequestTest, WaitsForItsLibraryWhileHeldBackAndStillStopsAtOnce) {
+    platform::LateLibrary maths("libm.so.6"), missing("libno-such-library.so.9");
+    std::atomic<bool> giveUp{true};
+    platform::LateLibrary::holdBack();
+    EXPECT_FALSE(maths.open(&giveUp)) << "held back: gives up rather than opening";
+    Completion never;
+    { WebRequest request(server.url("/ok"), never.callback()); }
+    EXPECT_EQ(never.calls(), 0);
+
+    platform::LateLibrary::release();
+    ASSERT_TRUE(maths.open(&giveUp));
+    EXPECT_NE(maths.function<double(double)>("cos"), nullptr);
+    EXPECT_FALSE(missing.open());
+    EXPECT_NE(missing.error().find("libno-such-library"), std::string::npos) << missing.error();
+    Completion done;
+    WebRequest request(server.url("/ok"), done.callback());
+    ASSERT_TRUE(done.wait());
+    EXPECT_EQ(request.error(), "");
+    EXPECT_EQ(server.hits("/ok"), 1);
 }
 
 TEST(WebRequestRefusalTest, EmptyUrlFailsAtOnce) {

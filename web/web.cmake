@@ -22,7 +22,7 @@ add_link_options(${WEB_COMMON_FLAGS})
 # Sockets and threads have no place in a page: the TCP test screen stays out, and the pieces
 # that run on threads at home have main-loop forms here.
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/net/(game_tcp_client|sample_scene|register)\\.cpp$")
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/platform/(web_request|storage|adsdk/sdk_thread)\\.cpp$")
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/platform/(web_request|curl_library|storage|adsdk/sdk_thread)\\.cpp$")
 
 add_library(lomirka_core STATIC ${CORE_SOURCES} ${WEB_ONLY_SOURCES})
 target_include_directories(lomirka_core BEFORE PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/web/compat)

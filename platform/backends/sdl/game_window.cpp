@@ -1,6 +1,5 @@
 #include "platform/backends/sdl/game_window.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/backends/sdl/png_file.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 
@@ -57,7 +57,28 @@ void fitScreen(int& width, int& height) {
     height = std::max(160, int(height * room));
 }
 
-int startVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO); }
+int startVideo() {
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The scene's large pictures, the longest to decode, decode while SDL starts and the window opens,
+// at the asked size's scale. The small ones wait for the first frame: decoded meanwhile too, they
+// would slow the start down.
+std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engine* scene) {
+#ifdef __EMSCRIPTEN__
+    PixelCache pixels;  // a page's files live in memory: decoding again is as quick
+#else
+    PixelCache pixels(PixelCache::defaultFolder(), Resources::root());
+#endif
+    auto textures = std::make_unique<TextureCache>(std::move(pixels));
+    if (!scene) return textures;
+    float width = float(s.place ? s.place->width : s.width), height = float(s.place ? s.place->height : s.height);
+    auto pictures = picturesToDraw(*scene, Letterbox::fit(width, height).scale);
+    std::erase_if(pictures,
+                  [](const PictureRequest& p) { return p.width * p.height < PixelCache::kMinPixels; });
+    textures->startDecoding(pictures);
+    return textures;
+}
 
 // The middle of the window's top edge lies on one of the screens.
 bool onSomeScreen(const WindowGeometry& g) {
@@ -87,8 +108,7 @@ SdlVideo::SdlVideo(bool allowNoDisplay) {
         std::string why = SDL_GetError();
         if (!allowNoDisplay) throw NoDisplay("no display for the window (" + why + ")");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        if (startVideo() != 0)
-            throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
+        if (startVideo() != 0) throw NoDisplay(std::string("no video at all: ") + SDL_GetError());
     } else if (!allowNoDisplay && displaylessVideo() && !videoDriverAskedFor()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw NoDisplay("no display for the window (DISPLAY and WAYLAND_DISPLAY reach none)");
@@ -104,7 +124,8 @@ SdlVideo::~SdlVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
+GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
+    : textures_(startDecoding(s, scene)), video_(s.allowNoDisplay) {
     int width = s.place ? s.place->width : s.width, height = s.place ? s.place->height : s.height;
     fitScreen(width, height);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -117,7 +138,7 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
     bool software = useSoftware(s.renderer);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, software ? "0" : "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window_ = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
+    window_ = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags | SDL_WINDOW_HIDDEN);
     if (!window_) throw NoDisplay(std::string("cannot open the window: ") + SDL_GetError());
     windowed_ = {x, y, width, height, false};
     if (!fullScreen(window_)) {
@@ -133,12 +154,7 @@ GameWindow::GameWindow(const WindowSettings& s) : video_(s.allowNoDisplay) {
         SDL_DestroyWindow(window_);
         throw NoDisplay(std::string("cannot draw in the window: ") + SDL_GetError());
     }
-#ifdef __EMSCRIPTEN__
-    PixelCache pixels;  // a page's files live in memory: decoding again is as quick
-#else
-    PixelCache pixels(PixelCache::defaultFolder());
-#endif
-    textures_ = std::make_unique<TextureCache>(renderer_, std::move(pixels));
+    textures_->attach(renderer_);
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
     painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
 }
@@ -155,6 +171,12 @@ void GameWindow::draw(const Engine& engine) {
     painter_->draw(engine);
 }
 
+void GameWindow::show() {
+    if (!visible_) SDL_ShowWindow(window_);
+    visible_ = true;
+    SDL_RenderPresent(renderer_);
+}
+
 bool GameWindow::savePicture(const std::string& path) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -162,7 +184,7 @@ bool GameWindow::savePicture(const std::string& path) {
     bool ok = picture &&
               SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, picture->pixels,
                                    picture->pitch) == 0 &&
-              IMG_SavePNG(picture, path.c_str()) == 0;
+              writePng(path, picture);
     if (!ok) log("cannot save the picture " + path + ": " + SDL_GetError());
     if (picture) SDL_FreeSurface(picture);
     return ok;

@@ -53,7 +53,7 @@ struct WindowSettings {
 // Settles the process environment for the window; call before any thread starts.
 void prepareProcessEnvironment();
 
-// SDL with its image and font libraries, started for the life of this object.
+// SDL video with its font library, started for the life of this object.
 class SdlVideo {
 public:
     explicit SdlVideo(bool allowNoDisplay);
@@ -65,7 +65,8 @@ public:
 // The game's window: portrait, resizable, high-DPI aware, the logical screen letterboxed into it.
 class GameWindow {
 public:
-    explicit GameWindow(const WindowSettings& settings);
+    // With `scene`, the pictures it shows start decoding before the window opens.
+    explicit GameWindow(const WindowSettings& settings, const Engine* scene = nullptr);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -73,7 +74,9 @@ public:
     // Starts decoding the world's new pictures, to be ready for the next draw.
     void prepare(const Engine& engine) { painter_->prepare(engine); }
     void draw(const Engine& engine);
-    void show() { SDL_RenderPresent(renderer_); }
+    // Puts the frame drawn last on the screen. The window appears with its first frame, so that it
+    // is never seen blank.
+    void show();
     // Writes the picture drawn last as a PNG file; false (with a log line) when it fails.
     bool savePicture(const std::string& path);
 
@@ -91,13 +94,14 @@ public:
     void noteWindowEvent(const SDL_Event& e);
 
 private:
+    std::unique_ptr<TextureCache> textures_;
     SdlVideo video_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextPainter> texts_;
     std::unique_ptr<ScenePainter> painter_;
     WindowGeometry windowed_;  // the last place as a window
+    bool visible_ = false;
 };
 
 }  // namespace platform::sdl

@@ -11,9 +11,12 @@
 
 namespace platform::sdl {
 
+struct MixerLibrary;
+
 // Sound through SDL_mixer: each file decoded once, 64 channels (the deal sounds 52 flights 0.05 s
-// apart), each source at its mixer gain. The device opens on a thread of its own, so that the
-// window need not wait for it; sounds asked for before it is open, or without a device, are silent.
+// apart), each source at its mixer gain. The sound library and the device open on a thread of
+// their own once startOpening() is called (after the window's first frame), so that the window
+// need not wait for them; sounds asked for before they are open, or without a device, are silent.
 class MixerOutput : public AudioOutput {
 public:
     static constexpr int kChannels = 64;
@@ -23,7 +26,8 @@ public:
     MixerOutput(const MixerOutput&) = delete;
     MixerOutput& operator=(const MixerOutput&) = delete;
 
-    // Waits for the device to open; false when there is none.
+    void startOpening();
+    // Waits for the device to open (starting to open it if need be); false when there is none.
     bool available();
     void play(const AudioSource& source) override;
     void stop(const AudioSource& source) override;
@@ -37,8 +41,9 @@ private:
     Mix_Chunk* chunk(const std::string& filePath);
     int channelOf(const AudioSource& source) const;
 
-    mutable std::future<bool> opening_;
-    mutable bool open_ = false;
+    mutable std::future<const MixerLibrary*> opening_;
+    bool started_ = false;
+    mutable const MixerLibrary* mix_ = nullptr;  // once the device is open
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     // The source each channel last played: compared by address (also while it is being destroyed),
     // read only while alive.

@@ -30,9 +30,9 @@ ScenePainter::ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextP
     : renderer_(renderer), textures_(textures), texts_(texts) {}
 
 void ScenePainter::draw(const Engine& engine) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    box_ = Letterbox::fit(float(w), float(h));
+    prepare(engine);
+    for (int i = 0; i < engine.world.rootCount(); ++i) prepareTexts(engine.world.root(i));
+    textures_.takeDecoded();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -41,8 +41,6 @@ void ScenePainter::draw(const Engine& engine) {
     for (int i = 0; i < engine.world.rootCount(); ++i) roots.push_back(engine.world.root(i));
     std::stable_sort(roots.begin(), roots.end(),
                      [](auto* a, auto* b) { return sortingOrder(a) < sortingOrder(b); });
-    prepare(engine);
-    textures_.finishDecoding();
     for (auto* root : roots) drawTree(root);
 
     if (auto overlay = engine.overlay(); overlay && overlay->a > 0) {
@@ -54,15 +52,25 @@ void ScenePainter::draw(const Engine& engine) {
     texts_.endFrame();
 }
 
-void ScenePainter::prepare(const Engine& engine) {
-    std::vector<std::string> files;
+std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputScale) {
+    std::vector<PictureRequest> pictures;
     engine.world.forEach([&](GameObject* o) {
         auto* image = o->GetComponent<Image>();
-        if (image && image->sprite && image->sprite->texture &&
-            !textures_.known(image->sprite->texture->filePath))
-            files.push_back(image->sprite->texture->filePath);
+        if (!image || !image->sprite || !image->sprite->texture || image->sprite->rect.width <= 0) return;
+        const Texture& t = *image->sprite->texture;
+        // Output pixels to a picture pixel, where the object shows it now.
+        float scale =
+            outputScale * o->rect().width * std::fabs(o->worldScale().x) / image->sprite->rect.width;
+        pictures.push_back({t.filePath, t.width, t.height, scale});
     });
-    textures_.startDecoding(files);
+    return pictures;
+}
+
+void ScenePainter::prepare(const Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    box_ = Letterbox::fit(float(w), float(h));
+    textures_.startDecoding(picturesToDraw(engine, box_.scale));
 }
 
 void ScenePainter::drawTree(const GameObject* object) {
@@ -71,7 +79,7 @@ void ScenePainter::drawTree(const GameObject* object) {
     auto* text = image ? nullptr : object->GetComponent<Text>();
     if (image || text) {
         float alpha = effectiveAlpha(object);
-        if (alpha > 0) {
+        if (channel(alpha) > 0) {
             if (image) drawImage(object, *image, alpha);
             if (text) drawText(object, *text, alpha);
         }
@@ -82,18 +90,25 @@ void ScenePainter::drawTree(const GameObject* object) {
 void ScenePainter::drawImage(const GameObject* object, const Image& image, float alpha) {
     Color tint = image.color;
     tint.a *= alpha;
-    if (tint.a <= 0) return;
+    if (channel(tint.a) == 0) return;
     Rect local = object->rect();
     const Sprite* sprite = image.sprite.get();
     if (!sprite || !sprite->texture) {
-        drawQuad(textures_.white(), nullptr, local, object, tint);
+        drawQuad(textures_.white(), nullptr, local, object, tint, true);
         return;
     }
-    SDL_Texture* texture = textures_.get(sprite->texture->filePath);
+    bool opaque = false;
+    SDL_Texture* texture = textures_.get(sprite->texture->filePath, &opaque);
     if (!texture) return;
-    // Sprite rectangles count from the picture's lower left, SDL's from its upper left.
-    SDL_Rect source{int(sprite->rect.x), int(sprite->texture->height - sprite->rect.yMax()),
-                    int(sprite->rect.width), int(sprite->rect.height)};
+    // Sprite rectangles count in picture pixels from the picture's lower left, SDL's in texture
+    // pixels (a large picture is made at the size it is shown) from its upper left.
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    float kx = sprite->texture->width > 0 ? float(textureWidth) / float(sprite->texture->width) : 1;
+    float ky = sprite->texture->height > 0 ? float(textureHeight) / float(sprite->texture->height) : 1;
+    SDL_Rect source{int(std::lround(sprite->rect.x * kx)),
+                    int(std::lround((sprite->texture->height - sprite->rect.yMax()) * ky)),
+                    int(std::lround(sprite->rect.width * kx)), int(std::lround(sprite->rect.height * ky))};
     if (image.preserveAspect && sprite->rect.height > 0 && local.height > 0) {
         float aspect = sprite->rect.width / sprite->rect.height;
         float w = local.width, h = local.height;
@@ -103,17 +118,29 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
             h = w / aspect;
         local = {local.x + (local.width - w) / 2, local.y + (local.height - h) / 2, w, h};
     }
-    drawQuad(texture, &source, local, object, tint);
+    drawQuad(texture, &source, local, object, tint, opaque);
+}
+
+TextStyle ScenePainter::styleOf(const GameObject* object, const Text& text) const {
+    bool left = text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::MiddleLeft;
+    return {text.fontSize * box_.scale, text.bold, left ? LineAlign::Left : LineAlign::Center,
+            object->rect().width * box_.scale, text.color};
+}
+
+void ScenePainter::prepareTexts(const GameObject* object) {
+    if (!object->activeSelf()) return;
+    if (auto* text = object->GetComponent<Text>();
+        text && !object->GetComponent<Image>() && channel(text->color.a * effectiveAlpha(object)) > 0)
+        texts_.block(text->text, styleOf(object, *text));
+    for (int i = 0; i < object->childCount(); ++i) prepareTexts(object->child(i));
 }
 
 void ScenePainter::drawText(const GameObject* object, const Text& text, float alpha) {
     Color tint{1, 1, 1, text.color.a * alpha};
-    if (tint.a <= 0) return;
+    if (channel(tint.a) == 0) return;
     Rect r = object->rect();
     bool left = text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::MiddleLeft;
-    TextStyle style{text.fontSize * box_.scale, text.bold, left ? LineAlign::Left : LineAlign::Center,
-                    r.width * box_.scale, text.color};
-    TextBlock block = texts_.block(text.text, style);
+    TextBlock block = texts_.block(text.text, styleOf(object, text));
     if (!block.texture) return;
     float w = block.width / box_.scale, h = block.height / box_.scale;
     float x = left ? r.x : r.x + (r.width - w) / 2;
@@ -125,7 +152,7 @@ void ScenePainter::drawText(const GameObject* object, const Text& text, float al
 }
 
 void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local,
-                            const GameObject* object, Color tint) {
+                            const GameObject* object, Color tint, bool opaque) {
     // The plane transform carries position, scale and the turn about z; a turn about y (the flip)
     // or x narrows the face by the cosine, mirrored past edge-on.
     Affine2 m = object->localToWorld();
@@ -141,6 +168,9 @@ void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect l
     bool mirrorY = (ky < 0) != (m.a * m.d - m.b * m.c < 0);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dest{at.x - w * box_.scale / 2, at.y - h * box_.scale / 2, w * box_.scale, h * box_.scale};
+    // An opaque picture upright and in full copies without blending, which is quicker.
+    bool solid = opaque && channel(tint.a) == 255 && turn == 0;
+    SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, channel(tint.a));
     SDL_RenderCopyExF(renderer_, texture, source, &dest, -turn, nullptr, static_cast<SDL_RendererFlip>(flip));

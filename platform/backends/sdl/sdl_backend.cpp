@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/late_library.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 
@@ -17,8 +18,8 @@ constexpr double kRequestLookInterval = 0.1;
 
 }  // namespace
 
-SdlBackend::SdlBackend(const WindowSettings& settings)
-    : window_(settings), wakeEvent_(SDL_RegisterEvents(1)), start_(SDL_GetPerformanceCounter()) {
+SdlBackend::SdlBackend(const WindowSettings& settings, const Engine* scene)
+    : window_(settings, scene), wakeEvent_(SDL_RegisterEvents(1)), start_(SDL_GetPerformanceCounter()) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.window(), &w, &h);
     log("window " + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + window_.rendererName());
@@ -69,10 +70,16 @@ bool SdlBackend::pollEvents(Engine& engine) {
 }
 
 void SdlBackend::present(Engine& engine) {
+    bool first = !shown_;
     shown_ = &engine;
     damaged_ = false;
     window_.draw(engine);
     window_.show();
+    if (first) {
+        // What only later frames need loads now that the first one is on the screen.
+        LateLibrary::release();
+        audio_.startOpening();
+    }
     audio_.refreshGains();
 }
 

@@ -15,7 +15,8 @@ namespace platform::sdl {
 // through SDL_mixer. Work posted from other threads wakes a sleeping loop.
 class SdlBackend : public Backend {
 public:
-    explicit SdlBackend(const WindowSettings& settings);
+    // With `scene`, the pictures it shows start decoding before the window opens.
+    explicit SdlBackend(const WindowSettings& settings, const Engine* scene = nullptr);
     ~SdlBackend() override;
 
     bool pollEvents(Engine& engine) override;
