@@ -132,6 +132,7 @@ int runProgram(const Options& o) {
     }
     auto program = startProgram(o);
     int code = platform::runFrames(*program->engine, program->run, program->backend.get());
+    KeptGame::close();
     rememberWindow(program->backend.get());
     return code;
 }

@@ -1,9 +1,11 @@
 #include "config/kept_game.h"
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/file_writer.h"
 #include "platform/kept_file.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
@@ -15,9 +17,9 @@ constexpr const char* kNewGame = "; a new game starts";
 struct Store {
     std::mutex mutex;
     platform::KeptFile file{"", "saved game"};
+    std::unique_ptr<platform::FileWriter> writer;  // none without a file
     bool ignored = false;
     bool givingUp = false;
-    bool lastWriteOk = true;
 };
 
 Store& store() {
@@ -25,7 +27,13 @@ Store& store() {
     return s;
 }
 
-bool isOffered(const Store& s) {
+// What is read is what was written last.
+void flush(Store& s) {
+    if (s.writer) s.writer->flush();
+}
+
+bool isOffered(Store& s) {
+    flush(s);
     return !s.file.path.empty() && !s.ignored && s.file.read().status != platform::KeptFile::Read::Missing;
 }
 
@@ -38,12 +46,18 @@ std::string KeptGame::defaultPath() {
 void KeptGame::open(const std::string& path, bool ignore) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
+    s.writer.reset();
     s.file.path = path;
     s.ignored = ignore;
     s.givingUp = false;
-    s.lastWriteOk = true;
+    if (path.empty()) return;
+    s.writer = std::make_unique<platform::FileWriter>(path, "the game");
     // A run ended between creating a new file and renaming it into place leaves it behind.
-    if (!path.empty()) platform::removeStaleTemporaries(path, std::chrono::minutes(10));
+    platform::removeStaleTemporaries(path, std::chrono::minutes(10));
+}
+
+void KeptGame::close() {
+    open("");
 }
 
 bool KeptGame::offered() {
@@ -86,22 +100,21 @@ void KeptGame::setAside(const std::string& why) {
     if (!s.file.path.empty()) s.file.setAside(why, kNewGame);
 }
 
-bool KeptGame::write(std::string_view text) {
+bool KeptGame::write(std::string text) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    if (s.file.path.empty()) return false;
-    // Once per move: renamed into place whole, so that a crash leaves the old game or the new one,
-    // but not flushed to the disk each time.
-    std::string error;
-    bool ok = s.file.write(text, false, error);
-    if (ok) s.ignored = false;
-    if (!ok && s.lastWriteOk) platform::log("the game could not be saved to " + s.file.path + ": " + error);
-    s.lastWriteOk = ok;
-    return ok;
+    if (!s.writer) return false;
+    s.writer->write(std::move(text));
+    s.ignored = false;
+    return true;
+}
+
+bool KeptGame::flush() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.writer && s.writer->flush();
 }
 
 bool KeptGame::keeping() {
-    Store& s = store();
-    std::lock_guard lock(s.mutex);
-    return !s.file.path.empty() && s.lastWriteOk;
+    return flush();
 }

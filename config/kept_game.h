@@ -4,8 +4,9 @@
 #include <string_view>
 
 // The file that keeps the unfinished game between runs, in the state folder, replaced whole after
-// every move. What it holds is the table's business: the menu asks whether a game is there to go
-// on with, the table reads it when it starts and writes it as it plays.
+// every move, away from the main thread (a move that comes while the one before is still being
+// written replaces it). What it holds is the table's business: the menu asks whether a game is
+// there to go on with, the table reads it when it starts and writes it as it plays.
 class KeptGame {
 public:
     // $XDG_STATE_HOME/lomirka/game.json, else under ~/.local/state.
@@ -13,6 +14,8 @@ public:
     // Where the game is kept from now on; empty: nowhere (tests). With `ignore`, a game found there
     // is not offered (--new-game): the next table starts anew and its game takes the place.
     static void open(const std::string& path, bool ignore = false);
+    // Writes what is waiting and keeps nothing from now on (the end of the program).
+    static void close();
 
     // A game is there to go on with (the menu's Play reads «Продолжить»).
     static bool offered();
@@ -29,8 +32,10 @@ public:
     // A text that cannot be read as a game: moved aside (PATH.corrupt), one log line.
     static void setAside(const std::string& why);
 
-    // Replaces the kept game; false when there is no file or it could not be written.
-    static bool write(std::string_view text);
+    // Hands the game over to be kept; false when there is no file.
+    static bool write(std::string text);
+    // Waits until the game handed over last is written; true when it reached the file.
+    static bool flush();
     // The game on the table can be kept: there is a file and the last write reached it.
     static bool keeping();
 };

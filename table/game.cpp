@@ -1,6 +1,7 @@
 #include "table/game.h"
 
 #include "config/config.h"
+#include "config/kept_game.h"
 #include "config/statistics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -49,6 +50,7 @@ void Game::showGameOver(int winner) {
     // Kept before it is counted: a run ended in between leaves the game finished and uncounted,
     // never counted twice.
     keep(0);
+    KeptGame::flush();
     Statistics::record(table_.deck, playersInPlay(), winner == myPlayerNum);
     raiseState("gameover", winner);
 }

@@ -73,6 +73,7 @@ protected:
         return done();
     }
     SavedGame kept() {
+        KeptGame::flush();
         std::ifstream in(folder / "game.json");
         std::string text((std::istreambuf_iterator<char>(in)), {}), why;
         auto game = SavedGame::fromJson(text, why);
