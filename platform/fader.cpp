@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/idle.h"
 
 namespace platform {
 namespace {
@@ -21,7 +22,9 @@ bool SceneFader::Fade(const std::string& scene, Color color, float damp) {
     return true;
 }
 
-bool SceneFader::fading() { return static_cast<bool>(gRunning); }
+bool SceneFader::fading() {
+    return static_cast<bool>(gRunning);
+}
 
 void SceneFader::Update() {
     float dt = std::min(Time::deltaTime(), kMaxFrameTime);
@@ -34,7 +37,9 @@ void SceneFader::Update() {
         }
     } else {
         alpha += (-0.1f - alpha) * k;
-        if (alpha <= 0) Destroy(gameObject());
+        if (alpha > 0) return;
+        Destroy(gameObject());
+        requestFrame();  // the next frame sees the scene uncovered
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/fader.h"
 #include "platform/prefs.h"
@@ -79,18 +80,24 @@ TEST_F(PrefsFile, StoringWhatIsStoredWritesNothing) {
     PlayerPrefs::SetInt("cardsNum", 36);
     PlayerPrefs::SetFloat("sfxVolume", 0.5f);
     PlayerPrefs::SetString("language", "ru");
-    auto written = std::filesystem::last_write_time(file);
-    std::filesystem::last_write_time(file, written - std::chrono::hours(1));
+    // The same values laid out otherwise: a write would lay them out as the store does.
+    const std::string laidOut = "{ \"cardsNum\": 36, \"sfxVolume\": 0.5, \"language\": \"ru\" }\n";
+    std::ofstream(file, std::ios::trunc) << laidOut;
+    auto text = [&] {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     PlayerPrefs::open(file);
     PlayerPrefs::SetInt("cardsNum", 36);
     PlayerPrefs::SetFloat("sfxVolume", 0.5f);
     PlayerPrefs::SetString("language", "ru");
     PlayerPrefs::DeleteKey("never stored");
-    EXPECT_EQ(std::filesystem::last_write_time(file), written - std::chrono::hours(1));
+    EXPECT_EQ(text(), laidOut);
     PlayerPrefs::SetFloat("sfxVolume", 0.25f);
-    EXPECT_NE(std::filesystem::last_write_time(file), written - std::chrono::hours(1));
+    EXPECT_NE(text(), laidOut);
     PlayerPrefs::open(file);
     EXPECT_EQ(PlayerPrefs::GetFloat("sfxVolume", 1), 0.25f);
+    EXPECT_EQ(PlayerPrefs::GetInt("cardsNum", 52), 36);
 }
 
 TEST_F(PrefsFile, CorruptFileGivesDefaultsOnceLoggedAndIsKeptAside) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/register.h"
+#include "platform/backend.h"
 #include "platform/input_script.h"
 #include "platform/random.h"
 #include "platform/runner.h"
@@ -184,6 +185,36 @@ TEST_F(HeadlessGameTest, SkippingTheFramesInWhichNothingHappensShowsTheSameRun) 
         EXPECT_EQ(skipping.exitCode, everyFrame.exitCode);
         logged.clear();
     }
+}
+
+// A window that sleeps while nothing is due: its clock jumps to the moment the loop asks to wake.
+class SleepingWindow : public Backend {
+public:
+    bool pollEvents(Engine&) override { return true; }
+    void present(Engine&) override {}
+    AudioOutput* audioOutput() override { return nullptr; }
+    double now() override { return time_; }
+    void waitUntil(double seconds) override { time_ = std::max(time_, seconds); }
+
+private:
+    double time_ = 0;
+};
+
+TEST_F(HeadlessGameTest, InAWindowTheBotFromTheSplashPlaysThroughWhileTheWindowSleeps) {
+    PlayerPrefs::reset();
+    Random::seed(7);
+    Engine engine;
+    engine.clock.speed = 20;  // a frame holds the last steps of a fade and more
+    RunOptions run;
+    run.firstScene = "Splash";
+    run.until = 3600;  // a window that fell asleep for good would end here, its game unplayed
+    HeadlessConfig config;
+    config.bot = true;
+    config.games = 1;
+    attachHeadlessRun(config, run);
+    SleepingWindow window;
+    EXPECT_EQ(runFrames(engine, run, &window), 0);
+    EXPECT_LT(engine.clock.time(), 3600);
 }
 
 TEST_F(HeadlessGameTest, AMissingBotPlaysBySeedAndPenaltiesOccur) {
