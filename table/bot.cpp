@@ -92,14 +92,10 @@ void TableBot::act() {
     Game* game = findGame();
     if (!game) {
         // In the menu it presses Play (or Continue, when a game is kept), so that a run from the
-        // splash reaches the table; until the menu has faded in, it looks again each frame.
+        // splash reaches the table.
         for (const char* name : {"btnPlay", "btnContinue"}) {
             GameObject* play = FindObject(name);
-            if (!play) continue;
-            if (!SceneFader::fading() && topmostIs(play, play->position().xy()))
-                click(play);
-            else
-                requestFrame();
+            if (play && !SceneFader::fading() && topmostIs(play, play->position().xy())) click(play);
         }
         return;
     }
