@@ -25,8 +25,10 @@ const char* usageText() {
            "               [--resources DIR] [--cfg-url URL] [--players 2|3|4] [--deck 36|52]\n"
            "               [--bot] [--bot-miss R] [--input FILE] [--games K] [--trace-state]\n"
            "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n"
+           "               [--new-game]\n"
            "       lomirka --simulate N [--players 2|3|4] [--deck 36|52] [--seed N] [--bot-miss R]\n"
-           "               [--trace-state] [--prefs PATH] [--resources DIR]\n";
+           "               [--trace-state] [--prefs PATH] [--resources DIR]\n"
+           "       lomirka --stats\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -84,7 +86,11 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--simulate") {
             o.simulate = number<int>(flag, value());
             if (o.simulate < 1) throw UsageError("--simulate must be at least 1");
-        } else if (flag == "--help" || flag == "-h")
+        } else if (flag == "--new-game")
+            o.newGame = true;
+        else if (flag == "--stats")
+            o.stats = true;
+        else if (flag == "--help" || flag == "-h")
             throw UsageError("help");
         else
             throw UsageError("unknown option " + std::string(flag));

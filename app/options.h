@@ -30,7 +30,9 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    int simulate = 0;  // games played on the table model alone, without a scene; 0: none
+    int simulate = 0;      // games played on the table model alone, without a scene; 0: none
+    bool newGame = false;  // a kept game is not offered: the table starts anew
+    bool stats = false;    // print the statistics and exit
 };
 
 Options parseOptions(int argc, char** argv);

@@ -14,7 +14,9 @@
 #include "app/window.h"
 #include "audio/register.h"
 #include "config/config.h"
+#include "config/kept_game.h"
 #include "config/settings.h"
+#include "config/statistics.h"
 #include "config/texts.h"
 #include "net/register.h"
 #include "platform/adsdk/ad_overlay.h"
@@ -72,6 +74,9 @@ void prepareProcess(const Options& o) {
 
 std::unique_ptr<Program> startProgram(const Options& o) {
     prepareProcess(o);
+    // The automatic player's games are not the player's: they are kept to resume, but not counted.
+    Statistics::open(Statistics::defaultPath(), !o.bot);
+    KeptGame::open(KeptGame::defaultPath(), o.newGame);
     registerAudioComponents();
     registerAdsComponents();
 #ifndef __EMSCRIPTEN__
@@ -111,6 +116,11 @@ std::unique_ptr<Program> startProgram(const Options& o) {
 }
 
 int runProgram(const Options& o) {
+    if (o.stats) {
+        Statistics::open(Statistics::defaultPath());
+        std::printf("%s\n", Statistics::load().json().c_str());
+        return 0;
+    }
 #ifdef M_ARENA_MAX
     // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
     // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
@@ -122,6 +132,7 @@ int runProgram(const Options& o) {
     }
     auto program = startProgram(o);
     int code = platform::runFrames(*program->engine, program->run, program->backend.get());
+    KeptGame::close();
     rememberWindow(program->backend.get());
     return code;
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -28,8 +29,10 @@ Run runGames(int games, const std::string& prefs) {
     pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
+        // Its game is kept beside the settings, not in the user's state folder.
+        setenv("XDG_STATE_HOME", (prefs + ".state").c_str(), 1);
         execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "Lomirka", "--bot", "--players", "4",
-              "--deck", "52", "--seed", "1", "--games", count.c_str(), "--prefs", prefs.c_str(),
+              "--deck", "52", "--seed", "1", "--games", count.c_str(), "--prefs", prefs.c_str(), "--new-game",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
     for (int games : counts) {
         Run run = runGames(games, prefs.string());
         std::filesystem::remove(prefs);
+        std::filesystem::remove_all(prefs.string() + ".state");
         if (run.exitCode != 0) {
             std::fprintf(stderr, "games_memory_bench: the run of %d games exited with %d\n", games,
                          run.exitCode);

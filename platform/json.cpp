@@ -4,6 +4,8 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace platform {
 namespace {
@@ -55,6 +57,19 @@ bool JsonNode::isInt() const {
     return value_ && value_->IsInt();
 }
 
+bool JsonNode::isArray() const {
+    return value_ && value_->IsArray();
+}
+
+std::size_t JsonNode::size() const {
+    return isArray() ? value_->Size() : 0;
+}
+
+JsonNode JsonNode::at(std::size_t index) const {
+    if (index >= size()) return {};
+    return JsonNode(tree_, &(*value_)[static_cast<rapidjson::SizeType>(index)]);
+}
+
 JsonNode JsonNode::member(std::string_view key) const {
     if (!isObject()) return {};
     rapidjson::Value name(rapidjson::StringRef(key.data(), key.size()));
@@ -101,6 +116,55 @@ JsonParse JsonParse::of(std::string_view whole, int maxDepth) {
                         stream.Tell())};
     const rapidjson::Value* root = doc.get();
     return {JsonNode(std::move(doc), root), {}};
+}
+
+struct JsonWriter::Impl {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
+};
+
+JsonWriter::JsonWriter() : impl_(std::make_unique<Impl>()) {}
+JsonWriter::~JsonWriter() = default;
+
+JsonWriter& JsonWriter::beginObject() {
+    impl_->writer.StartObject();
+    return *this;
+}
+JsonWriter& JsonWriter::endObject() {
+    impl_->writer.EndObject();
+    return *this;
+}
+JsonWriter& JsonWriter::beginArray() {
+    impl_->writer.StartArray();
+    return *this;
+}
+JsonWriter& JsonWriter::endArray() {
+    impl_->writer.EndArray();
+    return *this;
+}
+JsonWriter& JsonWriter::key(std::string_view name) {
+    impl_->writer.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    return *this;
+}
+JsonWriter& JsonWriter::value(int number) {
+    impl_->writer.Int(number);
+    return *this;
+}
+JsonWriter& JsonWriter::value(double number) {
+    impl_->writer.Double(number);
+    return *this;
+}
+JsonWriter& JsonWriter::value(bool flag) {
+    impl_->writer.Bool(flag);
+    return *this;
+}
+JsonWriter& JsonWriter::value(std::string_view text) {
+    impl_->writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return *this;
+}
+
+std::string JsonWriter::text() const {
+    return std::string(impl_->buffer.GetString(), impl_->buffer.GetSize());
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ public:
     bool isBool() const;
     // A number that is an integer in the 32-bit range.
     bool isInt() const;
+    bool isArray() const;
+
+    // The number of elements of an array; 0 for any other node.
+    std::size_t size() const;
+    // The element at `index` of an array; no node past its end or when this node is not an array.
+    JsonNode at(std::size_t index) const;
 
     // The member named exactly `key` (the first one when the name repeats); no node when absent
     // or when this node is not an object.
@@ -49,6 +56,34 @@ struct JsonParse {
     // `maxDepth` make the parse fail. Never recursive, whatever the depth. A leading UTF-8
     // byte-order mark is skipped.
     static JsonParse of(std::string_view text, int maxDepth = kJsonMaxDepth);
+};
+
+// Writes one compact JSON text, member by member: begin an object, name a member with key(), give
+// its value, end the object. Strings are escaped as JSON wants them.
+class JsonWriter {
+public:
+    JsonWriter();
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    JsonWriter& key(std::string_view name);
+    JsonWriter& value(int number);
+    JsonWriter& value(double number);
+    JsonWriter& value(bool flag);
+    JsonWriter& value(std::string_view text);
+    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+
+    // The text written so far.
+    std::string text() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/run_logs.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace platform {
@@ -11,18 +10,6 @@ std::filesystem::path runLog(const std::filesystem::path& folder, int age) {
 }
 
 }  // namespace
-
-std::string stateFolder() {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    std::string base;
-    if (xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/state";
-    else
-        base = ".";
-    return base + "/lomirka";
-}
 
 std::string makeRoomForRunLog(const std::string& folder, int keep) {
     namespace fs = std::filesystem;

@@ -1,10 +1,9 @@
 #pragma once
 #include <string>
 
-namespace platform {
+#include "platform/user_folders.h"
 
-// The per-user state folder of the game: $XDG_STATE_HOME/lomirka, else ~/.local/state/lomirka.
-std::string stateFolder();
+namespace platform {
 
 // Makes room for a new run's log in `folder`: "lomirka.log" becomes "lomirka.1.log", that one
 // "lomirka.2.log" and so on, so that the last `keep` runs are kept. Returns the path of the new log.

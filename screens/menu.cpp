@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "audio/audio_manager.h"
+#include "config/kept_game.h"
 #include "config/settings.h"
 #include "platform/application.h"
 #include "platform/engine.h"
@@ -35,6 +36,12 @@ void Menu::Start() {
     rules->show(false);
     settings = platform::FindObject("settings")->GetComponent<SettingsPanel>();
     settings->show(false);
+    statistics = platform::FindObject("statistics")->GetComponent<StatisticsPanel>();
+    statistics->show(false);
+    bool kept = KeptGame::offered();
+    platform::GameObject* canvas = platform::FindObject("Canvas");
+    canvas->Find("btnPlay")->SetActive(!kept);
+    canvas->Find("resumeChoice")->SetActive(kept);
     AdsManager::instance->showInterstitialForScene("menu");
 }
 
@@ -53,6 +60,8 @@ void Menu::OnGUI() {
         rules->close();
     else if (settings->isOpen())
         settings->close();
+    else if (statistics->isOpen())
+        statistics->close();
     else
         platform::Application::Quit();
 }
@@ -60,6 +69,12 @@ void Menu::OnGUI() {
 void Menu::onPlayClick() {
     AudioManager::instance->PlaySound("sfx_click_2");
     platform::SceneFader::Fade("Lomirka", platform::Color::black(), 3);
+}
+
+void Menu::onNewGameClick() {
+    platform::log("onNewGameClick");
+    KeptGame::giveUp();
+    onPlayClick();
 }
 
 void Menu::onCardsClick(int cards) {
@@ -90,6 +105,12 @@ void Menu::onSettingsClick() {
     AudioManager::instance->PlaySound("sfx_click_2");
 }
 
+void Menu::onStatisticsClick() {
+    platform::log("onStatisticsClick");
+    statistics->show(true);
+    AudioManager::instance->PlaySound("sfx_click_2");
+}
+
 void Menu::showCardsText(int value) {
     bool full = value == 52;
     fadeIndicator("btnCards/cards52/on", full ? 1.0f : 0.0f);
@@ -116,8 +137,12 @@ bool Menu::invoke(std::string_view handler) {
             onPlayersClick(value);
             return true;
         }
-    if (handler == "onPlayClick")
+    if (handler == "onPlayClick" || handler == "onContinueClick")
         onPlayClick();
+    else if (handler == "onNewGameClick")
+        onNewGameClick();
+    else if (handler == "onStatisticsClick")
+        onStatisticsClick();
     else if (handler == "onRulesClick")
         onRulesClick();
     else if (handler == "onSettingsClick")

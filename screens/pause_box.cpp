@@ -1,5 +1,7 @@
 #include "screens/pause_box.h"
 
+#include <utility>
+
 #include "audio/audio_manager.h"
 #include "platform/fader.h"
 #include "platform/log.h"
@@ -18,6 +20,11 @@ void CPauseBox::Awake() {
     settings->gameObject()->SetActive(false);
     settings->OnClose.subscribe([this] {
         if (AudioManager::instance) showSoundIcon(AudioManager::instance->sfxVolume > 0);
+    });
+    leave = gameObject()->Find("leave")->GetComponent<ConfirmPanel>();
+    leave->OnYes.subscribe([this] { leaveForMenu(); });
+    leave->OnNo.subscribe([this] {
+        if (std::exchange(continueOnStay_, false)) goOn();
     });
 }
 
@@ -63,13 +70,30 @@ void CPauseBox::onSoundClick() {
 }
 
 void CPauseBox::onMenuClick() {
+    if (askBeforeLeaving && askBeforeLeaving())
+        askToLeave(false);
+    else
+        leaveForMenu();
+}
+
+void CPauseBox::askToLeave(bool continueOnStay) {
+    if (SceneFader::fading()) return;
+    continueOnStay_ = continueOnStay;
+    leave->show(true);
+}
+
+void CPauseBox::leaveForMenu() {
     if (!SceneFader::Fade("Menu", Color::black(), 3)) return;
     if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
 }
 
 void CPauseBox::onContinueClick() {
-    show(false);
     swallowRestOfClick();
+    goOn();
+}
+
+void CPauseBox::goOn() {
+    show(false);
     OnContinue.raise();
 }
 
@@ -80,7 +104,9 @@ void CPauseBox::onSettingsClick() {
 }
 
 void CPauseBox::onBackKey() {
-    if (settings->isOpen())
+    if (leave->isOpen())
+        leave->cancel();
+    else if (settings->isOpen())
         settings->close();
     else
         onMenuClick();

@@ -5,9 +5,11 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "screens/confirm_panel.h"
 #include "screens/settings_panel.h"
 
-// The table's pause panel: continue, settings, back to the menu, effects sound on or off.
+// The table's pause panel: continue, settings, back to the menu, effects sound on or off. Leaving
+// for the menu asks first when the table says that a game under way would be lost.
 class CPauseBox : public platform::Component {
 public:
     using MethodOnContinue = std::function<void()>;
@@ -16,7 +18,10 @@ public:
     platform::GameObject* snd_on = nullptr;
     platform::GameObject* snd_off = nullptr;
     SettingsPanel* settings = nullptr;
+    ConfirmPanel* leave = nullptr;
     platform::Event<> OnContinue;
+    // Set by the table: leaving now would lose the game.
+    std::function<bool()> askBeforeLeaving;
 
     void Awake() override;
     void Start() override;
@@ -25,12 +30,22 @@ public:
     void show(bool flag);
     void showSoundIcon(bool soundState);
     void onSoundClick();
-    // Fades to the menu; further requests are ignored once a scene change has begun.
+    // Fades to the menu, or first asks when askBeforeLeaving says so; further requests are ignored
+    // once a scene change has begun.
     void onMenuClick();
+    // The question before leaving; with `continueOnStay` (the panel was opened to ask it), staying
+    // goes on with the game at once.
+    void askToLeave(bool continueOnStay);
     void onContinueClick();
     void onSettingsClick();
-    // The back key: closes the settings when they are open, else goes to the menu.
+    // The back key: answers the question with "stay", or closes the settings, when either is open;
+    // else goes to the menu as the menu control does.
     void onBackKey();
     void onOverlayClick() {}
     void onBoxClick() {}
+
+private:
+    void leaveForMenu();
+    void goOn();
+    bool continueOnStay_ = false;
 };

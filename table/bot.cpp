@@ -91,9 +91,12 @@ void TableBot::act() {
     }
     Game* game = findGame();
     if (!game) {
-        // In the menu it presses Play, so that a run from the splash reaches the table.
-        GameObject* play = FindObject("btnPlay");
-        if (play && !SceneFader::fading() && topmostIs(play, play->position().xy())) click(play);
+        // In the menu it presses Play (or Continue, when a game is kept), so that a run from the
+        // splash reaches the table.
+        for (const char* name : {"btnPlay", "btnContinue"}) {
+            GameObject* play = FindObject(name);
+            if (play && !SceneFader::fading() && topmostIs(play, play->position().xy())) click(play);
+        }
         return;
     }
     switch (phase_) {

@@ -8,8 +8,8 @@
 // decision (table/model/bot_move.h), made once per decision from the table and the game's
 // generator; this component only carries it out, pressing, dragging and releasing like a person,
 // or clicking the turn-over control. It continues after a game once it has read the result panel
-// for a while; in the menu it presses Play. Every press, move and release is a queued pointer event,
-// at least one frame apart; it asks for the frames it needs.
+// for a while; in the menu it presses Play or Continue. Every press, move and release is a queued
+// pointer event, at least one frame apart; it asks for the frames it needs.
 class TableBot : public platform::Component {
 public:
     double missRate = 0;

@@ -40,7 +40,8 @@ void Card::Create(int value) {
     front->rectSize = {float(texture->width), float(texture->height)};
     front->localScale = {1, 1, 1};
     front->localPosition = back->localPosition;
-    DOLocalRotate(front, {0, 90, 0}, 0);
+    // Edge-on at once, not by a tween of no length: that would come after a flip made at once.
+    front->localAngles = {0, 90, 0};
 }
 
 void Card::setTagUntagged() {
@@ -48,6 +49,15 @@ void Card::setTagUntagged() {
 }
 
 void Card::Flip(bool animated) {
+    turn(animated);
+    playSound("sfx_card_flip");
+}
+
+void Card::showFaceUp() {
+    if (!isOpened) turn(false);
+}
+
+void Card::turn(bool animated) {
     isBusy = true;
     GameObject* first = isOpened ? front : back;
     GameObject* second = isOpened ? back : front;
@@ -63,7 +73,6 @@ void Card::Flip(bool animated) {
         second->setWorldAngles({0, 0, tilt});
     }
     isOpened = !isOpened;
-    playSound("sfx_card_flip");
 }
 
 void Card::OpenCard() {

@@ -45,6 +45,8 @@ public:
     void setTagUntagged();
     void Flip() { Flip(true); }
     void Flip(bool animated);
+    // Face up at once and without a sound: a table put on the screen as it stands.
+    void showFaceUp();
     void OpenCard();
     void Move(platform::Vec2 pos, bool animated) { Move(nullptr, pos, animated); }
     // A move while an earlier flight runs stops that flight without its completion: the last move wins.
@@ -61,6 +63,7 @@ public:
     static constexpr float kSoftGlow = 0.6f;
 
 private:
+    void turn(bool animated);
     void stopMove();
     platform::TweenPtr flight_;
     platform::TweenPtr settle_;

@@ -1,6 +1,8 @@
 #include "table/game.h"
 
 #include "config/config.h"
+#include "config/kept_game.h"
+#include "config/statistics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "screens/win_box.h"
@@ -43,12 +45,21 @@ std::vector<std::string> Game::seatNames() const {
 
 void Game::showGameOver(int winner) {
     log("Win palyer " + players[winner]->playerName);
+    showResult(winner);
+    playSound(winner == myPlayerNum ? "sfx_win" : "sfx_fail");
+    // Kept before it is counted: a run ended in between leaves the game finished and uncounted,
+    // never counted twice.
+    keep(0);
+    KeptGame::flush();
+    Statistics::record(table_.deck, playersInPlay(), winner == myPlayerNum);
+    raiseState("gameover", winner);
+}
+
+void Game::showResult(int winner) {
     stopHint();  // no hint while the game is over
     std::vector<ResultRow> rows;
     for (int k = 1; k < model::kSeatCount; ++k)
         if (table_.seats[k].present)
             rows.push_back({players[k]->playerName, table_.seats[k].wins, k == winner});
     winBox->showRecordTable(rows, winner == myPlayerNum);
-    playSound(winner == myPlayerNum ? "sfx_win" : "sfx_fail");
-    raiseState("gameover", winner);
 }

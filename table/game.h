@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "table/drop_target.h"
 #include "table/model/turns.h"
 #include "table/player.h"
+#include "table/saved_game.h"
 
 class CPauseBox;
 class CWinBox;
@@ -39,7 +41,8 @@ public:
 
     // Raised after the deal has landed ("deal"), after each turn step has passed the turn ("step"),
     // each computer placement ("computer"), human placement ("human"), turn-over request ("rotate")
-    // and game end ("gameover", with the winner's seat number; 0 otherwise).
+    // and game end ("gameover", with the winner's seat number; 0 otherwise), and when a kept game
+    // has come back ("resume").
     static inline platform::Event<Game&, std::string_view, int> OnStateEvent;
     // Every card that changes piles, as the model reports it.
     static inline platform::Event<Game&, const model::Event&> OnCardMoved;
@@ -85,6 +88,13 @@ public:
     void show(const model::Table& table);
     // Starts the turn loop of the table on the screen (the end of the deal does it).
     void startTurns(int increment, float delay);
+    // A kept game comes back: a deal starts again with its stock, a game under way goes on at the
+    // start of its next turn step, a finished one shows its result.
+    void resume(const SavedGame& saved);
+    // The game on the table as it would be kept now, its next turn step `increment` seats on.
+    SavedGame saved(int increment) const;
+    // Leaving now would lose a game under way: it cannot be kept (no file, or writing it failed).
+    bool gameAtStake() const;
 
     bool isDeckEmpty() const { return table_.stock.empty(); }
     bool paused() const;
@@ -149,10 +159,18 @@ public:
     void clearGame();
     void onRestartGame();
     void onMenuClick();
+    void onBackKey();
     void onContinue();
 
 private:
     platform::Routine takeTurns(model::Turns turns);
+    void dealCards();
+    void showResult(int winner);
+    void showSeats();
+    int playersInPlay() const;
+    // The kept game the table starts with, if any (a game given up counts as lost).
+    std::optional<SavedGame> gameToResume();
+    void keep(int increment);
     platform::Routine humanTurn(model::Move& move);
     void playHumanMove(const model::Move& move);
     void present(const model::Step& played);
@@ -206,7 +224,10 @@ private:
     int shownSeat_ = -1;  // the seat the turn line names
     Band band_;           // the part of the screen the table is laid out in
     std::vector<std::pair<platform::GameObject*, platform::Vec3>> laidOut_;  // and each place as designed
-    platform::TweenPtr carry_;  // the keys carry the held card to the focused seat
+    platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
+    int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
+    std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
+    std::optional<SavedGame> toResume_;      // comes back in the first frame, when every seat has started
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

@@ -17,7 +17,7 @@ void Game::OnGUI() {
     // back where it was picked up, else it does what Back does at the table.
     if (input.GetKeyUp(KeyCode::Escape) && lastBackFrame != engine.frameCount()) {
         lastBackFrame = engine.frameCount();
-        if (!cancelPickUp()) pauseBox->onBackKey();
+        if (!cancelPickUp()) onBackKey();
     }
     if (input.GetMouseButtonDown(0) && click != ClickState::Began) {
         leftMouseDown = true;
@@ -44,7 +44,23 @@ void Game::OnGUI() {
     }
 }
 
+// Back leaves for the menu; a game that would be lost asks first, with the table stopped, and
+// staying goes on with it.
+void Game::onBackKey() {
+    if (pauseBox->gameObject()->activeSelf() || !gameAtStake()) {
+        pauseBox->onBackKey();
+        return;
+    }
+    onMenuClick();
+    pauseBox->askToLeave(true);
+}
+
 void Game::Update() {
+    if (toResume_) {
+        SavedGame kept = std::move(*toResume_);
+        toResume_.reset();
+        resume(kept);
+    }
     leaveBannerFree();
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));

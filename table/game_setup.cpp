@@ -48,7 +48,9 @@ void Game::Start() {
     keepLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
-    shuffleDeck();
+    pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
+    toResume_ = gameToResume();
+    if (!toResume_) shuffleDeck();
 }
 
 void Game::OnDestroy() {
@@ -101,6 +103,13 @@ Card* Game::makeCard(int value) {
 
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
+    dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
+    keep(0);
+    dealCards();
+}
+
+// The stock as the model has shuffled it flies in, card by card.
+void Game::dealCards() {
     lightning->setPosition({-10000, -10000, 0});
     hidedCards = 0;
     showCounts();
@@ -131,13 +140,14 @@ void Game::OnShuffleMoveFinish(Card* card) {
     if (table_.deck - h > 4) card->gameObject()->SetActive(false);
     showCounts();
     if (card->num != table_.deck) return;
-    int playersNum = Settings::load().playersNum;
-    hidePlayersNum = maxPlayersCount - playersNum;
-    model::Outcome landed = model::land(std::move(table_), playersNum);
+    hidePlayersNum = maxPlayersCount - dealPlayers_;
+    model::Outcome landed = model::land(std::move(table_), dealPlayers_);
     table_ = std::move(landed.table);
     hidePlayers();
     presentEvents(landed, false);
     raiseState("deal");
+    table_.phase = model::Phase::NextTurn;  // as the turn loop begins
+    keep(0);
     startTurns(0, NEXT_STEP_INTERVAL);
 }
 
@@ -164,13 +174,12 @@ void Game::show(const model::Table& table) {
     }
     for (size_t i = 0; i < table_.stock.size(); ++i)
         cardObject(table_.stock[i])->gameObject()->SetActive(i + 3 >= table_.stock.size());
+    showSeats();
     for (Player* p : players) {
         const model::Seat& seat = table_.seats[p->num];
-        p->enabled = seat.present;
-        p->canvasGroup->alpha = seat.present ? 1 : 0;
         for (auto it = seat.own.rbegin(); it != seat.own.rend(); ++it) {
             Card* c = makeCard(*it);
-            c->Flip(false);
+            c->showFaceUp();
             c->gameObject()->SetParent(p->gameObject(), true);
             c->gameObject()->setPosition(p->getDeck()->position());
         }
@@ -179,6 +188,14 @@ void Game::show(const model::Table& table) {
     }
     showCounts();
     showPickable();
+}
+
+// Each seat shows whether it plays, as the table has it.
+void Game::showSeats() {
+    for (Player* p : players) {
+        p->enabled = table_.seats[p->num].present;
+        p->canvasGroup->alpha = p->enabled ? 1 : 0;
+    }
 }
 
 void Game::clearGame() {

@@ -42,6 +42,7 @@ Routine Game::takeTurns(model::Turns turns) {
             }
             case Step::Kind::Played:
                 present(step);
+                keep(step.outcome->next == model::Next::NextSeat ? 1 : 0);
                 break;
             case Step::Kind::Revealed:
                 cardObject(step.card)->gameObject()->SetActive(true);

@@ -50,6 +50,19 @@ TEST_F(CardTest, AnimatedFlipIsBusyForItsTwoHalvesAndPlaysOnce) {
     EXPECT_EQ(card->back->localAngles.y, 90);
 }
 
+TEST_F(CardTest, ACardTurnedFaceUpAsItIsMadeStaysFaceUp) {
+    Card* card = make(114, true);
+    frames(2);
+    EXPECT_EQ(card->front->worldAngles().y, 0);
+    EXPECT_EQ(card->back->worldAngles().y, 90);
+    Card* shown = make(213, false);
+    shown->showFaceUp();
+    frames(2);
+    EXPECT_TRUE(shown->isOpened);
+    EXPECT_EQ(shown->front->worldAngles().y, 0);
+    EXPECT_EQ(flips(), 1) << "a card shown face up makes no sound";
+}
+
 TEST_F(CardTest, FlipWithoutAnimationIsDoneAtOnceAndStillSounds) {
     Card* card = fresh(114);
     card->Flip(false);

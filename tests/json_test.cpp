@@ -105,4 +105,34 @@ TEST(JsonTest, LeadingByteOrderMarkIsSkipped) {
     EXPECT_NE(JsonParse::of("\xEF\xBB\xBF{\"a\" 1}").error.find("offset 8"), std::string::npos);
 }
 
+TEST(JsonTest, ArraysReadByIndexAndNothingPastTheirEnd) {
+    auto parse = JsonParse::of(R"({"list":[7,"x",[1,2]],"n":3})");
+    ASSERT_TRUE(parse.root) << parse.error;
+    JsonNode list = parse.root.member("list");
+    ASSERT_TRUE(list.isArray());
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.at(0).getInt(), 7);
+    EXPECT_EQ(list.at(1).getString(), "x");
+    EXPECT_EQ(list.at(2).at(1).getInt(), 2);
+    EXPECT_FALSE(list.at(3));
+    JsonNode n = parse.root.member("n");
+    EXPECT_FALSE(n.isArray());
+    EXPECT_EQ(n.size(), 0u);
+    EXPECT_FALSE(n.at(0));
+}
+
+TEST(JsonTest, WrittenTextReadsBackAsWritten) {
+    const std::string awkward = "кавычка \" и \\ и \n\x01";
+    platform::JsonWriter w;
+    w.beginObject().key("s").value(awkward).key("i").value(-5).key("b").value(true);
+    w.key("d").value(0.625).key("list").beginArray().value(1).value("two").endArray().endObject();
+    auto parse = JsonParse::of(w.text());
+    ASSERT_TRUE(parse.root) << parse.error << " in " << w.text();
+    EXPECT_EQ(parse.root.member("s").getString(), awkward);
+    EXPECT_EQ(parse.root.member("i").getInt(), -5);
+    EXPECT_TRUE(parse.root.member("b").getBool());
+    EXPECT_EQ(parse.root.member("list").at(1).getString(), "two");
+    EXPECT_NE(w.text().find("\"d\":0.625"), std::string::npos) << w.text();
+}
+
 }  // namespace

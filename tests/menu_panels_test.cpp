@@ -148,7 +148,7 @@ TEST_F(MenuPanelsTest, DoubleClickOnAClosingControlStaysOnIt) {
         Vec2 at;  // inside both the closer and a control of the menu under it
         std::function<bool()> fellThrough;
     } cases[] = {
-        {"btnRules", "rules/box/btnClose", {440, 205}, [&] { return rulesOpen(); }},
+        {"btnRules", "rules/box/btnClose", {440, 228}, [&] { return rulesOpen(); }},
         {"btnSettings",
          "settings/box/btnClose",
          {540, 410},

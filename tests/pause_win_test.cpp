@@ -5,13 +5,19 @@
 #include "screens/pause_box.h"
 #include "screens/settings_panel.h"
 #include "screens/win_box.h"
+#include "support/temp_folder.h"
 #include "table_fixture.h"
 
 using namespace platform;
 
+// The table as the program runs it, keeping its game in a file.
 class PanelTest : public TableTest {
 protected:
-    PanelTest() { load(); }
+    PanelTest() {
+        KeptGame::open(folder / "game.json");
+        load();
+    }
+    TempFolder folder;
     CWinBox* box() { return game->winBox; }
     Text* text(const std::string& path) { return box()->gameObject()->Find(path)->GetComponent<Text>(); }
     bool shown(const std::string& path) { return box()->gameObject()->Find(path)->activeSelf(); }
@@ -239,4 +245,98 @@ TEST_F(TablePanelsTest, BackKeyOverTheResultPanelLeavesForTheMenu) {
     escape();
     EXPECT_TRUE(SceneFader::fading());
     EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->scene, "Menu");
+}
+
+// Leaving a game that cannot be kept asks first; a kept or finished one leaves at once.
+class LeaveTest : public TablePanelsTest {
+protected:
+    LeaveTest() { KeptGame::open(""); }
+    ConfirmPanel* leave() { return game->pauseBox->leave; }
+    // The human places his top card on the centre pile.
+    void playAMove() {
+        model::Table t = empty();
+        t.seats[0].own = {105};
+        t.seats[4].own = {106, 112};
+        t.stock = {110};
+        humansTurn(t);
+        playCard(106, 0);
+        ASSERT_EQ(table().seats[0].top(), 106);
+    }
+    bool pauseOpen() { return game->pauseBox->gameObject()->activeSelf(); }
+};
+
+TEST_F(LeaveTest, BackKeyOnTheTableStopsItAndAsksAndBackAgainGoesOnWithTheGame) {
+    escape();
+    EXPECT_TRUE(leave()->isOpen());
+    EXPECT_TRUE(pauseOpen());
+    EXPECT_TRUE(engine.gameClock.paused());
+    EXPECT_FALSE(SceneFader::fading());
+    frames(30);
+    escape();
+    EXPECT_FALSE(leave()->isOpen());
+    EXPECT_FALSE(pauseOpen());
+    EXPECT_FALSE(engine.gameClock.paused());
+    EXPECT_FALSE(SceneFader::fading());
+
+    escape();
+    frames(30);
+    tap("pause/leave/box/btnYes");
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_EQ(FindObject("Fader")->GetComponent<SceneFader>()->scene, "Menu");
+}
+
+TEST_F(LeaveTest, DoubleClicksOnTheAnswersStayOnThem) {
+    game->onMenuClick();
+    frames(20);
+    tap("pause/pauseBox/btnMenu");
+    ASSERT_TRUE(leave()->isOpen()) << "the menu control asks too";
+    frames(30);
+    // "Stay" lies over the pause panel's sound button, which a click falling through would press.
+    GameObject* stay = FindObject("pause/leave/box/btnNo");
+    ASSERT_NE(stay, nullptr);
+    ASSERT_NE(FindObject("pause/pauseBox/snd_button"), nullptr);
+    GameObject* sound = FindObject("pause/pauseBox/snd_button");
+    Vec2 both{sound->position().x + 40, sound->position().y - 40};
+    ASSERT_TRUE(stay->rect().contains(stay->worldToLocal(both)));
+    ASSERT_TRUE(sound->rect().contains(sound->worldToLocal(both)));
+    float volume = AudioManager::instance->sfxVolume;
+    doubleTap(both);
+    EXPECT_FALSE(leave()->isOpen());
+    EXPECT_TRUE(pauseOpen()) << "staying from the pause panel keeps the pause";
+    EXPECT_EQ(AudioManager::instance->sfxVolume, volume);
+
+    frames(31);  // past the double click
+    tap("pause/pauseBox/btnMenu");
+    ASSERT_TRUE(leave()->isOpen());
+    frames(30);
+    doubleTap(FindObject("pause/leave/box/btnYes")->position().xy());
+    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_FALSE(leave()->isOpen()) << "the second click asks nothing again";
+}
+
+TEST_F(LeaveTest, AFinishedGameOrOneThatIsKeptLeavesAtOnce) {
+    model::Table over = empty();
+    over.phase = model::Phase::Over;
+    lay(over);
+    escape();
+    EXPECT_FALSE(leave()->isOpen());
+    EXPECT_TRUE(SceneFader::fading());
+}
+
+TEST_F(LeaveTest, AGameWhoseMoveWasKeptLeavesAtOnce) {
+    KeptGame::open(folder / "game.json");
+    playAMove();
+    escape();
+    EXPECT_FALSE(leave()->isOpen());
+    EXPECT_TRUE(SceneFader::fading());
+}
+
+TEST_F(LeaveTest, AGameWhoseSavingFailedAsksAndTheFailureIsLoggedOnce) {
+    KeptGame::open("/dev/null/game.json");
+    playAMove();
+    playAMove();
+    escape();
+    EXPECT_TRUE(leave()->isOpen());
+    EXPECT_FALSE(SceneFader::fading());
+    EXPECT_EQ(logged.count("the game could not be saved to /dev/null/game.json: Not a directory"), 1);
 }

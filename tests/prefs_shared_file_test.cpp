@@ -326,7 +326,8 @@ TEST(SharedSettingsFile, CopiesOfTheGameSavingAtOnceNeverShowTheFileBrokenOrCorr
                                                  "--players",
                                                  std::to_string(2 + n % 3),
                                                  "--deck",
-                                                 n % 2 ? "36" : "52"};
+                                                 n % 2 ? "36" : "52",
+                                                 "--new-game"};
                 std::vector<char*> argv;
                 for (auto& a : args) argv.push_back(a.data());
                 argv.push_back(nullptr);

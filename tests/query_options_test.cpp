@@ -17,6 +17,7 @@ TEST(QueryOptions, AllowedNamesBecomeDesktopOptionWords) {
         {"", {}},
         {"?", {}},
         {"?seed=5&bot&speed=20", {"--seed", "5", "--bot", "--speed", "20"}},
+        {"?new-game&bot", {"--new-game", "--bot"}},
         {"?players=2&deck=36&games=1&bot-miss=0.25&trace-state&scene=Menu",
          {"--players", "2", "--deck", "36", "--games", "1", "--bot-miss", "0.25", "--trace-state", "--scene",
           "Menu"}},

@@ -18,6 +18,8 @@ struct Host : Component {};
 
 class FrameLoopTest : public EngineTest {
 protected:
+    // A frame asked for by a test run before in the same process is no concern of this one.
+    FrameLoopTest() { takeFrameRequest(); }
     // Lets the loop wait as it asks, up to `seconds` of the backend's clock.
     void runUntil(double seconds) {
         while (loop.frame()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fader.h"
+#include "screens/pause_box.h"
 #include "table_fixture.h"
 
 using namespace platform;
@@ -119,7 +120,7 @@ TEST_F(KeysTest, ArrowsWalkTheSeatsInPlayByWhereTheyLie) {
     }
 }
 
-TEST_F(KeysTest, BackPutsAPointerHeldCardBackAndElseLeavesTheTable) {
+TEST_F(KeysTest, BackPutsAPointerHeldCardBackAndElseDoesWhatBackDoesAtTheTable) {
     model::Table t = empty();
     for (int k = 0; k <= 3; ++k) t.seats[k].own = {113 + 100 * k};
     t.seats[4].own = {105};
@@ -134,7 +135,8 @@ TEST_F(KeysTest, BackPutsAPointerHeldCardBackAndElseLeavesTheTable) {
     EXPECT_EQ(where(105), anchor(4));
     EXPECT_EQ(card(105)->gameObject()->parent(), seat(4)->gameObject());
     EXPECT_EQ(table().seats[4].own, std::vector<int>{105});
-    EXPECT_FALSE(SceneFader::fading());
-    key(KeyCode::Escape);
-    EXPECT_TRUE(SceneFader::fading());
+    auto leavingOrAsking = [&] { return SceneFader::fading() || game->pauseBox->gameObject()->activeSelf(); };
+    EXPECT_FALSE(leavingOrAsking());
+    key(KeyCode::Escape);  // leaves for the menu, or asks first when the game cannot be kept
+    EXPECT_TRUE(leavingOrAsking());
 }

@@ -22,7 +22,7 @@ add_link_options(${WEB_COMMON_FLAGS})
 # Sockets and threads have no place in a page: the TCP test screen stays out, and the pieces
 # that run on threads at home have main-loop forms here.
 list(FILTER CORE_SOURCES EXCLUDE REGEX "/net/(game_tcp_client|sample_scene|register)\\.cpp$")
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/platform/(web_request|curl_library|storage|adsdk/sdk_thread)\\.cpp$")
+list(FILTER CORE_SOURCES EXCLUDE REGEX "/platform/(web_request|curl_library|storage|file_writer|adsdk/sdk_thread)\\.cpp$")
 
 add_library(lomirka_core STATIC ${CORE_SOURCES} ${WEB_ONLY_SOURCES})
 target_include_directories(lomirka_core BEFORE PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/web/compat)
@@ -60,7 +60,7 @@ set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.st
 # The core unit tests, less those that need a window, a socket, the ads stand-in's threads or the
 # program itself (./test --web leaves out the few such cases inside the files kept).
 file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file)[^/]*$")
+list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file|file_writer)[^/]*$")
 foreach(test_file ${WEB_TEST_SOURCES})
   file(STRINGS ${test_file} needs REGEX "screens_fixture|http_server|net_test_server|net_client_fixture|program_run|LOMIRKA_BINARY_DIR")
   if(needs)

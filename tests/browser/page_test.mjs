@@ -17,6 +17,8 @@ const adsConfig = fs.readFileSync(new URL("../../tools/ads_config/sample.json", 
 
 // Places on the logical screen (1080 x 1920, origin at the lower left), from the scenes.
 const PLAY = {x: 800, y: 1000};  // the right of the Play button, beside its label
+const CONTINUE = {x: 90, y: 1000};  // the left end of «Продолжить», shown when a game is kept
+const KEPT_GAME = "/home/web_user/.local/state/lomirka/game.json";
 const DECK_36 = {x: 295, y: 720};
 const PLAYERS_2 = {x: 215, y: 460};
 const OWN_STOCK = {x: 690, y: 340};  // the player's stock, bottom right of the table
@@ -109,6 +111,31 @@ try {
     expect(!isFelt(held), `no card under the finger: ${held}`);
   });
 
+  await check("a reload brings the unfinished game back through Continue", async () => {
+    const keptGame = () => page.evaluate((file) => {
+      try {
+        return JSON.parse(Module.FS.readFile(file, {encoding: "utf8"}));
+      } catch (e) {
+        return null;
+      }
+    }, KEPT_GAME);
+    expect((await keptGame())?.version === 1, "no game kept");
+    await page.storageSynced();
+    await page.reload();
+    await page.line(/call showInterstitialForScene: menu/);
+    await page.waitPixel(CONTINUE, ([r, g, b]) => r > 200 && g > 150 && b < 140, "«Продолжить» is not drawn");
+    const from = page.lines.length;
+    await tapLogical(page, CONTINUE);
+    const resumed = await page.line(/^STATE .*"event":"resume"/, from, 20000);
+    const state = JSON.parse(resumed.slice(6));
+    // Before its first wait is over the table has made no move: the game stored is the one shown.
+    const kept = await keptGame();
+    expect(JSON.stringify(state.cards) === JSON.stringify(kept.stock), "the table has another stock");
+    expect(state.players.every((p, k) => JSON.stringify(p.cards) === JSON.stringify(kept.seats[k].own)),
+           "the table has other piles");
+    expect(deckWhole(state), "cards lost or doubled");
+  });
+
   await check("the page plays offline after the first visit", async () => {
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await waitFor(() => page.evaluate(() => !!navigator.serviceWorker.controller), "no service worker in control");
@@ -121,7 +148,8 @@ try {
   await page.close();
 
   await check("the automatic player plays a whole game; the deal matches the desktop's", async () => {
-    const query = "?bot&games=1&seed=5&speed=20&trace-state&players=2&deck=36";
+    // A new game, not the one the page kept from the checks before.
+    const query = "?bot&games=1&seed=5&speed=20&trace-state&players=2&deck=36&new-game";
     const game = await phonePage(browser, server.url + query);
     await game.line(/run ended/, 0, 180000);
     const seen = states(game.lines);
@@ -133,7 +161,8 @@ try {
     expect(last.winner >= 0 && last.isGameOver, `no winner: ${JSON.stringify(last).slice(0, 200)}`);
     const desktop = execFileSync(desktopBinary, ["--headless", "--bot", "--games", "1", "--seed", "5", "--speed", "20",
                                                  "--trace-state", "--players", "2", "--deck", "36",
-                                                 "--prefs", "/dev/null"], {encoding: "utf8"});
+                                                 "--prefs", "/dev/null", "--new-game"],
+                                 {encoding: "utf8", env: {...process.env, XDG_STATE_HOME: profile}});
     const first = states(desktop.split("\n"))[0];
     expect(JSON.stringify(first.cards) === JSON.stringify(seen[0].cards),
            `stock differs:\n web     ${seen[0].cards}\n desktop ${first.cards}`);

@@ -3,17 +3,26 @@
 
 #include <memory>
 
+#include "config/kept_game.h"
+#include "config/statistics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
 
-// A fresh engine on the virtual clock, with the log captured and settings in memory only.
+// A fresh engine on the virtual clock, with the log captured, settings and statistics in memory
+// only and no game kept.
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         platform::Resources::setRoot(LOMIRKA_RESOURCES);
         platform::PlayerPrefs::reset();
+        Statistics::open("");
+        KeptGame::open("");
+    }
+    ~EngineTest() override {
+        Statistics::open("");
+        KeptGame::open("");
     }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) engine.step(dt);

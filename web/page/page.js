@@ -1,7 +1,12 @@
 // The page around the game: loading bar, settings storage, gestures, sound unlock, offline cache.
 "use strict";
 
-const SETTINGS_DIR = "/home/web_user/.config/lomirka";
+// The player's folders (settings; statistics; the unfinished game) live in IndexedDB.
+const STORED_DIRS = [
+  "/home/web_user/.config/lomirka",
+  "/home/web_user/.local/share/lomirka",
+  "/home/web_user/.local/state/lomirka",
+];
 const loading = document.getElementById("loading");
 const fill = document.getElementById("loading-fill");
 const canvas = document.getElementById("canvas");
@@ -24,10 +29,12 @@ var Module = {
     const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
     if (m) showProgress(Number(m[1]), Number(m[2]));
   },
-  // Settings live in IndexedDB: read back before the game starts, written through on change.
+  // The stored folders are read back from IndexedDB before the game starts, written through on change.
   preRun: [() => {
-    FS.mkdirTree(SETTINGS_DIR);
-    FS.mount(IDBFS, {}, SETTINGS_DIR);
+    for (const dir of STORED_DIRS) {
+      FS.mkdirTree(dir);
+      FS.mount(IDBFS, {}, dir);
+    }
     addRunDependency("settings");
     FS.syncfs(true, (error) => {
       if (error) console.warn("stored settings could not be read: " + error);

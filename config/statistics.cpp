@@ -1,0 +1,246 @@
+#include "config/statistics.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/atomic_file.h"
+#include "platform/json.h"
+#include "platform/kept_file.h"
+#include "platform/log.h"
+#include "platform/user_folders.h"
+
+using platform::JsonNode;
+
+namespace {
+
+constexpr auto kLockPatience = std::chrono::seconds(2);
+
+int deckIndex(int deck) {
+    auto it = std::find(Statistics::kDecks.begin(), Statistics::kDecks.end(), deck);
+    return it == Statistics::kDecks.end() ? -1 : int(it - Statistics::kDecks.begin());
+}
+
+int playersIndex(int players) {
+    auto it = std::find(Statistics::kPlayers.begin(), Statistics::kPlayers.end(), players);
+    return it == Statistics::kPlayers.end() ? -1 : int(it - Statistics::kPlayers.begin());
+}
+
+void writeTally(platform::JsonWriter& w, const Tally& t) {
+    w.key("played").value(t.played).key("won").value(t.won).key("lost").value(t.lost());
+    w.key("winShare").value(t.winShare());
+    w.key("currentStreak").value(t.currentStreak).key("bestStreak").value(t.bestStreak);
+}
+
+bool readCount(const JsonNode& node, const char* key, int& out) {
+    JsonNode v = node.member(key);
+    if (!v) return true;  // a count not written yet is 0
+    if (!v.isInt() || v.getInt() < 0) return false;
+    out = v.getInt();
+    return true;
+}
+
+// A tally as written by writeTally; `why` names what does not hold.
+bool readTally(const JsonNode& node, Tally& t, std::string& why) {
+    if (!node.isObject()) {
+        why = "a tally is not an object";
+        return false;
+    }
+    if (!readCount(node, "played", t.played) || !readCount(node, "won", t.won) ||
+        !readCount(node, "currentStreak", t.currentStreak) || !readCount(node, "bestStreak", t.bestStreak)) {
+        why = "a count is not a whole number of at least 0";
+        return false;
+    }
+    if (t.won > t.played || t.bestStreak > t.won || t.currentStreak > t.bestStreak) {
+        why = "a tally does not add up";
+        return false;
+    }
+    return true;
+}
+
+// The entries of a list, each placed by the index its `keys` give (-1: an entry of no known table,
+// skipped).
+template <class IndexOf>
+bool readList(const JsonNode& list, IndexOf indexOf, Tally* tallies, std::string& why) {
+    if (!list) return true;
+    if (!list.isArray()) {
+        why = "a list of tallies is not an array";
+        return false;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        JsonNode entry = list.at(i);
+        int index = indexOf(entry);
+        if (index < 0) continue;
+        if (!readTally(entry, tallies[index], why)) return false;
+    }
+    return true;
+}
+
+struct Store {
+    std::mutex mutex;
+    platform::KeptFile file{"", "statistics file"};
+    Statistics memory;  // without a file
+    bool recording = true;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// The statistics as the file has them; an unreadable file is moved aside and reads as none.
+Statistics readFile(Store& s) {
+    if (s.file.path.empty()) return s.memory;
+    platform::KeptFile::Read read = s.file.read();
+    if (read.status == platform::KeptFile::Read::Missing) return {};
+    if (read.status == platform::KeptFile::Read::Failed) {
+        platform::log("statistics file " + s.file.path + " cannot be read: " + read.why);
+        return {};
+    }
+    std::string why = read.why;
+    if (read.status == platform::KeptFile::Read::Text)
+        if (auto stats = Statistics::fromJson(read.text, why)) return *stats;
+    if (!s.file.setAside(why)) s.file.path.clear();  // never written over; kept in memory from now on
+    return {};
+}
+
+// Orders the read-change-write rounds of several copies of the game on the file.
+std::optional<platform::FileLock> lockFile(const Store& s) {
+    if (s.file.path.empty()) return std::nullopt;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(s.file.path).parent_path(), ec);
+    return std::make_optional<platform::FileLock>(s.file.path, kLockPatience);
+}
+
+bool writeFile(Store& s, const Statistics& stats) {
+    if (s.file.path.empty()) {
+        s.memory = stats;
+        return true;
+    }
+    std::string error;
+    if (s.file.write(stats.json() + "\n", true, error)) return true;
+    platform::log("statistics could not be saved to " + s.file.path + ": " + error);
+    return false;
+}
+
+}  // namespace
+
+void Tally::add(bool win) {
+    ++played;
+    if (win) {
+        ++won;
+        bestStreak = std::max(bestStreak, ++currentStreak);
+    } else {
+        currentStreak = 0;
+    }
+}
+
+const Tally& Statistics::of(std::optional<int> deck, std::optional<int> players) const {
+    int d = deck ? deckIndex(*deck) : -1, p = players ? playersIndex(*players) : -1;
+    if (d >= 0 && p >= 0) return byTable[d * kPlayers.size() + p];
+    if (d >= 0) return byDeck[d];
+    if (p >= 0) return byPlayers[p];
+    return total;
+}
+
+void Statistics::add(int deck, int players, bool won) {
+    total.add(won);
+    int d = deckIndex(deck), p = playersIndex(players);
+    if (d >= 0) byDeck[d].add(won);
+    if (p >= 0) byPlayers[p].add(won);
+    if (d >= 0 && p >= 0) byTable[d * kPlayers.size() + p].add(won);
+}
+
+std::string Statistics::json() const {
+    platform::JsonWriter w;
+    w.beginObject().key("version").value(kVersion);
+    w.key("total").beginObject();
+    writeTally(w, total);
+    w.endObject().key("byDeck").beginArray();
+    for (std::size_t d = 0; d < kDecks.size(); ++d) {
+        w.beginObject().key("deck").value(kDecks[d]);
+        writeTally(w, byDeck[d]);
+        w.endObject();
+    }
+    w.endArray().key("byPlayers").beginArray();
+    for (std::size_t p = 0; p < kPlayers.size(); ++p) {
+        w.beginObject().key("players").value(kPlayers[p]);
+        writeTally(w, byPlayers[p]);
+        w.endObject();
+    }
+    w.endArray().key("byTable").beginArray();
+    for (std::size_t d = 0; d < kDecks.size(); ++d)
+        for (std::size_t p = 0; p < kPlayers.size(); ++p) {
+            w.beginObject().key("deck").value(kDecks[d]).key("players").value(kPlayers[p]);
+            writeTally(w, byTable[d * kPlayers.size() + p]);
+            w.endObject();
+        }
+    w.endArray().endObject();
+    return w.text();
+}
+
+std::optional<Statistics> Statistics::fromJson(std::string_view text, std::string& why) {
+    auto parse = platform::JsonParse::of(text);
+    if (!parse.root) {
+        why = parse.error;
+        return std::nullopt;
+    }
+    const JsonNode& root = parse.root;
+    if (!root.isObject() || !root.member("version").isInt()) {
+        why = "not a statistics record";
+        return std::nullopt;
+    }
+    if (root.member("version").getInt() != kVersion) {
+        why = "version " + std::to_string(root.member("version").getInt()) + " is not known";
+        return std::nullopt;
+    }
+    Statistics s;
+    auto deckOf = [](const JsonNode& e) { return deckIndex(e.member("deck").getInt()); };
+    auto playersOf = [](const JsonNode& e) { return playersIndex(e.member("players").getInt()); };
+    auto tableOf = [&](const JsonNode& e) {
+        int d = deckOf(e), p = playersOf(e);
+        return d < 0 || p < 0 ? -1 : d * int(kPlayers.size()) + p;
+    };
+    bool ok = (!root.member("total") || readTally(root.member("total"), s.total, why)) &&
+              readList(root.member("byDeck"), deckOf, s.byDeck.data(), why) &&
+              readList(root.member("byPlayers"), playersOf, s.byPlayers.data(), why) &&
+              readList(root.member("byTable"), tableOf, s.byTable.data(), why);
+    if (!ok) return std::nullopt;
+    return s;
+}
+
+std::string Statistics::defaultPath() {
+    return platform::dataFolder() + "/statistics.json";
+}
+
+void Statistics::open(const std::string& path, bool recording) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    s.file.path = path;
+    s.memory = {};
+    s.recording = recording;
+}
+
+Statistics Statistics::load() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return readFile(s);
+}
+
+bool Statistics::record(int deck, int players, bool won) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.recording) return true;
+    auto fileLock = lockFile(s);
+    Statistics stats = readFile(s);
+    stats.add(deck, players, won);
+    return writeFile(s, stats);
+}
+
+bool Statistics::reset() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    auto fileLock = lockFile(s);
+    return writeFile(s, {});
+}

@@ -1,0 +1,128 @@
+#include "screens/statistics_panel.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "audio/audio_manager.h"
+#include "config/statistics.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "screens/ui_trace.h"
+
+using namespace platform;
+
+namespace {
+
+void playClick() {
+    if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+std::string choice(const char* what, std::optional<int> value) {
+    return std::string(what) + " " + (value ? std::to_string(*value) : "all");
+}
+
+}  // namespace
+
+void StatisticsPanel::Awake() {
+    canvasGroup = gameObject()->GetComponent<CanvasGroup>();
+    confirm = gameObject()->Find("confirm")->GetComponent<ConfirmPanel>();
+    confirm->OnYes.subscribe([this] {
+        log("statistics reset");
+        Statistics::reset();
+        refresh();
+    });
+    refresh();
+}
+
+bool StatisticsPanel::invoke(std::string_view handler) {
+    static const std::pair<std::string_view, std::optional<int>> decks[] = {
+        {"onDeckAllClick", std::nullopt}, {"onDeck36Click", 36}, {"onDeck52Click", 52}};
+    static const std::pair<std::string_view, std::optional<int>> players[] = {
+        {"onPlayersAllClick", std::nullopt},
+        {"onPlayers2Click", 2},
+        {"onPlayers3Click", 3},
+        {"onPlayers4Click", 4}};
+    for (auto& [name, value] : decks)
+        if (handler == name) {
+            onDeckClick(value);
+            return true;
+        }
+    for (auto& [name, value] : players)
+        if (handler == name) {
+            onPlayersClick(value);
+            return true;
+        }
+    if (handler == "onResetClick")
+        onResetClick();
+    else if (handler == "onCloseClick")
+        onCloseClick();
+    else if (handler == "onBoxClick")
+        onBoxClick();
+    else
+        return false;
+    return true;
+}
+
+void StatisticsPanel::show(bool flag) {
+    gameObject()->SetActive(flag);
+    if (flag) refresh();
+    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
+}
+
+void StatisticsPanel::close() {
+    if (confirm->isOpen()) {
+        confirm->cancel();
+        return;
+    }
+    log("onCloseClick");
+    playClick();
+    show(false);
+}
+
+void StatisticsPanel::onDeckClick(std::optional<int> value) {
+    log("onStatisticsChoice " + choice("deck", value));
+    deck = value;
+    playClick();
+    refresh();
+}
+
+void StatisticsPanel::onPlayersClick(std::optional<int> value) {
+    log("onStatisticsChoice " + choice("players", value));
+    players = value;
+    playClick();
+    refresh();
+}
+
+void StatisticsPanel::onResetClick() {
+    log("onResetClick");
+    playClick();
+    confirm->show(true);
+}
+
+void StatisticsPanel::onCloseClick() {
+    close();
+    swallowRestOfClick();
+}
+
+void StatisticsPanel::refresh() {
+    const Tally tally = Statistics::load().of(deck, players);
+    GameObject* box = gameObject()->Find("box");
+    auto put = [&](const char* row, const std::string& text) {
+        box->Find(std::string(row) + "/value")->GetComponent<Text>()->text = text;
+    };
+    put("played", std::to_string(tally.played));
+    put("won", std::to_string(tally.won));
+    put("lost", std::to_string(tally.lost()));
+    put("share", std::to_string(std::lround(tally.winShare() * 100)) + "%");
+    put("streak", std::to_string(tally.currentStreak));
+    put("bestStreak", std::to_string(tally.bestStreak));
+    auto light = [&](const std::string& option, bool on) {
+        box->Find(option + "/on")->GetComponent<Image>()->color.a = on ? 1.0f : 0.0f;
+    };
+    light("deckAll", !deck);
+    for (int d : Statistics::kDecks) light("deck" + std::to_string(d), deck == d);
+    light("playersAll", !players);
+    for (int p : Statistics::kPlayers) light("players" + std::to_string(p), players == p);
+}

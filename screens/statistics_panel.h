@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "platform/object.h"
+#include "platform/ui.h"
+#include "screens/confirm_panel.h"
+
+// The statistics screen, opened from the menu: games played, won and lost, the share won and the
+// winning streaks of the games chosen by deck size and player count (each, or all of them), and
+// a reset that asks first.
+class StatisticsPanel : public platform::Component {
+public:
+    platform::CanvasGroup* canvasGroup = nullptr;
+    ConfirmPanel* confirm = nullptr;
+    std::optional<int> deck;  // none: every deck size
+    std::optional<int> players;
+
+    // The group is taken on waking, so the owner may hide the panel before the panel starts.
+    void Awake() override;
+    bool invoke(std::string_view handler) override;
+
+    void show(bool flag);
+    bool isOpen() const { return gameObject()->activeSelf(); }
+    // The back key: answers an open question with "no", else closes the panel, without taking the
+    // rest of a click.
+    void close();
+
+    void onDeckClick(std::optional<int> value);
+    void onPlayersClick(std::optional<int> value);
+    void onResetClick();
+    void onCloseClick();
+    void onBoxClick() {}
+
+private:
+    void refresh();
+};

@@ -1,0 +1,165 @@
+#include "table/saved_game.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/json.h"
+#include "table/model/rules.h"
+
+using model::Phase;
+using platform::JsonNode;
+
+namespace {
+
+constexpr std::array<std::pair<Phase, const char*>, 7> kPhases{{
+    {Phase::Dealing, "dealing"},
+    {Phase::NextTurn, "nextTurn"},
+    {Phase::Waiting, "waiting"},
+    {Phase::Showing, "showing"},
+    {Phase::HumanPlays, "humanPlays"},
+    {Phase::ComputerPlays, "computerPlays"},
+    {Phase::Over, "over"},
+}};
+
+const char* phaseName(Phase phase) {
+    for (auto [p, name] : kPhases)
+        if (p == phase) return name;
+    return "";
+}
+
+std::optional<Phase> phaseNamed(const std::string& text) {
+    for (auto [p, name] : kPhases)
+        if (text == name) return p;
+    return std::nullopt;
+}
+
+void writeCards(platform::JsonWriter& w, const char* key, const std::vector<int>& cards) {
+    w.key(key).beginArray();
+    for (int card : cards) w.value(card);
+    w.endArray();
+}
+
+bool readCards(const JsonNode& list, std::vector<int>& cards) {
+    if (!list.isArray()) return false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list.at(i).isInt()) return false;
+        cards.push_back(list.at(i).getInt());
+    }
+    return true;
+}
+
+// The piles, read as they stand; `why` names the first thing that is not there.
+bool readTable(const JsonNode& root, SavedGame& game, std::string& why) {
+    model::Table& t = game.table;
+    t.deck = root.member("deck").getInt();
+    game.players = root.member("players").getInt();
+    game.increment = root.member("increment").getInt();
+    t.active = root.member("active").getInt();
+    auto phase = phaseNamed(root.member("phase").getString());
+    if (!phase) {
+        why = "no known phase";
+        return false;
+    }
+    t.phase = *phase;
+    if (!readCards(root.member("stock"), t.stock)) {
+        why = "the stock is not a list of cards";
+        return false;
+    }
+    JsonNode seats = root.member("seats");
+    if (seats.size() != model::kSeatCount) {
+        why = "not five seats";
+        return false;
+    }
+    for (int k = 0; k < model::kSeatCount; ++k) {
+        JsonNode seat = seats.at(k);
+        model::Seat& s = t.seats[k];
+        if (!readCards(seat.member("own"), s.own) || !readCards(seat.member("reserve"), s.reserve)) {
+            why = "seat " + std::to_string(k) + " has no list of cards";
+            return false;
+        }
+        if (!seat.member("present").isBool() || !seat.member("wins").isInt()) {
+            why = "seat " + std::to_string(k) + " has no presence or wins";
+            return false;
+        }
+        s.present = seat.member("present").getBool();
+        s.wins = seat.member("wins").getInt();
+    }
+    return true;
+}
+
+// What must hold of a table that can be played on; empty when it all does.
+std::string fault(const SavedGame& game) {
+    const model::Table& t = game.table;
+    if (t.deck != 36 && t.deck != 52) return "a deck of " + std::to_string(t.deck) + " cards";
+    if (game.players < 2 || game.players > model::kPlayerSeats) return "not 2 to 4 players";
+    if (game.increment != 0 && game.increment != 1) return "no turn step to go on with";
+    if (t.active < 1 || t.active > model::kPlayerSeats) return "no active seat";
+    std::vector<int> all = t.stock;
+    for (const model::Seat& s : t.seats) {
+        all.insert(all.end(), s.own.begin(), s.own.end());
+        all.insert(all.end(), s.reserve.begin(), s.reserve.end());
+        if (s.wins < 0) return "wins below 0";
+    }
+    std::sort(all.begin(), all.end());
+    if (all != model::deckValues(t.deck)) return "the piles do not hold the deck once";
+    if (!t.seats[model::kCentre].present || !t.seats[model::kCentre].reserve.empty())
+        return "the centre pile is not as the rules have it";
+    if (game.dealing()) {
+        if (int(t.stock.size()) != t.deck) return "cards dealt out of a deck still being dealt";
+        return {};
+    }
+    int present = 0;
+    for (int k = 1; k < model::kSeatCount; ++k) {
+        const model::Seat& s = t.seats[k];
+        present += s.present;
+        if (!s.present && s.cardCount() > 0) return "cards with a seat that does not play";
+    }
+    if (present != game.players || !t.seats[t.human].present) return "the seats in play are not the players";
+    if (game.over() && model::winner(t) < 0) return "a finished game without its winner";
+    return {};
+}
+
+}  // namespace
+
+std::string SavedGame::json() const {
+    platform::JsonWriter w;
+    w.beginObject().key("version").value(kVersion);
+    w.key("deck").value(table.deck).key("players").value(players);
+    w.key("active").value(table.active).key("increment").value(increment);
+    w.key("phase").value(phaseName(table.phase));
+    writeCards(w, "stock", table.stock);
+    w.key("seats").beginArray();
+    for (const model::Seat& s : table.seats) {
+        w.beginObject();
+        writeCards(w, "own", s.own);
+        writeCards(w, "reserve", s.reserve);
+        w.key("present").value(s.present).key("wins").value(s.wins);
+        w.endObject();
+    }
+    w.endArray().endObject();
+    return w.text();
+}
+
+std::optional<SavedGame> SavedGame::fromJson(std::string_view text, std::string& why) {
+    auto parse = platform::JsonParse::of(text);
+    if (!parse.root) {
+        why = parse.error;
+        return std::nullopt;
+    }
+    JsonNode version = parse.root.member("version");
+    if (!version.isInt()) {
+        why = "not a saved game";
+        return std::nullopt;
+    }
+    if (version.getInt() != kVersion) {
+        why = "version " + std::to_string(version.getInt()) + " is not known";
+        return std::nullopt;
+    }
+    SavedGame game;
+    if (!readTable(parse.root, game, why)) return std::nullopt;
+    why = fault(game);
+    if (!why.empty()) return std::nullopt;
+    return game;
+}

@@ -1,0 +1,144 @@
+#include "config/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/json.h"
+#include "platform/log.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string read(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StatisticsFile : public ::testing::Test {
+protected:
+    StatisticsFile() { Statistics::open(path); }
+    ~StatisticsFile() override { Statistics::open(""); }
+    TempFolder folder;
+    std::string path = folder / "data/statistics.json";
+    platform::LogCapture logged;
+};
+
+}  // namespace
+
+TEST(StatisticsTest, WinsLossesAndStreaksOfASeriesOfGames) {
+    Tally t;
+    EXPECT_EQ(t.winShare(), 0);
+    for (bool won : {true, true, false, true, true, true, false, true}) t.add(won);
+    EXPECT_EQ(t.played, 8);
+    EXPECT_EQ(t.won, 6);
+    EXPECT_EQ(t.lost(), 2);
+    EXPECT_DOUBLE_EQ(t.winShare(), 0.75);
+    EXPECT_EQ(t.currentStreak, 1);
+    EXPECT_EQ(t.bestStreak, 3);
+}
+
+TEST(StatisticsTest, AGameCountsInTotalAndForItsDeckItsPlayersAndTheirTableOnly) {
+    Statistics s;
+    s.add(36, 2, true);
+    s.add(36, 4, false);
+    s.add(52, 4, true);
+    EXPECT_EQ(s.of({}, {}).played, 3);
+    EXPECT_EQ(s.of(36, {}).played, 2);
+    EXPECT_EQ(s.of(36, {}).won, 1);
+    EXPECT_EQ(s.of({}, 4).played, 2);
+    EXPECT_EQ(s.of({}, 4).currentStreak, 1);
+    EXPECT_EQ(s.of(36, 4).lost(), 1);
+    EXPECT_EQ(s.of(52, 4).won, 1);
+    EXPECT_EQ(s.of(52, 2).played, 0);
+    EXPECT_EQ(s.of({}, 3).played, 0);
+    // Streaks follow the order of the games in each tally: the total's ended with the loss.
+    EXPECT_EQ(s.of({}, {}).bestStreak, 1);
+    EXPECT_EQ(s.of(36, 2).currentStreak, 1);
+}
+
+TEST(StatisticsTest, TheRecordReadsBackAndNamesEveryFigure) {
+    Statistics s;
+    for (int i = 0; i < 5; ++i) s.add(i % 2 ? 36 : 52, 2 + i % 3, i != 2);
+    std::string why;
+    auto back = Statistics::fromJson(s.json(), why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, s);
+    auto root = platform::JsonParse::of(s.json()).root;
+    EXPECT_EQ(root.member("version").getInt(), 1);
+    auto total = root.member("total");
+    for (const char* key : {"played", "won", "lost", "currentStreak", "bestStreak"})
+        EXPECT_TRUE(total.member(key).isInt()) << key;
+    EXPECT_TRUE(total.member("winShare"));
+    EXPECT_EQ(root.member("byTable").size(), 6u);
+    EXPECT_EQ(root.member("byTable").at(3).member("deck").getInt(), 52);
+    EXPECT_EQ(root.member("byTable").at(3).member("players").getInt(), 2);
+}
+
+TEST(StatisticsTest, ATextThatIsNoRecordIsRefused) {
+    const char* texts[] = {
+        "[1]",
+        "{\"total\":{}}",
+        "{\"version\":2}",
+        "{\"version\":1,\"total\":{\"played\":2,\"won\":3}}",
+        "{\"version\":1,\"total\":{\"played\":-1}}",
+        "{\"version\":1,\"total\":{\"played\":3,\"won\":3,\"bestStreak\":1,\"currentStreak\":2}}",
+        "{\"version\":1,\"total\":{\"played\":\"many\"}}",
+        "{\"version\":1,\"byDeck\":{\"deck\":36}}",
+        "{\"version\":1,\"byTable\":[{\"deck\":36,\"players\":2,\"played\":1,\"won\":2}]}",
+        "{\"version\":1,",
+    };
+    for (const char* text : texts) {
+        std::string why;
+        EXPECT_FALSE(Statistics::fromJson(text, why)) << text;
+        EXPECT_FALSE(why.empty()) << text;
+    }
+    std::string why;
+    auto sparse =
+        Statistics::fromJson("{\"version\":1,\"byTable\":[{\"deck\":40,\"players\":2,\"played\":9}]}", why);
+    ASSERT_TRUE(sparse) << "figures not written yet, and tables not known, read as nothing: " << why;
+    EXPECT_EQ(*sparse, Statistics{});
+}
+
+TEST_F(StatisticsFile, GamesRecordedSurviveARestartAndAResetClearsThem) {
+    EXPECT_EQ(Statistics::load(), Statistics{});
+    EXPECT_TRUE(Statistics::record(36, 3, true));
+    EXPECT_TRUE(Statistics::record(36, 3, false));
+    Statistics::open("");
+    EXPECT_EQ(Statistics::load().total.played, 0);
+    Statistics::open(path);  // the next run
+    EXPECT_TRUE(Statistics::record(52, 2, true));
+    Statistics s = Statistics::load();
+    EXPECT_EQ(s.total.played, 3);
+    EXPECT_EQ(s.of(36, 3).won, 1);
+    EXPECT_EQ(s.of(52, {}).currentStreak, 1);
+    EXPECT_TRUE(Statistics::reset());
+    EXPECT_EQ(Statistics::load(), Statistics{});
+    std::string why;
+    auto written = Statistics::fromJson(read(path), why);
+    ASSERT_TRUE(written) << why;
+    EXPECT_EQ(written->total.played, 0);
+    EXPECT_TRUE(logged.lines().empty());
+}
+
+TEST_F(StatisticsFile, AnUnreadableFileIsKeptAsideWithOneLineAndCountingStartsAgain) {
+    std::filesystem::create_directories(folder / "data");
+    std::ofstream(path) << "{\"version\":1,\"total\":{\"played\":";
+    EXPECT_EQ(Statistics::load(), Statistics{});
+    EXPECT_TRUE(Statistics::record(36, 2, true));
+    EXPECT_EQ(Statistics::load().total.played, 1);
+    EXPECT_EQ(read(path + ".corrupt"), "{\"version\":1,\"total\":{\"played\":");
+    ASSERT_EQ(logged.lines().size(), 1u);
+    EXPECT_NE(logged.lines()[0].find(path + ".corrupt"), std::string::npos) << logged.lines()[0];
+}
+
+TEST_F(StatisticsFile, AGameThatCannotBeWrittenIsReportedAndTheBotsAreNotCounted) {
+    Statistics::open("/dev/null/statistics.json");
+    EXPECT_FALSE(Statistics::record(36, 2, true));
+    EXPECT_EQ(logged.count("statistics could not be saved to /dev/null/statistics.json: Not a directory"), 1);
+    Statistics::open(path, false);
+    EXPECT_TRUE(Statistics::record(36, 2, true));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
