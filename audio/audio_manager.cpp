@@ -59,7 +59,8 @@ void AudioManager::Awake() {
 void AudioManager::Start() {
     CUtility::Log("call Start");
     for (size_t i = 0; i < sound.size(); ++i) {
-        auto* o = platform::CreateObject("Sound_" + std::to_string(i) + "_" + sound[i].clipName, gameObject());
+        auto* o =
+            platform::CreateObject("Sound_" + std::to_string(i) + "_" + sound[i].clipName, gameObject());
         auto* source = o->AddComponent<platform::AudioSource>();
         source->mixer = audioMixer;
         sound[i].SetSource(source);

@@ -3,4 +3,6 @@
 #include "audio/audio_manager.h"
 #include "platform/component_registry.h"
 
-void registerAudioComponents() { platform::registerComponent<AudioManager>("AudioManager"); }
+void registerAudioComponents() {
+    platform::registerComponent<AudioManager>("AudioManager");
+}

@@ -21,19 +21,22 @@ void Application::Quit() {
 #endif
 }
 
-void Application::overrideReachability(std::optional<NetworkReachability> value) { gOverride = value; }
+void Application::overrideReachability(std::optional<NetworkReachability> value) {
+    gOverride = value;
+}
 
 NetworkReachability Application::internetReachability() {
     if (gOverride) return *gOverride;
 #ifdef __EMSCRIPTEN__
-    bool online = EM_ASM_INT({ return typeof navigator === "undefined" || navigator.onLine ? 1 : 0; });
+    bool online = EM_ASM_INT({ return typeof navigator == = "undefined" || navigator.onLine ? 1 : 0; });
     return online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 #else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     bool up = false;
     for (ifaddrs* i = list; i; i = i->ifa_next)
-        if (i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+        if (i->ifa_addr && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) &&
+            !(i->ifa_flags & IFF_LOOPBACK))
             up = true;
     freeifaddrs(list);
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;

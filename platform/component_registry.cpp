@@ -14,7 +14,9 @@ std::map<std::string, ComponentFactory>& factories() {
 }
 }  // namespace
 
-void registerComponent(const std::string& type, ComponentFactory factory) { factories()[type] = std::move(factory); }
+void registerComponent(const std::string& type, ComponentFactory factory) {
+    factories()[type] = std::move(factory);
+}
 
 std::unique_ptr<Component> createComponent(const std::string& type) {
     auto it = factories().find(type);

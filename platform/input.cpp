@@ -8,7 +8,9 @@ void Input::queueMouseButton(int button, bool down, Vec2 position) {
     queue_.push_back({Raw::Button, button, down, TouchPhase::Began, position});
 }
 
-void Input::queueMouseMove(Vec2 position) { queue_.push_back({Raw::Move, 0, false, TouchPhase::Moved, position}); }
+void Input::queueMouseMove(Vec2 position) {
+    queue_.push_back({Raw::Move, 0, false, TouchPhase::Moved, position});
+}
 
 void Input::queueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     queue_.push_back({Raw::TouchEvent, fingerId, false, phase, position});
@@ -24,7 +26,9 @@ void Input::beginFrame(double now) {
     keysDown_.clear();
     keysUp_.clear();
     events_.clear();
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 
     std::set<int> buttonsSeen, fingersChanged;
@@ -38,7 +42,8 @@ void Input::beginFrame(double now) {
         bool conflict = false;
         if (raw.kind == Raw::Button) conflict = !buttonsSeen.insert(raw.id).second;
         if (raw.kind == Raw::Key) conflict = !keysSeen.insert(raw.key).second;
-        if (raw.kind == Raw::TouchEvent && raw.phase != TouchPhase::Moved && raw.phase != TouchPhase::Stationary)
+        if (raw.kind == Raw::TouchEvent && raw.phase != TouchPhase::Moved &&
+            raw.phase != TouchPhase::Stationary)
             conflict = !fingersChanged.insert(raw.id).second;
         if (conflict) break;
         apply(raw);

@@ -64,7 +64,9 @@ std::vector<std::string> LogCapture::lines() const {
     return s.capture ? *s.capture : std::vector<std::string>{};
 }
 
-bool LogCapture::contains(std::string_view line) const { return indexOf(line) >= 0; }
+bool LogCapture::contains(std::string_view line) const {
+    return indexOf(line) >= 0;
+}
 
 int LogCapture::indexOf(std::string_view line, int from) const {
     auto all = lines();

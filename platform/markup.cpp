@@ -11,10 +11,12 @@ bool parseColor(std::string_view text, Color& out) {
         Color color;
     };
     static const Named named[] = {
-        {"red", {1, 0, 0, 1}},      {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 0.92f, 0.016f, 1}}, {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}},
-        {"orange", {1, 0.65f, 0, 1}}, {"cyan", {0, 1, 1, 1}},     {"lime", {0, 1, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"magenta", {1, 0, 1, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},
+        {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
+        {"orange", {1, 0.65f, 0, 1}},    {"cyan", {0, 1, 1, 1}},
+        {"lime", {0, 1, 0, 1}},          {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"magenta", {1, 0, 1, 1}},
     };
     for (auto& n : named)
         if (text == n.name) {
@@ -90,11 +92,19 @@ std::vector<TextRun> parseMarkup(std::string_view text, Color base) {
         if (readTag(text, i, tag)) {
             bool applied = true;
             if (tag.name == "b") {
-                if (tag.closing && boldDepth == 0) applied = false;
-                else { flush(); boldDepth += tag.closing ? -1 : 1; }
+                if (tag.closing && boldDepth == 0)
+                    applied = false;
+                else {
+                    flush();
+                    boldDepth += tag.closing ? -1 : 1;
+                }
             } else if (tag.closing) {
-                if (colors.size() == 1) applied = false;
-                else { flush(); colors.pop_back(); }
+                if (colors.size() == 1)
+                    applied = false;
+                else {
+                    flush();
+                    colors.pop_back();
+                }
             } else {
                 flush();
                 Color c;

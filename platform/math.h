@@ -44,7 +44,9 @@ struct Quaternion {
     float norm() const { return std::sqrt(x * x + y * y + z * z + w * w); }
 };
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Signed difference b - a folded into (-180, 180]: the shortest way from angle a to angle b.
 float shortestAngleDelta(float a, float b);

@@ -10,7 +10,9 @@ const rapidjson::Value* Props::member(const char* key) const {
     return it == v_->MemberEnd() ? nullptr : &it->value;
 }
 
-bool Props::has(const char* key) const { return member(key) != nullptr; }
+bool Props::has(const char* key) const {
+    return member(key) != nullptr;
+}
 
 std::string Props::str(const char* key, const std::string& def) const {
     auto* m = member(key);
@@ -61,7 +63,9 @@ Color Props::color(const char* key, Color def) const {
     return def;
 }
 
-Props Props::child(const char* key) const { return Props(member(key)); }
+Props Props::child(const char* key) const {
+    return Props(member(key));
+}
 
 std::vector<Props> Props::list(const char* key) const {
     std::vector<Props> out;

@@ -19,7 +19,8 @@ public:
     static const std::string& root();
 
     // The file behind a resource path with one of the given extensions, if it exists.
-    static std::optional<std::string> find(std::string_view path, std::initializer_list<const char*> extensions);
+    static std::optional<std::string> find(std::string_view path,
+                                           std::initializer_list<const char*> extensions);
 
     // Whole text of a text resource (.json, .txt or no extension), or nothing when absent.
     static std::optional<std::string> loadText(std::string_view path);

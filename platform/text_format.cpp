@@ -14,7 +14,11 @@ static std::string shortest(T v) {
     return std::string(buf, res.ptr);
 }
 
-std::string numberText(double v) { return shortest(v); }
-std::string numberText(float v) { return shortest(v); }
+std::string numberText(double v) {
+    return shortest(v);
+}
+std::string numberText(float v) {
+    return shortest(v);
+}
 
 }  // namespace platform

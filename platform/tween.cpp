@@ -11,10 +11,14 @@ namespace platform {
 float evaluateEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InQuad: return t * t;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
             return 1 + c3 * u * u * u + c1 * u * u;
@@ -48,7 +52,9 @@ void Tween::complete() {
     for (auto& a : actions) a();
 }
 
-SequenceTween::SequenceTween() { clock_ = &Engine::current().clock; }
+SequenceTween::SequenceTween() {
+    clock_ = &Engine::current().clock;
+}
 
 void SequenceTween::adoptClock(const TweenPtr& tween) {
     if (clockAdopted_) return;
@@ -115,7 +121,9 @@ bool SequenceTween::targetAlive() const {
                        [](const Step& s) { return !s.tween || s.tween->killed_ || s.tween->targetAlive(); });
 }
 
-void Tweens::add(const TweenPtr& tween) { running_.push_back(tween); }
+void Tweens::add(const TweenPtr& tween) {
+    running_.push_back(tween);
+}
 
 void Tweens::update() {
     auto now = running_;
@@ -187,7 +195,9 @@ TweenPtr launch(const GameObject* target, float duration, typename ValueTween<V>
     return tween;
 }
 
-Vec3 mix(Vec3 a, Vec3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)}; }
+Vec3 mix(Vec3 a, Vec3 b, float t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)};
+}
 
 Vec3 mixAngles(Vec3 a, Vec3 b, float t) {
     return {a.x + shortestAngleDelta(a.x, b.x) * t, a.y + shortestAngleDelta(a.y, b.y) * t,
@@ -203,58 +213,68 @@ SequencePtr Sequence() {
 }
 
 TweenPtr DOMove(GameObject* o, Vec3 to, float duration, bool snapping) {
-    return launch<Vec3>(o, duration, [o] { return o->position(); }, [o, to, snapping](const Vec3& from, float t) {
-        Vec3 p = mix(from, to, t);
-        if (snapping) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
-        o->setPosition(p);
-    });
+    return launch<Vec3>(
+        o, duration, [o] { return o->position(); },
+        [o, to, snapping](const Vec3& from, float t) {
+            Vec3 p = mix(from, to, t);
+            if (snapping) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
+            o->setPosition(p);
+        });
 }
 
 TweenPtr DOLocalMove(GameObject* o, Vec3 to, float duration) {
-    return launch<Vec3>(o, duration, [o] { return o->localPosition; },
-                        [o, to](const Vec3& from, float t) { o->localPosition = mix(from, to, t); });
+    return launch<Vec3>(
+        o, duration, [o] { return o->localPosition; },
+        [o, to](const Vec3& from, float t) { o->localPosition = mix(from, to, t); });
 }
 
 TweenPtr DOLocalMoveBy(GameObject* o, Vec3 offset, float duration) {
-    return launch<Vec3>(o, duration, [o] { return o->localPosition; },
-                        [o, offset](const Vec3& from, float t) { o->localPosition = mix(from, from + offset, t); });
+    return launch<Vec3>(
+        o, duration, [o] { return o->localPosition; },
+        [o, offset](const Vec3& from, float t) { o->localPosition = mix(from, from + offset, t); });
 }
 
 TweenPtr DORotate(GameObject* o, Vec3 angles, float duration) {
-    return launch<Vec3>(o, duration, [o] { return o->worldAngles(); },
-                        [o, angles](const Vec3& from, float t) { o->setWorldAngles(mixAngles(from, angles, t)); });
+    return launch<Vec3>(
+        o, duration, [o] { return o->worldAngles(); },
+        [o, angles](const Vec3& from, float t) { o->setWorldAngles(mixAngles(from, angles, t)); });
 }
 
 TweenPtr DOLocalRotate(GameObject* o, Vec3 angles, float duration) {
-    return launch<Vec3>(o, duration, [o] { return o->localAngles; },
-                        [o, angles](const Vec3& from, float t) { o->localAngles = mixAngles(from, angles, t); });
+    return launch<Vec3>(
+        o, duration, [o] { return o->localAngles; },
+        [o, angles](const Vec3& from, float t) { o->localAngles = mixAngles(from, angles, t); });
 }
 
 TweenPtr DOLocalRotateQuaternion(GameObject* o, Quaternion to, float duration) {
-    return launch<Quaternion>(o, duration, [o] { return Quaternion::euler(o->localAngles); },
-                              [o, to](const Quaternion& from, float t) {
-                                  Quaternion q{lerp(from.x, to.x, t), lerp(from.y, to.y, t), lerp(from.z, to.z, t),
-                                               lerp(from.w, to.w, t)};
-                                  float n = q.norm();
-                                  if (n < 1e-6f) return;
-                                  q = {q.x / n, q.y / n, q.z / n, q.w / n};
-                                  o->localAngles = q.eulerAngles();
-                              });
+    return launch<Quaternion>(
+        o, duration, [o] { return Quaternion::euler(o->localAngles); },
+        [o, to](const Quaternion& from, float t) {
+            Quaternion q{lerp(from.x, to.x, t), lerp(from.y, to.y, t), lerp(from.z, to.z, t),
+                         lerp(from.w, to.w, t)};
+            float n = q.norm();
+            if (n < 1e-6f) return;
+            q = {q.x / n, q.y / n, q.z / n, q.w / n};
+            o->localAngles = q.eulerAngles();
+        });
 }
 
 TweenPtr DOScale(GameObject* o, Vec3 to, float duration) {
-    return launch<Vec3>(o, duration, [o] { return o->localScale; },
-                        [o, to](const Vec3& from, float t) { o->localScale = mix(from, to, t); });
+    return launch<Vec3>(
+        o, duration, [o] { return o->localScale; },
+        [o, to](const Vec3& from, float t) { o->localScale = mix(from, to, t); });
 }
 
 TweenPtr DOFade(Image* image, float alpha, float duration) {
-    return launch<float>(image->gameObject(), duration, [image] { return image->color.a; },
-                         [image, alpha](const float& from, float t) { image->color.a = lerp(from, alpha, t); });
+    return launch<float>(
+        image->gameObject(), duration, [image] { return image->color.a; },
+        [image, alpha](const float& from, float t) { image->color.a = lerp(from, alpha, t); });
 }
 
 TweenPtr DOFade(CanvasGroup* group, float alpha, float duration) {
-    return launch<float>(group->gameObject(), duration, [group] { return group->alpha; },
-                         [group, alpha](const float& from, float t) { group->alpha = lerp(from, alpha, t); });
+    return launch<float>(
+        group->gameObject(), duration, [group] { return group->alpha; },
+        [group, alpha](const float& from, float t) { group->alpha = lerp(from, alpha, t); });
 }
 
 }  // namespace platform

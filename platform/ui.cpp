@@ -24,7 +24,8 @@ void Image::configure(const Props& p) {
     if (p.has("sprite")) {
         auto texture = Texture::load(p.str("sprite"));
         sprite = Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
-        if (p.flag("nativeSize") && gameObject()) gameObject()->rectSize = {float(texture->width), float(texture->height)};
+        if (p.flag("nativeSize") && gameObject())
+            gameObject()->rectSize = {float(texture->width), float(texture->height)};
     }
 }
 
@@ -34,10 +35,14 @@ void Text::configure(const Props& p) {
     fontSize = p.integer("fontSize", fontSize);
     bold = p.flag("bold", bold);
     std::string a = p.str("alignment", "");
-    if (a == "upperLeft") alignment = TextAnchor::UpperLeft;
-    else if (a == "upperCenter") alignment = TextAnchor::UpperCenter;
-    else if (a == "middleLeft") alignment = TextAnchor::MiddleLeft;
-    else if (a == "lowerCenter") alignment = TextAnchor::LowerCenter;
+    if (a == "upperLeft")
+        alignment = TextAnchor::UpperLeft;
+    else if (a == "upperCenter")
+        alignment = TextAnchor::UpperCenter;
+    else if (a == "middleLeft")
+        alignment = TextAnchor::MiddleLeft;
+    else if (a == "lowerCenter")
+        alignment = TextAnchor::LowerCenter;
 }
 
 void CanvasGroup::configure(const Props& p) {

@@ -90,7 +90,9 @@ std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 struct Camera {
     static Vec3 ScreenToWorldPoint(Vec3 screen) { return screen; }
     static Vec3 WorldToScreenPoint(Vec3 world) { return world; }
-    static Vec3 WorldToViewportPoint(Vec3 world) { return {world.x / kScreenWidth, world.y / kScreenHeight, world.z}; }
+    static Vec3 WorldToViewportPoint(Vec3 world) {
+        return {world.x / kScreenWidth, world.y / kScreenHeight, world.z};
+    }
     static Vec3 ViewportToWorldPoint(Vec3 v) { return {v.x * kScreenWidth, v.y * kScreenHeight, v.z}; }
 };
 

@@ -37,7 +37,8 @@ void CSplash::Start() {
         auto* image = card->Find("Image")->GetComponent<Image>();
         image->sprite = Sprite::Create(back, {0, 0, float(back->width), float(back->height)}, {0.5f, 0.5f});
         card->name = cardTemplateName + std::to_string(k);
-        int suit = Random::looks().range(1, 5);  // drawn one after the other, in the same order on every build
+        int suit =
+            Random::looks().range(1, 5);  // drawn one after the other, in the same order on every build
         int value = suit * 100 + Random::looks().range(6, 15);
         log("VAL: " + std::to_string(value));
         card->SetParent(cards.get(), false);

@@ -512,7 +512,8 @@ TEST_F(AdsTest, BannerLoadsOnlyForAllowedSceneAfterTheDocument) {
 }
 
 TEST_F(AdsTest, DocumentAfterTheBannerCallLeavesBannerHidden) {
-    Response late(200, R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})");
+    Response late(200,
+                  R"({"banner": {"enabled": true, "adMobId": "B"}, "interstitial": {"enabled": false}})");
     // A quick answer could be applied inside Instantiate, before the banner call (seen on a loaded
     // machine under the thread sanitizer).
     late.delay = 300ms;
@@ -585,8 +586,8 @@ TEST_F(AdsTest, AdLoadsInFlightCountAsNetworkWork) {
 }
 
 TEST_F(AdsTest, BodyNeverForgesLogLines) {
-    std::string body =
-        "{\"banner\": 1, \"x\": \"\nError: forged\r\ncall Init\", \"y\": \"\xC0\xFF\"}" + std::string(5000, ' ');
+    std::string body = "{\"banner\": 1, \"x\": \"\nError: forged\r\ncall Init\", \"y\": \"\xC0\xFF\"}" +
+                       std::string(5000, ' ');
     startWith(Response(200, body));
     EXPECT_FALSE(logged.contains("Error: forged"));
     EXPECT_EQ(logged.count("call Init"), 1);

@@ -1,14 +1,18 @@
+#include "platform/log.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/log.h"
 #include "platform/text_format.h"
 
 using namespace platform;
 
 TEST(LogTest, NumbersUseTheShortestTextThatReadsBack) {
-    struct Case { double v; const char* text; };
+    struct Case {
+        double v;
+        const char* text;
+    };
     for (auto c : {Case{0.5, "0.5"}, Case{1, "1"}, Case{1.5, "1.5"}, Case{-40, "-40"}, Case{0.1, "0.1"}})
         EXPECT_EQ(numberText(c.v), c.text);
     EXPECT_EQ(numberText(0.4f), "0.4");

@@ -125,7 +125,8 @@ TEST_F(NetSampleSceneTest, ShowsMessagesAndReconnectsAfterThePeerCloses) {
     events.listen(*screen->tcpClient);
     // A listening loopback server may complete the connect before the first frame shows the attempt.
     const std::string first = label("Canvas/status");
-    EXPECT_TRUE(first.rfind("Подключение к 127.0.0.1", 0) == 0 || first.find("Подключено") != std::string::npos)
+    EXPECT_TRUE(first.rfind("Подключение к 127.0.0.1", 0) == 0 ||
+                first.find("Подключено") != std::string::npos)
         << first;
     Peer peer = server.accept();
     ASSERT_TRUE(peer.valid());

@@ -24,8 +24,9 @@ TEST(NumberText, ShortestFormThatReadsBack) {
         float value;
         const char* text;
     };
-    for (auto c : {FloatCase{0.3f, "0.3"}, FloatCase{16777216.0f, "16777216"}, FloatCase{1e-45f, "1e-45"},
-                   FloatCase{3.4028235e38f, "3.4028235e+38"}, FloatCase{-2.5f, "-2.5"}, FloatCase{0.1f, "0.1"}})
+    for (auto c :
+         {FloatCase{0.3f, "0.3"}, FloatCase{16777216.0f, "16777216"}, FloatCase{1e-45f, "1e-45"},
+          FloatCase{3.4028235e38f, "3.4028235e+38"}, FloatCase{-2.5f, "-2.5"}, FloatCase{0.1f, "0.1"}})
         EXPECT_EQ(numberText(c.value), c.text) << c.text;
 }
 

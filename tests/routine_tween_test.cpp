@@ -35,8 +35,8 @@ TEST_F(EngineTest, StoppedRoutinesAndRoutinesOfDestroyedObjectsNeverResume) {
     RoutineHandle a = host->StartCoroutine(waitThenLog(0.1, "a"));
     host->StartCoroutine(waitThenLog(0.1, "b"));
     host->StopCoroutine(a);
-    host->StopCoroutine(a);                 // twice: harmless
-    host->StopCoroutine(RoutineHandle{});   // never started: harmless
+    host->StopCoroutine(a);                // twice: harmless
+    host->StopCoroutine(RoutineHandle{});  // never started: harmless
     Destroy(o);
     engine.runFor(1);
     EXPECT_FALSE(logged.contains("a ends"));

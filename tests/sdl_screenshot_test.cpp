@@ -64,7 +64,8 @@ TEST(SdlScreenshotTest, ARunThatEndsBeforeThePictureFails) {
     std::ofstream(notAFolder) << "a file";
     const std::string unwritable = (notAFolder / "x.png").string();
     EXPECT_EQ(runProgram("--scene SdlDemo --until 0.2 --screenshot " + unwritable + " --at 0.5"), 2);
-    EXPECT_NE(runProgram("--scene SdlDemo --screenshot " + unwritable + " --at 0.1"), 0);  // cannot be written
+    EXPECT_NE(runProgram("--scene SdlDemo --screenshot " + unwritable + " --at 0.1"),
+              0);  // cannot be written
     EXPECT_FALSE(std::filesystem::exists(unwritable));
     std::filesystem::remove(notAFolder);
     std::filesystem::remove(scratch("_settings.json"));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/utf8.h"
+
+#include <gtest/gtest.h>
 
 using platform::decodeUtf8;
 

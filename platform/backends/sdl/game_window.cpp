@@ -72,7 +72,8 @@ std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engin
 #endif
     auto textures = std::make_unique<TextureCache>(std::move(pixels));
     if (!scene) return textures;
-    float width = float(s.place ? s.place->width : s.width), height = float(s.place ? s.place->height : s.height);
+    float width = float(s.place ? s.place->width : s.width),
+          height = float(s.place ? s.place->height : s.height);
     auto pictures = picturesToDraw(*scene, Letterbox::fit(width, height).scale);
     std::erase_if(pictures,
                   [](const PictureRequest& p) { return p.width * p.height < PixelCache::kMinPixels; });
