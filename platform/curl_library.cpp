@@ -5,16 +5,6 @@
 #include "platform/late_library.h"
 
 namespace platform {
-namespace {
-
-template <class F>
-bool bind(const LateLibrary& library, F*& f, const char* name) {
-    f = library.function<F>(name);
-    return f != nullptr;
-}
-
-}  // namespace
-
 const CurlLibrary* CurlLibrary::open(const std::atomic<bool>& giveUp, std::string& error) {
     static LateLibrary library("libcurl.so.4");
     static std::mutex mutex;
@@ -27,20 +17,20 @@ const CurlLibrary* CurlLibrary::open(const std::atomic<bool>& giveUp, std::strin
     std::lock_guard lock(mutex);
     if (started) return &api;
     decltype(&curl_global_init) globalInit = nullptr;
-    bool complete = bind(library, globalInit, "curl_global_init") &&
-                    bind(library, api.easy_init, "curl_easy_init") &&
-                    bind(library, api.easy_setopt, "curl_easy_setopt") &&
-                    bind(library, api.easy_getinfo, "curl_easy_getinfo") &&
-                    bind(library, api.easy_cleanup, "curl_easy_cleanup") &&
-                    bind(library, api.easy_strerror, "curl_easy_strerror") &&
-                    bind(library, api.multi_init, "curl_multi_init") &&
-                    bind(library, api.multi_add_handle, "curl_multi_add_handle") &&
-                    bind(library, api.multi_remove_handle, "curl_multi_remove_handle") &&
-                    bind(library, api.multi_perform, "curl_multi_perform") &&
-                    bind(library, api.multi_poll, "curl_multi_poll") &&
-                    bind(library, api.multi_wakeup, "curl_multi_wakeup") &&
-                    bind(library, api.multi_info_read, "curl_multi_info_read") &&
-                    bind(library, api.multi_cleanup, "curl_multi_cleanup");
+    bool complete = library.bind(globalInit, "curl_global_init") &&
+                    library.bind(api.easy_init, "curl_easy_init") &&
+                    library.bind(api.easy_setopt, "curl_easy_setopt") &&
+                    library.bind(api.easy_getinfo, "curl_easy_getinfo") &&
+                    library.bind(api.easy_cleanup, "curl_easy_cleanup") &&
+                    library.bind(api.easy_strerror, "curl_easy_strerror") &&
+                    library.bind(api.multi_init, "curl_multi_init") &&
+                    library.bind(api.multi_add_handle, "curl_multi_add_handle") &&
+                    library.bind(api.multi_remove_handle, "curl_multi_remove_handle") &&
+                    library.bind(api.multi_perform, "curl_multi_perform") &&
+                    library.bind(api.multi_poll, "curl_multi_poll") &&
+                    library.bind(api.multi_wakeup, "curl_multi_wakeup") &&
+                    library.bind(api.multi_info_read, "curl_multi_info_read") &&
+                    library.bind(api.multi_cleanup, "curl_multi_cleanup");
     if (!complete || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         error = "cannot start libcurl";
         return nullptr;

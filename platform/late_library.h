@@ -24,6 +24,12 @@ public:
     F* function(const char* name) const {
         return reinterpret_cast<F*>(symbol(name));
     }
+    // Sets `f` to the function named so; false when the library lacks it.
+    template <class F>
+    bool bind(F*& f, const char* name) const {
+        f = function<F>(name);
+        return f != nullptr;
+    }
 
     static void holdBack();
     static void release();

@@ -65,13 +65,7 @@ TEST_F(BannerTest, TheTableMovesClearOfTheBannerAndBackWhenItGoes) {
 
     // Play goes on where the table now lies.
     engine.runFor(30);
-    model::Table t = empty();
-    t.seats[0].own = {113};
-    t.seats[1].own = {104};
-    t.seats[2].own = {213};
-    t.seats[3].own = {313};
-    t.seats[4].own = {105};
-    t.stock = {102, 110};
+    model::Table t = laidOut({{113}, {104}, {213}, {313}, {105}}, {102, 110});
     humansTurn(t);
     EXPECT_EQ(where(110), game->superDeck->position().xy());
     playCard(105, 1);

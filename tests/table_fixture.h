@@ -40,6 +40,13 @@ protected:
         t.phase = model::Phase::NextTurn;
         return t;
     }
+    // The same with the own piles of seats 0 to 4 (top card first) and the stock (top card last).
+    model::Table laidOut(const std::vector<std::vector<int>>& own, std::vector<int> stock = {}) {
+        model::Table t = empty();
+        for (size_t k = 0; k < own.size(); ++k) t.seats[k].own = own[k];
+        t.stock = std::move(stock);
+        return t;
+    }
     void lay(const model::Table& t) {
         game->show(t);
         frames(1);

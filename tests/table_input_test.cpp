@@ -272,13 +272,7 @@ TEST_F(InputTest, PuttingTheTopCardBackStartsTheSameTurnAgainAfterItsWaits) {
 }
 
 TEST_F(InputTest, TapDuringAComputersTurnChangesNothing) {
-    model::Table t = empty();
-    t.seats[0].own = {113};
-    t.seats[1].own = {104};
-    t.seats[2].own = {313};
-    t.seats[3].own = {413};
-    t.seats[4].own = {105};
-    t.stock = {102, 110};
+    model::Table t = laidOut({{113}, {104}, {313}, {413}, {105}}, {102, 110});
     t.active = 1;
     lay(t);
     game->prepareCardsToHumanPlayer();  // markers left from the human's last turn

@@ -47,13 +47,7 @@ protected:
 }  // namespace
 
 TEST_F(LayersTest, PanelsTheMessageAndTheHandLieAboveFlyingHeldAndLandedCards) {
-    model::Table t = empty();
-    t.seats[0].own = {113};
-    t.seats[1].own = {109};
-    t.seats[2].own = {213};
-    t.seats[3].own = {313};
-    t.seats[4].own = {105, 106};
-    t.stock = {102, 107, 110};
+    model::Table t = laidOut({{113}, {109}, {213}, {313}, {105, 106}}, {102, 107, 110});
     humansTurn(t);
     expectLayers("at the start of his turn");
     game->showHelpHand();
@@ -65,13 +59,7 @@ TEST_F(LayersTest, PanelsTheMessageAndTheHandLieAboveFlyingHeldAndLandedCards) {
     expectLayers("while a card is held");
     release(where(107));
 
-    t = empty();
-    t.seats[0].own = {113};
-    t.seats[1].own = {104};
-    t.seats[2].own = {213};
-    t.seats[3].own = {313};
-    t.seats[4].own = {105};
-    t.stock = {102, 110};
+    t = laidOut({{113}, {104}, {213}, {313}, {105}}, {102, 110});
     humansTurn(t);
     playCard(110, 4);  // kept while the 5 fitted seat 1: the message names it and three cards fly
     ASSERT_EQ(sounds("snd_running_out"), 1);

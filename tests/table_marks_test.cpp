@@ -39,13 +39,7 @@ protected:
 }  // namespace
 
 TEST_F(MarksTest, TheCardsThatMayBePickedUpGlowOnlyWhileTheHumanMayAct) {
-    model::Table t = empty();
-    t.seats[0].own = {113};
-    t.seats[1].own = {104};
-    t.seats[2].own = {213};
-    t.seats[3].own = {313};
-    t.seats[4].own = {105, 112};
-    t.stock = {102, 110};
+    model::Table t = laidOut({{113}, {104}, {213}, {313}, {105, 112}}, {102, 110});
     humansTurn(t);
     EXPECT_EQ(glowing(), (std::vector<int>{105, 110}));
     press(where(105));

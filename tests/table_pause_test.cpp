@@ -23,13 +23,7 @@ protected:
     }
     // A computer seat (1) with a card to place, the human with one to keep.
     model::Table computersTurn() {
-        model::Table t = empty();
-        t.seats[0].own = {111};
-        t.seats[1].own = {106, 107};
-        t.seats[2].own = {105};
-        t.seats[3].own = {313};
-        t.seats[4].own = {210};
-        t.stock = {402, 403, 404};
+        model::Table t = laidOut({{111}, {106, 107}, {105}, {313}, {210}}, {402, 403, 404});
         t.active = 1;
         return t;
     }

@@ -123,12 +123,7 @@ class RotateRequestTest : public RulesTest {
 protected:
     // The human's turn with an empty stock and reserve; his top card fits nowhere.
     RotateRequestTest() {
-        model::Table t = empty();
-        t.seats[0].own = {113};
-        t.seats[1].own = {105};
-        t.seats[2].own = {112};
-        t.seats[3].own = {111};
-        t.seats[4].own = {109, 103, 102};
+        model::Table t = laidOut({{113}, {105}, {112}, {111}, {109, 103, 102}});
         humansTurn(t);
     }
 };

@@ -143,13 +143,7 @@ TEST_F(SetupTest, TheTablesTextsFollowTheLanguage) {
     } restore;
     Texts::use(Language::English);
     load();
-    model::Table t = empty();
-    t.seats[0].own = {113};
-    t.seats[1].own = {104};
-    t.seats[2].own = {213};
-    t.seats[3].own = {313};
-    t.seats[4].own = {105};
-    t.stock = {102, 110};
+    model::Table t = laidOut({{113}, {104}, {213}, {313}, {105}}, {102, 110});
     humansTurn(t);
     auto plate = [&](int k) { return seat(k)->goName->GetComponent<Text>()->text; };
     EXPECT_EQ(plate(1), "Marco");

@@ -22,16 +22,6 @@ const MixerLibrary* MixerLibrary::open() {
 #include "platform/log.h"
 
 namespace platform::sdl {
-namespace {
-
-template <class F>
-bool bind(const LateLibrary& library, F*& f, const char* name) {
-    f = library.function<F>(name);
-    return f != nullptr;
-}
-
-}  // namespace
-
 const MixerLibrary* MixerLibrary::open() {
     static LateLibrary library("libSDL2_mixer-2.0.so.0");
     static std::once_flag once;
@@ -42,14 +32,13 @@ const MixerLibrary* MixerLibrary::open() {
             log("no sound: " + library.error());
             return;
         }
-        complete = bind(library, api.OpenAudio, "Mix_OpenAudio") &&
-                   bind(library, api.CloseAudio, "Mix_CloseAudio") &&
-                   bind(library, api.AllocateChannels, "Mix_AllocateChannels") &&
-                   bind(library, api.LoadWAV_RW, "Mix_LoadWAV_RW") &&
-                   bind(library, api.FreeChunk, "Mix_FreeChunk") &&
-                   bind(library, api.PlayChannelTimed, "Mix_PlayChannelTimed") &&
-                   bind(library, api.HaltChannel, "Mix_HaltChannel") &&
-                   bind(library, api.Playing, "Mix_Playing") && bind(library, api.Volume, "Mix_Volume");
+        complete =
+            library.bind(api.OpenAudio, "Mix_OpenAudio") && library.bind(api.CloseAudio, "Mix_CloseAudio") &&
+            library.bind(api.AllocateChannels, "Mix_AllocateChannels") &&
+            library.bind(api.LoadWAV_RW, "Mix_LoadWAV_RW") && library.bind(api.FreeChunk, "Mix_FreeChunk") &&
+            library.bind(api.PlayChannelTimed, "Mix_PlayChannelTimed") &&
+            library.bind(api.HaltChannel, "Mix_HaltChannel") && library.bind(api.Playing, "Mix_Playing") &&
+            library.bind(api.Volume, "Mix_Volume");
         if (!complete) log("no sound: SDL_mixer lacks a function the game calls");
     });
     return complete ? &api : nullptr;
