@@ -38,7 +38,7 @@ ensure_packages() {
 # run time) and the screenshots, by path, size and modification time; and the installed packages.
 source_stamp() {
   find /var/lib/dpkg/status "$ROOT" \( -path "$ROOT/.git" -o -path "$ROOT/.cache" -o -path "$ROOT/build*" -o -path "$ROOT/resources" \
-    -o -path "$ROOT/docs" \) -prune -o -type f -printf '%P %s %T@\n' | md5sum
+    -o -path "$ROOT/docs" -o -name node_modules \) -prune -o -type f -printf '%P %s %T@\n' | md5sum
 }
 
 # build_tree DIR [cmake options...] -- [targets...]
