@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/storage.h"
+#include "platform/user_folders.h"
 
 namespace platform {
 namespace {
@@ -242,15 +242,7 @@ void PlayerPrefs::reset() {
 }
 
 std::string PlayerPrefs::defaultPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        base = ".";
-    return base + "/lomirka/settings.json";
+    return configFolder() + "/settings.json";
 }
 
 const std::string& PlayerPrefs::path() {

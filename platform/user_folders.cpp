@@ -20,6 +20,10 @@ std::string folder(const char* variable, const char* underHome) {
 
 }  // namespace
 
+std::string configFolder() {
+    return folder("XDG_CONFIG_HOME", "/.config");
+}
+
 std::string stateFolder() {
     return folder("XDG_STATE_HOME", "/.local/state");
 }
