@@ -29,6 +29,7 @@
 #include "platform/run_logs.h"
 #include "platform/runner.h"
 #include "platform/scene_loader.h"
+#include "platform/user_folders.h"
 #include "screens/register.h"
 
 namespace lomirka {

@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-#include "platform/user_folders.h"
-
 namespace platform {
 
 // Makes room for a new run's log in `folder`: "lomirka.log" becomes "lomirka.1.log", that one
