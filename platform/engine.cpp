@@ -13,16 +13,6 @@ namespace platform {
 namespace {
 Engine* gCurrent = nullptr;
 
-// The topmost object under the point that handles clicks itself or through an ancestor.
-GameObject* clickTarget(Vec2 point) {
-    auto hits = RaycastAll(point);
-    if (hits.empty()) return nullptr;
-    for (GameObject* o = hits.front(); o; o = o->parent())
-        for (auto& c : o->components())
-            if (c->handlesPointerClick()) return o;
-    return nullptr;
-}
-
 // Whether a component of a taken list is to be called: a destroyed object stays in memory until
 // the frame ends, so the pointer is still good to ask.
 bool callable(const Component* c) {

@@ -112,4 +112,13 @@ std::vector<GameObject*> RaycastAll(Vec2 point) {
     return {hits.rbegin(), hits.rend()};
 }
 
+GameObject* clickTarget(Vec2 point) {
+    auto hits = RaycastAll(point);
+    if (hits.empty()) return nullptr;
+    for (GameObject* o = hits.front(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->handlesPointerClick()) return o;
+    return nullptr;
+}
+
 }  // namespace platform

@@ -85,6 +85,9 @@ bool hittable(const GameObject* object);
 
 // Every object with a hittable graphic under a screen point, topmost first, covered ones included.
 std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
+// What a click at the point reaches: the topmost object under it, or its nearest ancestor, that
+// handles clicks.
+GameObject* clickTarget(Vec2 screenPoint);
 
 // The orthographic main camera: screen and world coincide; viewport is 0..1 across the screen.
 struct Camera {

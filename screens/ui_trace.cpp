@@ -44,16 +44,6 @@ Rect worldRect(const GameObject* o) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// What a tap at the point reaches: the topmost object under it that handles clicks, or an ancestor.
-const GameObject* tapTarget(Vec2 point) {
-    auto hits = RaycastAll(point);
-    if (hits.empty()) return nullptr;
-    for (const GameObject* o = hits.front(); o; o = o->parent())
-        for (auto& c : o->components())
-            if (c->handlesPointerClick()) return o;
-    return nullptr;
-}
-
 std::vector<const GameObject*> controls() {
     std::vector<const GameObject*> found;
     Engine::current().world.forEach([&](GameObject* o) {
@@ -96,7 +86,7 @@ std::string uiSnapshot() {
         Rect r = worldRect(o);
         const Text* text = label(o);
         bool enabled = o->GetComponent<Button>()->interactable && hittable(o) &&
-                       tapTarget({r.x + r.width / 2, r.y + r.height / 2}) == o;
+                       clickTarget({r.x + r.width / 2, r.y + r.height / 2}) == o;
         w.StartObject();
         w.Key("path");
         w.String(pathOf(o).c_str());
