@@ -1,13 +1,11 @@
 #include "screens/ui_trace.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -75,41 +73,30 @@ double tenths(float v) {
 }  // namespace
 
 std::string uiSnapshot() {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> w(out);
-    w.StartObject();
-    w.Key("scene");
-    w.String(Engine::current().activeScene().c_str());
-    w.Key("controls");
-    w.StartArray();
+    JsonWriter w;
+    w.beginObject().key("scene").value(Engine::current().activeScene());
+    w.key("controls").beginArray();
     for (const GameObject* o : controls()) {
         Rect r = worldRect(o);
         const Text* text = label(o);
         bool enabled = o->GetComponent<Button>()->interactable && hittable(o) &&
                        clickTarget({r.x + r.width / 2, r.y + r.height / 2}) == o;
-        w.StartObject();
-        w.Key("path");
-        w.String(pathOf(o).c_str());
-        w.Key("text");
-        w.String(text ? text->text.c_str() : "");
-        w.Key("enabled");
-        w.Bool(enabled);
-        w.Key("rect");
-        w.StartObject();
+        w.beginObject().key("path").value(pathOf(o));
+        w.key("text").value(text ? text->text : std::string());
+        w.key("enabled").value(enabled);
+        w.key("rect").beginObject();
         for (auto [key, value] : {std::pair{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}) {
-            w.Key(key);
+            w.key(key);
             double v = tenths(value);
             if (v == std::floor(v))
-                w.Int64(static_cast<int64_t>(v));
+                w.value(static_cast<int>(v));
             else
-                w.Double(v);
+                w.value(v);
         }
-        w.EndObject();
-        w.EndObject();
+        w.endObject().endObject();
     }
-    w.EndArray();
-    w.EndObject();
-    return {out.GetString(), out.GetSize()};
+    w.endArray().endObject();
+    return w.text();
 }
 
 void UiTrace::Update() {
