@@ -2,7 +2,6 @@
 
 #include "audio/audio_manager.h"
 #include "platform/log.h"
-#include "platform/tween.h"
 #include "screens/localized_text.h"
 #include "screens/ui_trace.h"
 
@@ -37,8 +36,7 @@ bool ConfirmPanel::invoke(std::string_view handler) {
 void ConfirmPanel::show(bool flag) {
     gameObject()->SetActive(flag);
     if (flag) gameObject()->SetAsLastSibling();
-    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
-    UiTrace::panelChanged();
+    fadePanel(canvasGroup, flag);
 }
 
 void ConfirmPanel::answer(Event<>& event) {

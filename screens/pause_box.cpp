@@ -5,7 +5,6 @@
 #include "audio/audio_manager.h"
 #include "platform/fader.h"
 #include "platform/log.h"
-#include "platform/tween.h"
 #include "screens/ui_trace.h"
 
 using namespace platform;
@@ -53,8 +52,7 @@ bool CPauseBox::invoke(std::string_view handler) {
 void CPauseBox::show(bool flag) {
     gameObject()->SetActive(flag);
     gameObject()->SetSiblingIndex(10000);
-    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
-    UiTrace::panelChanged();
+    fadePanel(canvasGroup, flag);
 }
 
 void CPauseBox::showSoundIcon(bool soundState) {

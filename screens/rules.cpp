@@ -2,7 +2,6 @@
 
 #include "audio/audio_manager.h"
 #include "platform/log.h"
-#include "platform/tween.h"
 #include "screens/ui_trace.h"
 
 void Rules::Awake() {
@@ -11,8 +10,7 @@ void Rules::Awake() {
 
 void Rules::show(bool flag) {
     gameObject()->SetActive(flag);
-    platform::DOFade(canvasGroup.get(), flag ? 1.0f : 0.0f, 0.3f);
-    UiTrace::panelChanged();
+    fadePanel(canvasGroup.get(), flag);
 }
 
 void Rules::close() {

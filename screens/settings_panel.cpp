@@ -7,7 +7,6 @@
 #include "config/texts.h"
 #include "platform/log.h"
 #include "platform/text_format.h"
-#include "platform/tween.h"
 #include "screens/localized_text.h"
 #include "screens/ui_trace.h"
 
@@ -63,8 +62,7 @@ bool SettingsPanel::invoke(std::string_view handler) {
 void SettingsPanel::show(bool flag) {
     gameObject()->SetActive(flag);
     if (flag) refresh();
-    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
-    UiTrace::panelChanged();
+    fadePanel(canvasGroup, flag);
 }
 
 void SettingsPanel::close() {

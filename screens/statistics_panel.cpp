@@ -7,7 +7,6 @@
 #include "audio/audio_manager.h"
 #include "config/statistics.h"
 #include "platform/log.h"
-#include "platform/tween.h"
 #include "screens/ui_trace.h"
 
 using namespace platform;
@@ -67,8 +66,7 @@ bool StatisticsPanel::invoke(std::string_view handler) {
 void StatisticsPanel::show(bool flag) {
     gameObject()->SetActive(flag);
     if (flag) refresh();
-    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
-    UiTrace::panelChanged();
+    fadePanel(canvasGroup, flag);
 }
 
 void StatisticsPanel::close() {

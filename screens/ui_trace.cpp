@@ -7,6 +7,7 @@
 #include "platform/idle.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 #include "platform/ui.h"
 
 using namespace platform;
@@ -71,6 +72,11 @@ double tenths(float v) {
 }
 
 }  // namespace
+
+void fadePanel(CanvasGroup* group, bool shown) {
+    DOFade(group, shown ? 1.0f : 0.0f, 0.3f);
+    UiTrace::panelChanged();
+}
 
 std::string uiSnapshot() {
     JsonWriter w;

@@ -4,12 +4,16 @@
 
 #include "platform/object.h"
 
+namespace platform {
+class CanvasGroup;
+}
+
 // The run's --trace-ui: whenever a scene starts or a panel opens or closes, one log line
 // "UI {...}" listing every visible control, so that scripts find controls by their text. The line
 // waits until the panels' fades have ended, so that it shows the screen as it settles.
 class UiTrace : public platform::Component {
 public:
-    // Panels call it whenever they open or close.
+    // A panel opens or closes (fadePanel says so).
     static void panelChanged() { ++changes_; }
 
     void Update() override;
@@ -21,6 +25,9 @@ private:
     platform::Ref<platform::GameObject> sceneRoot_;
     double waitingSince_ = -1;
 };
+
+// Fades a panel's group in or out and tells the trace, which writes its line once the fade ends.
+void fadePanel(platform::CanvasGroup* group, bool shown);
 
 // {"scene": NAME, "controls": [{"path", "text", "enabled", "rect": {"x", "y", "w", "h"}}, ...]}:
 // every control (an object with a Button) that is drawn at all; its text (a Text on it or on its

@@ -1,7 +1,6 @@
 #include "screens/win_box.h"
 
 #include "config/texts.h"
-#include "platform/tween.h"
 #include "screens/ui_trace.h"
 
 using namespace platform;
@@ -61,11 +60,9 @@ void CWinBox::showRecordTable(const std::vector<ResultRow>& rows, bool humanWon)
     }
     for (; r < 5; ++r) gameObject()->Find("row" + std::to_string(r))->SetActive(false);
     gameObject()->SetAsLastSibling();
-    DOFade(canvasGroup, 1, 0.3f);
-    UiTrace::panelChanged();
+    show(true);
 }
 
 void CWinBox::show(bool flag) {
-    DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
-    UiTrace::panelChanged();
+    fadePanel(canvasGroup, flag);
 }
