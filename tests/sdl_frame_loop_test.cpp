@@ -18,8 +18,12 @@ struct Host : Component {};
 
 class FrameLoopTest : public EngineTest {
 protected:
-    // A frame asked for by a test run before in the same process is no concern of this one.
-    FrameLoopTest() { takeFrameRequest(); }
+    // A frame asked for, or work posted, by a test run before in the same process is no concern
+    // of this one.
+    FrameLoopTest() {
+        takeFrameRequest();
+        runMainThreadQueue();
+    }
     // Lets the loop wait as it asks, up to `seconds` of the backend's clock.
     void runUntil(double seconds) {
         while (loop.frame()) {
