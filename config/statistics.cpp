@@ -181,20 +181,8 @@ std::string Statistics::json() const {
 }
 
 std::optional<Statistics> Statistics::fromJson(std::string_view text, std::string& why) {
-    auto parse = platform::JsonParse::of(text);
-    if (!parse.root) {
-        why = parse.error;
-        return std::nullopt;
-    }
-    const JsonNode& root = parse.root;
-    if (!root.isObject() || !root.member("version").isInt()) {
-        why = "not a statistics record";
-        return std::nullopt;
-    }
-    if (root.member("version").getInt() != kVersion) {
-        why = "version " + std::to_string(root.member("version").getInt()) + " is not known";
-        return std::nullopt;
-    }
+    JsonNode root = platform::versionedRecord(text, kVersion, "not a statistics record", why);
+    if (!root) return std::nullopt;
     Statistics s;
     auto deckOf = [](const JsonNode& e) { return deckIndex(e.member("deck").getInt()); };
     auto playersOf = [](const JsonNode& e) { return playersIndex(e.member("players").getInt()); };

@@ -118,6 +118,24 @@ JsonParse JsonParse::of(std::string_view whole, int maxDepth) {
     return {JsonNode(std::move(doc), root), {}};
 }
 
+JsonNode versionedRecord(std::string_view text, int version, const char* notOne, std::string& why) {
+    auto parse = JsonParse::of(text);
+    if (!parse.root) {
+        why = parse.error;
+        return {};
+    }
+    JsonNode named = parse.root.member("version");
+    if (!named.isInt()) {
+        why = notOne;
+        return {};
+    }
+    if (named.getInt() != version) {
+        why = "version " + std::to_string(named.getInt()) + " is not known";
+        return {};
+    }
+    return parse.root;
+}
+
 struct JsonWriter::Impl {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};

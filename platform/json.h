@@ -58,6 +58,10 @@ struct JsonParse {
     static JsonParse of(std::string_view text, int maxDepth = kJsonMaxDepth);
 };
 
+// The root of a record that names its format's "version": no node when the text does not parse,
+// is no object with a whole-number version (then `why` is `notOne`), or names another version.
+JsonNode versionedRecord(std::string_view text, int version, const char* notOne, std::string& why);
+
 // Writes one compact JSON text, member by member: begin an object, name a member with key(), give
 // its value, end the object. Strings are escaped as JSON wants them.
 class JsonWriter {

@@ -143,22 +143,10 @@ std::string SavedGame::json() const {
 }
 
 std::optional<SavedGame> SavedGame::fromJson(std::string_view text, std::string& why) {
-    auto parse = platform::JsonParse::of(text);
-    if (!parse.root) {
-        why = parse.error;
-        return std::nullopt;
-    }
-    JsonNode version = parse.root.member("version");
-    if (!version.isInt()) {
-        why = "not a saved game";
-        return std::nullopt;
-    }
-    if (version.getInt() != kVersion) {
-        why = "version " + std::to_string(version.getInt()) + " is not known";
-        return std::nullopt;
-    }
+    JsonNode root = platform::versionedRecord(text, kVersion, "not a saved game", why);
+    if (!root) return std::nullopt;
     SavedGame game;
-    if (!readTable(parse.root, game, why)) return std::nullopt;
+    if (!readTable(root, game, why)) return std::nullopt;
     why = fault(game);
     if (!why.empty()) return std::nullopt;
     return game;
