@@ -59,8 +59,8 @@ bool readTally(const JsonNode& node, Tally& t, std::string& why) {
     return true;
 }
 
-// The entries of a list, each placed by the index its `keys` give (-1: an entry of no known table,
-// skipped).
+// The entries of a list, each placed by the index `indexOf` gives it (-1: an entry of no known
+// table, skipped).
 template <class IndexOf>
 bool readList(const JsonNode& list, IndexOf indexOf, Tally* tallies, std::string& why) {
     if (!list) return true;

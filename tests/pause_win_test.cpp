@@ -118,8 +118,7 @@ TEST_F(PanelTest, BackKeyActsOncePerReleaseAndFadesToTheMenu) {
 
 namespace {
 
-// The table without cards, so that none flies over a panel (cards in flight are drawn and hit
-// above the panels for now).
+// The table without cards, so that taps reach only the panels and the bare table.
 class TablePanelsTest : public PanelTest {
 protected:
     TablePanelsTest() { clearTable(); }
