@@ -87,11 +87,14 @@ std::unique_ptr<GameObject> build(const Props& p, const std::string& source, Tem
 
 }  // namespace
 
+Props sceneData(const std::string& name) {
+    return Props(&loadData("scenes/" + name, DataKind::Scene));
+}
+
 std::vector<std::unique_ptr<GameObject>> buildSceneObjects(const std::string& name) {
     std::string path = "scenes/" + name;
-    const auto& doc = loadData(path, DataKind::Scene);
     std::vector<std::unique_ptr<GameObject>> roots;
-    for (const Props& p : Props(&doc).list("objects")) {
+    for (const Props& p : sceneData(name).list("objects")) {
         TemplateChain chain;
         roots.push_back(build(p, path, chain));
     }

@@ -1,7 +1,5 @@
 #include "table/simulation.h"
 
-#include <rapidjson/document.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -9,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/props.h"
 #include "platform/random.h"
-#include "platform/resources.h"
+#include "platform/scene_loader.h"
 #include "table/model/autoplay.h"
 #include "table/state_trace.h"
 
@@ -101,11 +99,7 @@ void collectSeatNames(const platform::Props& object, std::vector<std::string>& n
 
 std::vector<std::string> tableSeatNames() {
     std::vector<std::string> names(model::kSeatCount);
-    auto text = platform::Resources::loadText("scenes/Lomirka");
-    if (!text) throw platform::MissingResource("scenes/Lomirka");
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseCommentsFlag>(text->c_str(), text->size());
-    for (const platform::Props& object : platform::Props(&doc).list("objects"))
+    for (const platform::Props& object : platform::sceneData("Lomirka").list("objects"))
         collectSeatNames(object, names);
     return names;
 }
