@@ -24,7 +24,7 @@ const PLAYERS_2 = {x: 215, y: 460};
 const OWN_STOCK = {x: 690, y: 340};  // the player's stock, bottom right of the table
 const MID_TABLE = {x: 540, y: 860};
 const AD_CLOSE = {x: 975, y: 1815};
-const SCREEN_MIDDLE = {x: 540, y: 1300};
+const BESIDE_THE_FAN = {x: 60, y: 1300};  // bare felt on the splash and on the menu alike
 
 const results = [];
 async function check(name, body) {
@@ -188,14 +188,13 @@ try {
     const ads = await phonePage(context, server.url, {intercept});
     await ads.line(/admob HandleInterstitialOpened/, 0, 20000);
     await new Promise((r) => setTimeout(r, 300));
-    const shown = await ads.pixel(SCREEN_MIDDLE);
+    const shown = await ads.pixel(BESIDE_THE_FAN);
     expect(!isFelt(shown), `the ad is not drawn: ${shown}`);
     const from = ads.lines.length;
     await tapLogical(ads, AD_CLOSE);
     await ads.line(/admob HandleInterstitialClosed/, from);
-    await new Promise((r) => setTimeout(r, 300));
-    const after = await ads.pixel(SCREEN_MIDDLE);
-    expect(isFelt(after), `the closed ad is still on screen: ${after}`);
+    // The scene's own fade may still darken the felt for a moment once the ad has gone.
+    await ads.waitPixel(BESIDE_THE_FAN, isFelt, "the closed ad is still on screen", 5000);
     await context.close();
   });
 } finally {
