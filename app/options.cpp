@@ -28,7 +28,10 @@ const char* usageText() {
            "               [--new-game]\n"
            "       lomirka --simulate N [--players 2|3|4] [--deck 36|52] [--seed N] [--bot-miss R]\n"
            "               [--trace-state] [--prefs PATH] [--resources DIR]\n"
-           "       lomirka --stats\n";
+           "       lomirka --stats\n"
+           "       lomirka --online ws://HOST:PORT (--create [--persons N] | --join CODE) [--bot]\n"
+           "               [--bot-miss R] [--players 2|3|4] [--deck 36|52] [--seed N] [--games K]\n"
+           "               [--trace-state]\n";
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -90,7 +93,16 @@ Options parseOptions(int argc, char** argv) {
             o.newGame = true;
         else if (flag == "--stats")
             o.stats = true;
-        else if (flag == "--help" || flag == "-h")
+        else if (flag == "--online")
+            o.online = value();
+        else if (flag == "--create")
+            o.create = true;
+        else if (flag == "--join")
+            o.join = value();
+        else if (flag == "--persons") {
+            o.persons = number<int>(flag, value());
+            if (o.persons < 1 || o.persons > 4) throw UsageError("--persons must be 1 to 4");
+        } else if (flag == "--help" || flag == "-h")
             throw UsageError("help");
         else
             throw UsageError("unknown option " + std::string(flag));
@@ -98,6 +110,10 @@ Options parseOptions(int argc, char** argv) {
     if (o.until < 0 && o.until != -1) throw UsageError("--until must not be negative");
     if (!o.screenshot.empty() && o.screenshotAt < 0) throw UsageError("--screenshot needs --at S");
     if (o.screenshot.empty() && o.screenshotAt >= 0) throw UsageError("--at needs --screenshot PATH");
+    if (!o.online.empty() && o.create == !o.join.empty())
+        throw UsageError("--online needs either --create or --join CODE");
+    if (o.online.empty() && (o.create || !o.join.empty()))
+        throw UsageError("--create and --join need --online URL");
     return o;
 }
 

@@ -33,6 +33,10 @@ struct Options {
     int simulate = 0;      // games played on the table model alone, without a scene; 0: none
     bool newGame = false;  // a kept game is not offered: the table starts anew
     bool stats = false;    // print the statistics and exit
+    std::string online;    // the server of an online table: ws://HOST:PORT
+    bool create = false;   // online: create a table
+    std::string join;      // online: the code of the table to join
+    int persons = 1;       // online, with --create: start once this many persons sit
 };
 
 Options parseOptions(int argc, char** argv);

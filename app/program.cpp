@@ -10,6 +10,7 @@
 #include "ads/ads_manager.h"
 #include "ads/register.h"
 #include "app/game_run.h"
+#include "app/online_run.h"
 #include "app/options.h"
 #include "app/window.h"
 #include "audio/register.h"
@@ -126,6 +127,9 @@ int runProgram(const Options& o) {
     // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
     // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
     mallopt(M_ARENA_MAX, 1);
+#endif
+#ifndef __EMSCRIPTEN__
+    if (!o.online.empty()) return playOnline(o);
 #endif
     if (o.simulate > 0) {
         prepareProcess(o);

@@ -44,7 +44,7 @@ target_link_libraries(lomirka_sdl PUBLIC lomirka_core ${WEB_SDL_FILES})
 target_compile_definitions(lomirka_sdl PUBLIC LOMIRKA_HAS_WINDOW=1)
 
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
+list(FILTER APP_SOURCES EXCLUDE REGEX "/app/(main|online_run)\\.cpp$")
 add_executable(lomirka ${APP_SOURCES} ${WEB_APP_SOURCES})
 target_link_libraries(lomirka PRIVATE lomirka_sdl)
 target_compile_definitions(lomirka PRIVATE LOMIRKA_INSTALLED_RESOURCES="/resources")
