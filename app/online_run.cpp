@@ -75,7 +75,9 @@ int playOnline(const Options& o) {
     s.traceState = o.traceState;
     online::SeatClient::Sinks sinks;
     sinks.line = printLine;
-    sinks.seated = [&](const std::string& code, int, const std::string& token) { KeptSeat{o.online, code, token}.save(); };
+    sinks.seated = [&](const std::string& code, int, const std::string& token) {
+        KeptSeat{o.online, code, token}.save();
+    };
     online::SeatClient client(std::move(s), std::move(sinks), o.seed.value_or(1));
 
     boost::asio::io_context io;

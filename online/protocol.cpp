@@ -96,8 +96,8 @@ bool readMembers(const JsonNode& root, Request& r) {
 std::optional<Request::Kind> kindNamed(std::string_view type) {
     using Kind = Request::Kind;
     static constexpr std::pair<std::string_view, Kind> kKinds[] = {
-        {"create", Kind::Create}, {"join", Kind::Join},     {"resume", Kind::Resume}, {"start", Kind::Start},
-        {"reveal", Kind::Reveal}, {"move", Kind::Move},     {"leave", Kind::Leave},
+        {"create", Kind::Create}, {"join", Kind::Join}, {"resume", Kind::Resume}, {"start", Kind::Start},
+        {"reveal", Kind::Reveal}, {"move", Kind::Move}, {"leave", Kind::Leave},
     };
     for (auto [name, kind] : kKinds)
         if (name == type) return kind;
@@ -112,24 +112,42 @@ platform::JsonWriter& begin(platform::JsonWriter& w, const char* type) {
 
 const char* refusalName(Refusal refusal) {
     switch (refusal) {
-        case Refusal::BadJson: return "bad_json";
-        case Refusal::TooLarge: return "too_large";
-        case Refusal::BadVersion: return "bad_version";
-        case Refusal::BadType: return "bad_type";
-        case Refusal::BadField: return "bad_field";
-        case Refusal::SeedNotAllowed: return "seed_not_allowed";
-        case Refusal::NoTable: return "no_table";
-        case Refusal::TableFull: return "table_full";
-        case Refusal::NotSeated: return "not_seated";
-        case Refusal::AlreadySeated: return "already_seated";
-        case Refusal::BadToken: return "bad_token";
-        case Refusal::NotHost: return "not_host";
-        case Refusal::NotNow: return "not_now";
-        case Refusal::NotYourTurn: return "not_your_turn";
-        case Refusal::StaleTurn: return "stale_turn";
-        case Refusal::Illegal: return "illegal";
-        case Refusal::RateLimited: return "rate_limited";
-        case Refusal::TooManyTables: return "too_many_tables";
+        case Refusal::BadJson:
+            return "bad_json";
+        case Refusal::TooLarge:
+            return "too_large";
+        case Refusal::BadVersion:
+            return "bad_version";
+        case Refusal::BadType:
+            return "bad_type";
+        case Refusal::BadField:
+            return "bad_field";
+        case Refusal::SeedNotAllowed:
+            return "seed_not_allowed";
+        case Refusal::NoTable:
+            return "no_table";
+        case Refusal::TableFull:
+            return "table_full";
+        case Refusal::NotSeated:
+            return "not_seated";
+        case Refusal::AlreadySeated:
+            return "already_seated";
+        case Refusal::BadToken:
+            return "bad_token";
+        case Refusal::NotHost:
+            return "not_host";
+        case Refusal::NotNow:
+            return "not_now";
+        case Refusal::NotYourTurn:
+            return "not_your_turn";
+        case Refusal::StaleTurn:
+            return "stale_turn";
+        case Refusal::Illegal:
+            return "illegal";
+        case Refusal::RateLimited:
+            return "rate_limited";
+        case Refusal::TooManyTables:
+            return "too_many_tables";
     }
     return "unknown";
 }

@@ -102,7 +102,8 @@ void SeatClient::traceLine() {
     std::vector<std::string> names;
     for (const SeatView& s : update_.view.seats) names.push_back(s.name);
     int winner = update_.event.kind == TableEvent::Kind::Over ? update_.event.seat : 0;
-    sinks_.line("STATE " + stateJson(update_.view.table, names, update_.trace, winner, traceMoves_, nullptr, true));
+    sinks_.line("STATE " +
+                stateJson(update_.view.table, names, update_.trace, winner, traceMoves_, nullptr, true));
     traceMoves_.clear();
 }
 

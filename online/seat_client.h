@@ -16,7 +16,7 @@ class SeatClient {
 public:
     struct Settings {
         bool create = false;
-        std::string code;  // join: the table's code
+        std::string code;   // join: the table's code
         std::string token;  // with `code`: come back to that seat instead of joining
         std::string name = "Bot";
         int deck = 52;

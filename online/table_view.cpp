@@ -12,8 +12,10 @@ using platform::JsonWriter;
 
 constexpr const char* kStages[] = {"lobby", "dealing", "playing", "over"};
 constexpr const char* kSeatKinds[] = {"open", "person", "computer"};
-constexpr const char* kEventKinds[] = {"seats", "deal", "passed", "shown", "turn", "played", "revealed", "over"};
-constexpr const char* kPhases[] = {"dealing", "nextTurn", "waiting", "showing", "humanPlays", "computerPlays", "over"};
+constexpr const char* kEventKinds[] = {"seats", "deal",   "passed",   "shown",
+                                       "turn",  "played", "revealed", "over"};
+constexpr const char* kPhases[] = {"dealing",    "nextTurn",      "waiting", "showing",
+                                   "humanPlays", "computerPlays", "over"};
 
 template <std::size_t N>
 int indexOf(const char* const (&names)[N], const std::string& name) {
@@ -91,8 +93,8 @@ bool readView(const JsonNode& n, TableView& v) {
     int stock = 0;
     model::Table& t = v.table;
     if (stage < 0 || phase < 0 || !num("deck", 36, 52, t.deck) || !num("players", 2, 4, v.players) ||
-        !num("host", 0, 4, v.host) || !num("turn", 0, INT32_MAX, v.turn) || !num("awaiting", 0, 4, v.awaiting) ||
-        !num("turnLeftMs", 0, INT32_MAX, v.turnLeftMs) ||
+        !num("host", 0, 4, v.host) || !num("turn", 0, INT32_MAX, v.turn) ||
+        !num("awaiting", 0, 4, v.awaiting) || !num("turnLeftMs", 0, INT32_MAX, v.turnLeftMs) ||
         !num("active", 0, 4, t.active) || !num("stock", 0, 52, stock) || !num("drawn", 0, 414, v.drawn))
         return false;
     v.code = str("code");
@@ -162,10 +164,12 @@ bool readUpdate(const JsonNode& root, Update& out) {
     ev.kind = TableEvent::Kind(kind);
     ev.card = e.member("card").getInt();
     ev.human = e.member("human").getBool();
-    ev.move = e.member("turnOver").getBool() ? model::Move::turnOver()
-                                              : model::Move::place(e.member("card").getInt(), e.member("to").getInt());
+    ev.move = e.member("turnOver").getBool()
+                  ? model::Move::turnOver()
+                  : model::Move::place(e.member("card").getInt(), e.member("to").getInt());
     ev.missed.clear();
-    for (std::size_t i = 0; i < e.member("missed").size(); ++i) ev.missed.push_back(e.member("missed").at(i).getInt());
+    for (std::size_t i = 0; i < e.member("missed").size(); ++i)
+        ev.missed.push_back(e.member("missed").at(i).getInt());
     ev.moves.clear();
     JsonNode moves = e.member("moves");
     for (std::size_t i = 0; i < moves.size(); ++i) {

@@ -26,10 +26,10 @@ struct TableView {
     Stage stage = Stage::Lobby;
     int players = 4;
     int host = 0;
-    int turn = 0;         // the number of the move awaited; 0: none
-    int awaiting = 0;     // the seat whose move is awaited; 0: none
-    int turnLeftMs = 0;   // milliseconds left for it
-    int drawn = 0;        // the draw pile's top card once turned up; 0: face down or none
+    int turn = 0;        // the number of the move awaited; 0: none
+    int awaiting = 0;    // the seat whose move is awaited; 0: none
+    int turnLeftMs = 0;  // milliseconds left for it
+    int drawn = 0;       // the draw pile's top card once turned up; 0: face down or none
     model::Table table;
     std::array<SeatView, model::kSeatCount> seats;
     friend bool operator==(const TableView&, const TableView&) = default;
@@ -40,11 +40,11 @@ struct TableEvent {
     enum class Kind : uint8_t { Seats, Deal, Passed, Shown, Turn, Played, Revealed, Over };
     Kind kind = Kind::Seats;
     int seat = 0;
-    int card = 0;  // Revealed
-    model::Move move;  // Played
-    bool human = false;  // Played: by a person's seat (or for it)
+    int card = 0;                     // Revealed
+    model::Move move;                 // Played
+    bool human = false;               // Played: by a person's seat (or for it)
     std::vector<model::Event> moves;  // Played, Deal: the cards that moved
-    std::vector<int> missed;  // Played: the seats a missed move names
+    std::vector<int> missed;          // Played: the seats a missed move names
 };
 
 // One update: the event, the trace line the server wrote for it ("" for none) and the table after it.

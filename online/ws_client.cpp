@@ -27,7 +27,8 @@ std::optional<ServerUrl> ServerUrl::parse(std::string_view url) {
     if (colon != std::string_view::npos) {
         out.port = std::string(url.substr(colon + 1));
         url = url.substr(0, colon);
-        if (out.port.empty() || out.port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        if (out.port.empty() || out.port.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
     }
     if (url.empty()) return std::nullopt;
     out.host = std::string(url);
@@ -55,25 +56,27 @@ std::shared_ptr<WsClient> WsClient::connect(asio::io_context& io, const ServerUr
 void WsClient::start(const ServerUrl& url) {
     auto self = shared_from_this();
     std::string host = url.host + ":" + url.port, path = url.path;
-    impl_->resolver.async_resolve(url.host, url.port, [self, host, path](beast::error_code ec, tcp::resolver::results_type found) {
-        if (ec) return self->end("cannot resolve the server: " + ec.message());
-        auto& stream = beast::get_lowest_layer(self->impl_->ws);
-        stream.expires_after(std::chrono::seconds(10));
-        stream.async_connect(found, [self, host, path](beast::error_code ec, const tcp::endpoint&) {
-            if (ec) return self->end("cannot connect: " + ec.message());
-            beast::get_lowest_layer(self->impl_->ws).expires_never();
-            self->impl_->ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-            self->impl_->ws.read_message_max(kMaxUpdateBytes * 4);
-            self->impl_->ws.async_handshake(host, path, [self](beast::error_code ec) {
-                if (ec) return self->end("no WebSocket handshake: " + ec.message());
-                self->open_ = true;
-                self->impl_->ws.text(true);
-                if (self->handlers_.opened) self->handlers_.opened();
-                if (!self->queue_.empty()) self->write();
-                self->read();
+    impl_->resolver.async_resolve(
+        url.host, url.port, [self, host, path](beast::error_code ec, tcp::resolver::results_type found) {
+            if (ec) return self->end("cannot resolve the server: " + ec.message());
+            auto& stream = beast::get_lowest_layer(self->impl_->ws);
+            stream.expires_after(std::chrono::seconds(10));
+            stream.async_connect(found, [self, host, path](beast::error_code ec, const tcp::endpoint&) {
+                if (ec) return self->end("cannot connect: " + ec.message());
+                beast::get_lowest_layer(self->impl_->ws).expires_never();
+                self->impl_->ws.set_option(
+                    websocket::stream_base::timeout::suggested(beast::role_type::client));
+                self->impl_->ws.read_message_max(kMaxUpdateBytes * 4);
+                self->impl_->ws.async_handshake(host, path, [self](beast::error_code ec) {
+                    if (ec) return self->end("no WebSocket handshake: " + ec.message());
+                    self->open_ = true;
+                    self->impl_->ws.text(true);
+                    if (self->handlers_.opened) self->handlers_.opened();
+                    if (!self->queue_.empty()) self->write();
+                    self->read();
+                });
             });
         });
-    });
 }
 
 void WsClient::read() {
@@ -94,12 +97,13 @@ void WsClient::send(std::string text) {
 }
 
 void WsClient::write() {
-    impl_->ws.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) return self->end(ec.message());
-        self->queue_.pop_front();
-        if (!self->queue_.empty()) return self->write();
-        if (self->closing_) self->close();
-    });
+    impl_->ws.async_write(asio::buffer(queue_.front()),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->end(ec.message());
+                              self->queue_.pop_front();
+                              if (!self->queue_.empty()) return self->write();
+                              if (self->closing_) self->close();
+                          });
 }
 
 void WsClient::close() {
@@ -107,7 +111,8 @@ void WsClient::close() {
     if (ended_) return;
     if (!open_) return end("closed");
     if (!queue_.empty()) return;  // after the last write
-    impl_->ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->end("closed"); });
+    impl_->ws.async_close(websocket::close_code::normal,
+                          [self = shared_from_this()](beast::error_code) { self->end("closed"); });
 }
 
 void WsClient::end(const std::string& why) {

@@ -25,7 +25,8 @@ public:
         std::function<void(std::string_view)> message;
         std::function<void(const std::string& why)> closed;  // once, after opened or a failed start
     };
-    static std::shared_ptr<WsClient> connect(boost::asio::io_context& io, const ServerUrl& url, Handlers handlers);
+    static std::shared_ptr<WsClient> connect(boost::asio::io_context& io, const ServerUrl& url,
+                                             Handlers handlers);
     ~WsClient();
 
     void send(std::string text);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lomirka-server [--port N] [--bind ADDRESS] [--trace-state] [--allow-seed] [--speed F]\n"
-    "                      [--address-limit N] [--max-tables N]\n";
+    "                      [--address-limit N] [--max-tables N] [--idle-seconds S]\n";
 
 template <class T>
 T number(const char* flag, const char* text, T lowest, T highest) {
@@ -36,29 +36,56 @@ int main(int argc, char** argv) {
     server::TransportSettings transport;
     server::ServiceLimits limits;
     static const option kOptions[] = {
-        {"port", required_argument, nullptr, 'p'},     {"bind", required_argument, nullptr, 'b'},
-        {"trace-state", no_argument, nullptr, 't'},    {"allow-seed", no_argument, nullptr, 's'},
-        {"speed", required_argument, nullptr, 'f'},    {"address-limit", required_argument, nullptr, 'a'},
-        {"max-tables", required_argument, nullptr, 'm'}, {"help", no_argument, nullptr, 'h'},
+        {"port", required_argument, nullptr, 'p'},
+        {"bind", required_argument, nullptr, 'b'},
+        {"trace-state", no_argument, nullptr, 't'},
+        {"allow-seed", no_argument, nullptr, 's'},
+        {"speed", required_argument, nullptr, 'f'},
+        {"address-limit", required_argument, nullptr, 'a'},
+        {"max-tables", required_argument, nullptr, 'm'},
+        {"idle-seconds", required_argument, nullptr, 'i'},
+        {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
         switch (c) {
-            case 'p': transport.port = number<uint16_t>("--port", optarg, 0, 65535); break;
-            case 'b': transport.bind = optarg; break;
-            case 't': limits.traceState = true; break;
-            case 's': limits.allowSeed = true; break;
-            case 'f': transport.speed = number<double>("--speed", optarg, 0.01, 10000); break;
+            case 'p':
+                transport.port = number<uint16_t>("--port", optarg, 0, 65535);
+                break;
+            case 'b':
+                transport.bind = optarg;
+                break;
+            case 't':
+                limits.traceState = true;
+                break;
+            case 's':
+                limits.allowSeed = true;
+                break;
+            case 'f':
+                transport.speed = number<double>("--speed", optarg, 0.01, 10000);
+                break;
             case 'a': {
                 limits.connectionsPerAddress = number<int>("--address-limit", optarg, 1, 1000000);
                 // Creating and joining tables grows with it, so that one address may fill its seats.
                 limits.seatAskBurst = std::max(limits.seatAskBurst, double(limits.connectionsPerAddress));
-                limits.seatAsksPerSecond = std::max(limits.seatAsksPerSecond, limits.connectionsPerAddress / 8.0);
+                limits.seatAsksPerSecond =
+                    std::max(limits.seatAsksPerSecond, limits.connectionsPerAddress / 8.0);
                 break;
             }
-            case 'm': limits.maxTables = number<std::size_t>("--max-tables", optarg, 1, 1000000); break;
-            case 'h': std::fputs(kUsage, stdout); return 0;
-            default: std::fputs(kUsage, stderr); return 2;
+            case 'm':
+                limits.maxTables = number<std::size_t>("--max-tables", optarg, 1, 1000000);
+                break;
+            case 'i':
+                // A connection that finishes no handshake, or answers no ping, for this long is closed.
+                transport.idleSeconds = transport.handshakeSeconds =
+                    number<double>("--idle-seconds", optarg, 0.1, 3600);
+                break;
+            case 'h':
+                std::fputs(kUsage, stdout);
+                return 0;
+            default:
+                std::fputs(kUsage, stderr);
+                return 2;
         }
     }
     if (optind < argc) {

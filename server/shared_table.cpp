@@ -44,7 +44,8 @@ SharedTable::SharedTable(std::string code, int deck, int players, uint64_t seed,
     for (int k = 1; k < model::kSeatCount; ++k) record_.table.seats[k].present = seatInPlay(k, players);
 }
 
-SharedTable::SharedTable(TableRecord record, bool trace) : record_(std::move(record)), rng_(record_.seed), trace_(trace) {
+SharedTable::SharedTable(TableRecord record, bool trace)
+    : record_(std::move(record)), rng_(record_.seed), trace_(trace) {
     // The generator's position is not kept: a table carried on elsewhere draws anew.
     rng_.seed(record_.seed ^ uint64_t(record_.turn) * 0x9e3779b97f4a7c15ull);
     if (record_.stage == Stage::Playing) {
@@ -86,7 +87,8 @@ std::optional<Refusal> SharedTable::start(int seat, double now) {
     if (seat != record_.host) return Refusal::NotHost;
     if (record_.stage != Stage::Lobby && record_.stage != Stage::Over) return Refusal::NotNow;
     for (int k = 1; k < model::kSeatCount; ++k)
-        if (seatInPlay(k, record_.players) && record_.seats[k].kind == Kind::Open) record_.seats[k].kind = Kind::Computer;
+        if (seatInPlay(k, record_.players) && record_.seats[k].kind == Kind::Open)
+            record_.seats[k].kind = Kind::Computer;
     dealNow(now);
     return std::nullopt;
 }

@@ -23,13 +23,13 @@ struct TableRecord {
     online::Stage stage = online::Stage::Lobby;
     int players = 4;
     int host = 4;
-    int turn = 0;          // the number of the latest move awaited from a seat's player
-    int awaiting = 0;      // that seat while its move is awaited; 0: none
-    int drawn = 0;         // the draw pile's top card while turned up; 0: face down
+    int turn = 0;              // the number of the latest move awaited from a seat's player
+    int awaiting = 0;          // that seat while its move is awaited; 0: none
+    int drawn = 0;             // the draw pile's top card while turned up; 0: face down
     int restartIncrement = 0;  // seats on from the active one at which the turn loop restarts
-    double wakeAt = 0;     // on the server's clock: when the table's next step is due
-    double deadline = 0;   // when the awaited move runs out
-    uint64_t seed = 0;     // of the table's generator
+    double wakeAt = 0;         // on the server's clock: when the table's next step is due
+    double deadline = 0;       // when the awaited move runs out
+    uint64_t seed = 0;         // of the table's generator
     model::Table table;
     std::array<SeatRecord, model::kSeatCount> seats;
     friend bool operator==(const TableRecord&, const TableRecord&) = default;

@@ -17,10 +17,12 @@ TableService::TableService(TableStore& store, Outbox& outbox, ServiceLimits limi
     : store_(store), outbox_(outbox), limits_(limits), traceOut_(std::move(traceOut)) {}
 
 bool TableService::open(ConnectionId id, const std::string& address, double now) {
-    auto [it, added] = addresses_.try_emplace(address, Address{0, RateLimit(limits_.seatAsksPerSecond, limits_.seatAskBurst)});
+    auto [it, added] = addresses_.try_emplace(
+        address, Address{0, RateLimit(limits_.seatAsksPerSecond, limits_.seatAskBurst)});
     if (it->second.connections >= limits_.connectionsPerAddress) return false;
     ++it->second.connections;
-    connections_.insert_or_assign(id, Connection{address, RateLimit(limits_.messagesPerSecond, limits_.messageBurst), "", 0, 0});
+    connections_.insert_or_assign(
+        id, Connection{address, RateLimit(limits_.messagesPerSecond, limits_.messageBurst), "", 0, 0});
     if (nextSweep_ == 0) nextSweep_ = now + kSweepSeconds;
     return true;
 }

@@ -74,7 +74,8 @@ private:
     }
 
     void read() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->received(ec); });
+        ws_.async_read(
+            buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->received(ec); });
     }
 
     void received(beast::error_code ec) {
@@ -84,8 +85,8 @@ private:
             server_.service_->refuse(id_, online::Refusal::BadJson);
         } else {
             auto data = buffer_.cdata();
-            server_.service_->receive(id_, std::string_view(static_cast<const char*>(data.data()), data.size()),
-                                      server_.now());
+            server_.service_->receive(
+                id_, std::string_view(static_cast<const char*>(data.data()), data.size()), server_.now());
         }
         buffer_.consume(buffer_.size());
         server_.schedule();
@@ -93,8 +94,9 @@ private:
     }
 
     void write() {
-        ws_.async_write(asio::buffer(*queue_.front()),
-                        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->written(ec); });
+        ws_.async_write(
+            asio::buffer(*queue_.front()),
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->written(ec); });
     }
 
     void written(beast::error_code ec) {
@@ -106,7 +108,8 @@ private:
     }
 
     void closeFrame() {
-        ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->drop(); });
+        ws_.async_close(websocket::close_code::normal,
+                        [self = shared_from_this()](beast::error_code) { self->drop(); });
     }
 
     void ended() {

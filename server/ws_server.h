@@ -17,7 +17,7 @@ struct TransportSettings {
     uint16_t port = 8787;  // 0: any free port
     double speed = 1;      // the server's clock runs this many times as fast as the wall clock
     double handshakeSeconds = 10;
-    double idleSeconds = 60;  // a connection silent this long (pings unanswered) is closed
+    double idleSeconds = 60;               // a connection silent this long (pings unanswered) is closed
     std::size_t maxQueuedBytes = 1 << 20;  // a reader this far behind is closed
 };
 
