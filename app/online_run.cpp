@@ -8,9 +8,9 @@
 #include "online/seat_client.h"
 #include "online/table_code.h"
 #include "online/ws_client.h"
-#include "platform/atomic_file.h"
-#include "platform/json.h"
-#include "platform/user_folders.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/json.h"
+#include "platform/system/user_folders.h"
 
 namespace lomirka {
 namespace {

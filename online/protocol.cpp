@@ -1,7 +1,7 @@
 #include "online/protocol.h"
 
-#include "platform/json.h"
-#include "platform/utf8.h"
+#include "platform/system/json.h"
+#include "platform/system/utf8.h"
 
 namespace online {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "online/table_view.h"
-#include "platform/random.h"
+#include "platform/random/random.h"
 
 namespace online {
 

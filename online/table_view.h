@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/system/json.h"
 #include "table/model/moves.h"
 
 namespace online {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "online/protocol.h"
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "server/table_record.h"
 #include "table/model/turns.h"
 

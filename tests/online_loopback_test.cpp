@@ -10,7 +10,7 @@
 #include <map>
 #include <regex>
 
-#include "platform/json.h"
+#include "platform/system/json.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 

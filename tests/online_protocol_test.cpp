@@ -3,7 +3,7 @@
 #include "online/protocol.h"
 #include "online/table_code.h"
 #include "online/table_view.h"
-#include "platform/json.h"
+#include "platform/system/json.h"
 #include "server/secrets.h"
 
 TEST(OnlineProtocol, DisplayNamesAreShortWellFormedTextWithoutControls) {

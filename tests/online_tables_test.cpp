@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "online/protocol.h"
-#include "platform/json.h"
+#include "platform/system/json.h"
 #include "server/secrets.h"
 #include "table/model/rules.h"
 
