@@ -71,8 +71,9 @@ void WsClient::start(const ServerUrl& url) {
                     if (ec) return self->end("no WebSocket handshake: " + ec.message());
                     self->open_ = true;
                     self->impl_->ws.text(true);
-                    if (self->handlers_.opened) self->handlers_.opened();
+                    // What was sent before the handshake goes first; later sends start their own write.
                     if (!self->queue_.empty()) self->write();
+                    if (self->handlers_.opened) self->handlers_.opened();
                     self->read();
                 });
             });

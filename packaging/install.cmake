@@ -16,6 +16,9 @@ target_compile_definitions(lomirka PRIVATE LOMIRKA_INSTALLED_RESOURCES="${relati
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources SYMBOLIC)
 
 install(TARGETS lomirka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The online tables' server, with a systemd unit that is off until enabled.
+install(TARGETS lomirka-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lomirka-server.service DESTINATION lib/systemd/system)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${LOMIRKA_DATA_DIR}/resources)
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
@@ -42,7 +45,8 @@ set(CPACK_PACKAGE_DESCRIPTION "Ломирка is a card game for one person agai
 players. Drag a card onto another seat's pile when that pile's top card is
 exactly one rank lower; miss a placement you could have made and every other
 player hands you a card. When the stock is empty, the first player out of
-cards wins.")
+cards wins. The package also holds lomirka-server, which runs online tables
+for friends; its systemd unit is off until enabled.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${LOMIRKA_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
