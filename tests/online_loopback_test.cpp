@@ -117,11 +117,13 @@ TEST(OnlineLoopback, TwoHeadlessSeatsAndAComputerPlayWholeGamesAndASeededDealIsT
     TempFolder a, b, c;
     auto host = seat(server, a, {"--create", "--persons", "2", "--players", "3", "--games", "2"});
     std::string room = host->line();
-    ASSERT_EQ(room.substr(0, 5), "ROOM ");
+    ASSERT_EQ(room.substr(0, std::min<size_t>(5, room.size())), "ROOM ");
     std::string code = room.substr(5);
     auto guest = seat(server, b, {"--join", code, "--games", "2"});
     auto alone = seat(server, c, {"--create", "--players", "3", "--seed", "7"});
-    std::string aloneCode = alone->line().substr(5);
+    std::string aloneRoom = alone->line();
+    ASSERT_EQ(aloneRoom.substr(0, std::min<size_t>(5, aloneRoom.size())), "ROOM ");
+    std::string aloneCode = aloneRoom.substr(5);
     std::string hostOut, guestOut, aloneOut;
     EXPECT_EQ(host->finish(hostOut), 0);
     EXPECT_EQ(guest->finish(guestOut), 0);
@@ -154,7 +156,9 @@ TEST(OnlineLoopback, ASeatWhoseProgramIsKilledIsPlayedForAndTakenBackByItsNextRu
     Server server;
     TempFolder a, b;
     auto host = seat(server, a, {"--create", "--persons", "2", "--players", "3"});
-    std::string code = host->line().substr(5);
+    std::string room = host->line();
+    ASSERT_EQ(room.substr(0, std::min<size_t>(5, room.size())), "ROOM ");
+    std::string code = room.substr(5);
     auto guest = seat(server, b, {"--join", code});
     for (int i = 0; i < 15; ++i) ASSERT_FALSE(guest->line().empty());
     guest->kill(SIGKILL);
@@ -180,7 +184,8 @@ TEST(OnlineLoopback, BrokenClientsAreRefusedOrClosedWhileAGameGoesOnUntouched) {
     Server server({"--idle-seconds", "1"});
     TempFolder a;
     auto host = seat(server, a, {"--create", "--players", "4"});
-    ASSERT_EQ(host->line().substr(0, 5), "ROOM ");
+    std::string room = host->line();
+    ASSERT_EQ(room.substr(0, std::min<size_t>(5, room.size())), "ROOM ");
 
     struct Case {
         const char* what;
