@@ -25,14 +25,8 @@ int Rng::range(int minInclusive, int maxExclusive) {
 }
 
 std::vector<int> shuffle(std::vector<int> deck, Rng& rng) {
-    std::vector<int> drawn;
-    drawn.reserve(deck.size());
-    while (!deck.empty()) {
-        auto index = rng.below(uint32_t(deck.size()));
-        drawn.push_back(deck[index]);
-        deck.erase(deck.begin() + index);
-    }
-    return drawn;
+    shuffleInPlace(deck.begin(), deck.end(), rng);
+    return deck;
 }
 
 Rng& Random::generator() {

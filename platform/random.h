@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -24,6 +25,14 @@ private:
 
 // The deck drawn card by card: each time a uniformly chosen one of the cards left goes next.
 std::vector<int> shuffle(std::vector<int> deck, Rng& rng);
+// The same draws in place: the cards left keep their order behind the ones already drawn.
+template <class It>
+void shuffleInPlace(It first, It last, Rng& rng) {
+    for (; first != last; ++first) {
+        It drawn = first + rng.below(uint32_t(last - first));
+        std::rotate(first, drawn, drawn + 1);
+    }
+}
 
 // The process-wide generators, both fixed by `--seed N` so that a run repeats exactly: the game's,
 // for every draw that decides what happens, and the looks', for the tilt of a card and other

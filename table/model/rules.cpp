@@ -36,14 +36,13 @@ std::vector<int> targets(const Table& table, int card) {
     return seats;
 }
 
-std::vector<int> missedPlacements(const Table& table, bool checkSecondCard) {
+void missedPlacements(const Table& table, bool checkSecondCard, std::vector<int>& seats) {
     const auto& own = table.activeSeat().own;
-    std::vector<int> seats;
+    seats.clear();
     int candidates = own.empty() ? 0 : own.size() >= 2 && checkSecondCard ? 2 : 1;
     for (int i = candidates - 1; i >= 0; --i)
         for (int k = kSeatCount - 1; k >= 0; --k)
             if (k != table.active && accepts(table, k, own[i])) seats.push_back(k);
-    return seats;
 }
 
 int computerTarget(const Table& table, int card, platform::Rng& rng) {

@@ -23,7 +23,9 @@ std::vector<int> targets(const Table& table, int card);
 // The seats onto which the active seat could have placed its own top card and, with
 // `checkSecondCard`, the card under it: in the order the message names them, the second card's
 // seats from the highest seat down, then the top card's. A seat that accepts both is named twice.
-std::vector<int> missedPlacements(const Table& table, bool checkSecondCard);
+// They replace what `seats` held (its storage is reused: the check allocates nothing once it has
+// room for ten).
+void missedPlacements(const Table& table, bool checkSecondCard, std::vector<int>& seats);
 // A computer seat's choice among the card's targets, each equally likely; -1 when it has none,
 // and then nothing is drawn from the generator.
 int computerTarget(const Table& table, int card, platform::Rng& rng);
