@@ -25,10 +25,10 @@ struct Pile {
 };
 
 struct Seat {
-    CardPile own;      // face up; its top card first
-    CardPile reserve;  // the own pile turned face down; its top card last
-    bool present = true;       // takes part in this game
-    int wins = 0;              // games won since the table was opened
+    CardPile own;         // face up; its top card first
+    CardPile reserve;     // the own pile turned face down; its top card last
+    bool present = true;  // takes part in this game
+    int wins = 0;         // games won since the table was opened
 
     int top() const { return own.empty() ? 0 : own.front(); }  // 0: no card
     int cardCount() const { return int(own.size() + reserve.size()); }
@@ -47,7 +47,7 @@ enum class Phase : uint8_t {
 };
 
 struct Table {
-    int deck = 52;           // cards in the deck, 36 or 52
+    int deck = 52;   // cards in the deck, 36 or 52
     CardPile stock;  // face down; its top card last
     std::array<Seat, kSeatCount> seats;
     int active = 0;  // the seat whose turn it is, 1 to 4 once play has begun
