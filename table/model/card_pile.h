@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
@@ -80,13 +81,9 @@ private:
 
     // An end has run out of room: the cards move to the middle, so that either end has room again.
     void recentre() {
-        int n = int(size());
-        int from = begin_;
-        int to = (kRoom - n) / 2;
-        if (to < from)
-            std::copy(cards_.begin() + from, cards_.begin() + from + n, cards_.begin() + to);
-        else
-            std::copy_backward(cards_.begin() + from, cards_.begin() + from + n, cards_.begin() + to + n);
+        const int n = int(size());
+        const int to = (kRoom - n) / 2;
+        std::memmove(cards_.data() + to, cards_.data() + begin_, size_t(n) * sizeof(int16_t));
         begin_ = uint8_t(to);
         end_ = uint8_t(to + n);
     }
