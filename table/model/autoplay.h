@@ -1,7 +1,7 @@
 #pragma once
 #include <stdexcept>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/bot_move.h"
 #include "table/model/level.h"
 #include "table/model/playout.h"

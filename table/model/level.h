@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/table.h"
 
 namespace model {
