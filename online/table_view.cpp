@@ -24,13 +24,13 @@ int indexOf(const char* const (&names)[N], const std::string& name) {
     return -1;
 }
 
-void writeCards(JsonWriter& w, const std::vector<int>& cards) {
+void writeCards(JsonWriter& w, const model::CardPile& cards) {
     w.beginArray();
     for (int c : cards) w.value(c);
     w.endArray();
 }
 
-bool readCards(const JsonNode& n, std::vector<int>& out) {
+bool readCards(const JsonNode& n, model::CardPile& out) {
     if (!n.isArray() || n.size() > 52) return false;
     out.clear();
     for (std::size_t i = 0; i < n.size(); ++i) {
@@ -100,7 +100,8 @@ bool readView(const JsonNode& n, TableView& v) {
     v.code = str("code");
     v.stage = Stage(stage);
     t.phase = model::Phase(phase);
-    t.stock.assign(stock, 0);
+    t.stock.clear();
+    for (int i = 0; i < stock; ++i) t.stock.push_back(0);
     if (v.drawn && stock) t.stock.back() = v.drawn;
     JsonNode seats = n.member("seats");
     if (seats.size() != model::kSeatCount) return false;
