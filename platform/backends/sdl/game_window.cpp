@@ -74,7 +74,7 @@ std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engin
     if (!scene) return textures;
     float width = float(s.place ? s.place->width : s.width),
           height = float(s.place ? s.place->height : s.height);
-    auto pictures = picturesToDraw(*scene, Letterbox::fit(width, height).scale);
+    auto pictures = picturesToDraw(*scene, OutputFit::fit(width, height, screenFor(width, height)).scale);
     std::erase_if(pictures,
                   [](const PictureRequest& p) { return p.width * p.height < PixelCache::kMinPixels; });
     textures->startDecoding(pictures);
@@ -213,10 +213,16 @@ void GameWindow::noteWindowEvent(const SDL_Event& e) {
         SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
 }
 
-Letterbox GameWindow::windowBox() const {
+OutputFit GameWindow::windowBox(const Screen& screen) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return Letterbox::fit(float(w), float(h));
+    return OutputFit::fit(float(w), float(h), screen);
+}
+
+Screen GameWindow::screen() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return screenFor(float(w), float(h));
 }
 
 }  // namespace platform::sdl

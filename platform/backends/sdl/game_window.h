@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/output_fit.h"
 #include "platform/backends/sdl/scene_painter.h"
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
@@ -62,7 +62,7 @@ public:
     SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
-// The game's window: portrait, resizable, high-DPI aware, the logical screen letterboxed into it.
+// The game's window: resizable, high-DPI aware, the logical screen of its shape drawn over it.
 class GameWindow {
 public:
     // With `scene`, the pictures it shows start decoding before the window opens.
@@ -83,8 +83,10 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     std::string rendererName() const;
-    // Window coordinates (those of mouse events) to logical units.
-    Letterbox windowBox() const;
+    // Window coordinates (those of mouse events) to logical units of the screen.
+    OutputFit windowBox(const Screen& screen) const;
+    // The logical screen of the window's shape.
+    Screen screen() const;
 
     // Between a window and the whole screen (F11).
     void toggleFullScreen();
