@@ -10,10 +10,10 @@
 #include "platform/routine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "table/banner_band.h"
 #include "table/card.h"
 #include "table/click_state.h"
 #include "table/drop_target.h"
+#include "table/layout/table_layout.h"
 #include "table/model/turns.h"
 #include "table/player.h"
 #include "table/saved_game.h"
@@ -52,7 +52,6 @@ public:
     platform::Vec3 pos;
     platform::Ref<platform::GameObject> obj;
     platform::GameObject* canvas = nullptr;
-    platform::Rect canvasRect;
     platform::GameObject* lightning = nullptr;
     platform::Text* curPlayerName = nullptr;
     std::string msgBoxTemplateName = "msgBox";
@@ -208,8 +207,8 @@ private:
     // Each pile's counter: the stock's (while dealt, the cards landed), each seat's own and reserve.
     void showCounts();
     // Layout.
-    void leaveBannerFree();
-    void keepLayout();
+    void attachLayout();
+    void followShape();
 
     model::Table table_;
     Hold hold_ = Hold::None;
@@ -222,8 +221,7 @@ private:
     int focusSeat_ = -1;
     int litSeat_ = -1;
     int shownSeat_ = -1;  // the seat the turn line names
-    Band band_;           // the part of the screen the table is laid out in
-    std::vector<std::pair<platform::GameObject*, platform::Vec3>> laidOut_;  // and each place as designed
+    TableLayout layout_;
     platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
     std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's

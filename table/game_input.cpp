@@ -61,7 +61,7 @@ void Game::Update() {
         toResume_.reset();
         resume(kept);
     }
-    leaveBannerFree();
+    followShape();
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded
@@ -140,7 +140,8 @@ void Game::onPointerMoved(Vec2 p) {
     Vec2 s = o->localScale.xy();
     Vec2 low{at.x + r.x * s.x, at.y + r.y * s.y};
     Vec2 high{at.x + r.xMax() * s.x, at.y + r.yMax() * s.y};
-    if (canvasRect.contains(low) && canvasRect.contains(high)) o->localPosition = {at.x, at.y, 0};
+    Rect room = canvas->rect();
+    if (room.contains(low) && room.contains(high)) o->localPosition = {at.x, at.y, 0};
     aimAt(heldCardTarget());
 }
 

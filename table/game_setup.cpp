@@ -21,7 +21,6 @@ void Game::Start() {
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
-    canvasRect = canvas->rect();
     lightning = FindObject("light");
     superDeck = FindObject("superDeck");
     hand = FindObject("hand");
@@ -45,7 +44,7 @@ void Game::Start() {
     keepBelow(msgBox, pauseBox->gameObject());
     if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
     if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
-    keepLayout();
+    attachLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
