@@ -109,6 +109,8 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
     platform::adsdk::showAdOverlay();
+    // A run of a given size lays its first scene out for that shape (a window follows its own).
+    if (o.size) engine.setScreen(platform::screenFor(float(o.size->width), float(o.size->height)));
     // The first scene is in place before the window opens, which decodes its pictures meanwhile.
     if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
     run.firstScene.clear();

@@ -17,11 +17,11 @@ struct Viewport {
 };
 
 const Viewport kViewports[] = {
-    {"a common phone 390 x 844", 390, 844},  {"a phone 360 x 780", 360, 780},
-    {"a phone 412 x 915", 412, 915},         {"a small phone 320 x 568", 320, 568},
-    {"a tablet 820 x 1180", 820, 1180},      {"a phone lying 844 x 390", 844, 390},
-    {"a tall phone 1:2.4", 360, 864},        {"a tablet 3:4", 768, 1024},
-    {"a desktop screen 16:9", 1920, 1080},   {"a lying phone with a notch", 844, 390},
+    {"a common phone 390 x 844", 390, 844}, {"a phone 360 x 780", 360, 780},
+    {"a phone 412 x 915", 412, 915},        {"a small phone 320 x 568", 320, 568},
+    {"a tablet 820 x 1180", 820, 1180},     {"a phone lying 844 x 390", 844, 390},
+    {"a tall phone 1:2.4", 360, 864},       {"a tablet 3:4", 768, 1024},
+    {"a desktop screen 16:9", 1920, 1080},  {"a lying phone with a notch", 844, 390},
 };
 
 struct Named {
@@ -81,7 +81,7 @@ TEST(TablePlaces, TheDesignShapeKeepsThePlacesInputScriptsUse) {
     struct Seat {
         Vec2 pile, reserve, plate;
     } const expected[] = {
-        {{540, 1060}, {540, 1060}, {540, 900}}, {{160, 1060}, {160, 780}, {160, 1235}},
+        {{540, 1060}, {540, 1060}, {540, 900}},  {{160, 1060}, {160, 780}, {160, 1235}},
         {{540, 1480}, {800, 1480}, {540, 1650}}, {{920, 1060}, {920, 780}, {920, 1235}},
         {{390, 340}, {940, 340}, {540, 150}},
     };
@@ -115,12 +115,14 @@ TEST(TablePlaces, EveryShapeKeepsEachPlaceApartInsideTheSafeAreaAndLargeEnoughFo
             ASSERT_TRUE(inside(t.area, shape.screen.safeRect()));
             std::vector<Named> places = shownTogether(t);
             places.push_back({"message", t.message});
-            for (const Named& p : places) EXPECT_TRUE(inside(p.rect, t.area)) << p.name << " leaves the table";
+            for (const Named& p : places)
+                EXPECT_TRUE(inside(p.rect, t.area)) << p.name << " leaves the table";
             places.pop_back();
             for (size_t i = 0; i < places.size(); ++i) {
                 for (size_t j = i + 1; j < places.size(); ++j) {
                     if (mayOverlap(places[i].name, places[j].name)) continue;
-                    EXPECT_FALSE(overlap(places[i].rect, places[j].rect)) << places[i].name << " and " << places[j].name;
+                    EXPECT_FALSE(overlap(places[i].rect, places[j].rect))
+                        << places[i].name << " and " << places[j].name;
                 }
             }
             for (const Rect& control : {t.pause, t.rotate}) {

@@ -31,7 +31,7 @@ struct TablePlaces {
     static constexpr platform::Vec2 kCard{168, 240};
     static constexpr platform::Vec2 kCount{80, 52};
 
-    platform::Rect area;  // the part of the screen the table lies in
+    platform::Rect area;                              // the part of the screen the table lies in
     std::array<SeatPlaces, model::kSeatCount> seats;  // seat 0 the centre, 4 the person
     platform::Vec2 stock;
     platform::Rect stockCount;
