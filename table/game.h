@@ -38,6 +38,8 @@ public:
     static constexpr int maxPlayersCount = model::kPlayerSeats;
     // A press and release closer together than this on the screen is a tap, not a drag.
     static constexpr float kTapSlop = 24.0f;
+    // A finger carries the held card this far above itself (the card's centre, in screen units).
+    static constexpr float kFingerLift = 130.0f;
 
     // Raised after the deal has landed ("deal"), after each turn step has passed the turn ("step"),
     // each computer placement ("computer"), human placement ("human"), turn-over request ("rotate")
@@ -192,6 +194,8 @@ private:
     void letGo();
     void drop(Player* to);
     bool cancelPickUp();
+    // The held card goes back where it was taken, face down again if it was; nothing is played.
+    void putBack();
     // Keyboard play.
     void followKeys();
     std::vector<int> pickableCards() const;
@@ -216,6 +220,7 @@ private:
     platform::Vec2 grab_;                           // the held card's centre from the pointer, on the canvas
     platform::Vec2 pressedAt_;                      // where the pointer took the card, on the screen
     bool dragged_ = false;                          // the pointer has moved beyond a tap since
+    bool byFinger_ = false;                         // a touch holds the card, not the mouse
     bool keysUsed_ = false;                         // the keyboard plays: its focus shows
     int focusCard_ = 0;
     int focusSeat_ = -1;
