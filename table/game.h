@@ -125,7 +125,9 @@ public:
     void showGameOver(int winner);
 
     // Move rules and penalties, as the table shows them.
-    void showMessageBox(const std::vector<int>& seats);
+    // The missed-move message, naming the seats, and what the miss cost (`handed` cards) under it;
+    // shown for its reading time on the UI clock, whatever the table's speed.
+    void showMessageBox(const std::vector<int>& seats, int handed = 0);
     void onRotatePlayerDeck();
 
     // Turn loop and idle hint.

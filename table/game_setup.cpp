@@ -37,7 +37,7 @@ void Game::Start() {
         players.push_back(p);
     }
     msgBox = createObjectFromTemplate(msgBoxTemplateName);
-    msgBox->setClock(gameClock);
+    msgBox->setClock(&Engine::current().clock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());

@@ -255,7 +255,7 @@ TEST_F(InputTest, KeepingADrawnCardOfTheSameRankNamesTheAcceptingSeatTwice) {
     layOut({113, 104, 313, 413}, {105}, {205});
     playCard(205, 4);
     auto* text = game->msgBox->Find("message")->GetComponent<Text>();
-    EXPECT_EQ(text->text,
+    EXPECT_EQ(text->text.substr(0, text->text.find('\n')),
               "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>Марко</color>");
 }
 

@@ -15,7 +15,7 @@ constexpr Vec2 kSeatPlate{240, 60};
 constexpr Vec2 kOwnPlate{300, 64};
 constexpr Vec2 kTurnLine{760, 90};
 constexpr Vec2 kRoundControl{160, 160};
-constexpr Vec2 kMessage{940, 230};
+constexpr Vec2 kMessage{940, 340};
 // A counter lies at a lower corner of its pile, half over the felt beside it.
 constexpr float kCountAside = 132, kCountBelow = 100;
 
