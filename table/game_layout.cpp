@@ -1,5 +1,5 @@
-#include "platform/adsdk/ad_screen.h"
-#include "platform/engine.h"
+#include "ads/sdk/ad_screen.h"
+#include "platform/engine/engine.h"
 #include "table/game.h"
 
 using namespace platform;

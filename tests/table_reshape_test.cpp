@@ -1,7 +1,7 @@
 // The table follows a change of the screen's shape at once: a phone turned, a window resized.
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
+#include "platform/engine/ui.h"
 #include "table/canvas_extensions.h"
 #include "table/layout/table_places.h"
 #include "table_fixture.h"

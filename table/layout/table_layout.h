@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 #include "table/layout/table_places.h"
 
 // Puts the table scene's objects where the layout has them for the screen's shape, and again at

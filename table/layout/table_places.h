@@ -2,8 +2,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/math.h"
-#include "platform/screen.h"
+#include "platform/engine/math.h"
+#include "platform/engine/screen.h"
 #include "table/model/table.h"
 
 // Where everything of the table lies for a shape of the screen: a pure function, in screen units

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/math.h"
-#include "platform/screen.h"
+#include "platform/engine/math.h"
+#include "platform/engine/screen.h"
 
 namespace platform::sdl {
 

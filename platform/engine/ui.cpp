@@ -1,0 +1,167 @@
+#include "platform/engine/ui.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/world.h"
+#include "platform/system/log.h"
+
+namespace platform {
+
+namespace {
+
+// The scale at which the design box fits a room, never above 1.
+float designFit(Vec2 room) {
+    return std::min({1.0f, room.x / kScreenWidth, room.y / kScreenHeight});
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+    if (Engine::exists()) fitScreen(Engine::current().screen());
+}
+
+void Canvas::fitScreen(const Screen& screen) {
+    GameObject* o = gameObject();
+    if (o->parent()) return;
+    float s = o->fitsDesign ? designFit({screen.width, screen.height}) : 1;
+    o->localPosition = {screen.width / 2, screen.height / 2, 0};
+    o->localScale = {s, s, 1};
+    o->rectSize = {screen.width / s, screen.height / s};
+    for (int i = 0; i < o->childCount(); ++i) layOutInParent(o->child(i));
+}
+
+void layOutInParent(GameObject* o) {
+    GameObject* parent = o->parent();
+    if (!parent) return;
+    Vec2 room = parent->rectSize;
+    if (o->fitsDesign) {
+        float s = designFit(room);
+        o->localScale = {s, s, 1};
+    }
+    if (o->fillsParent) {
+        o->localPosition = {0, 0, o->localPosition.z};
+        o->rectSize = {room.x / o->localScale.x, room.y / o->localScale.y};
+    }
+    for (int i = 0; i < o->childCount(); ++i) layOutInParent(o->child(i));
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) {
+    Screen s = Engine::current().screen();
+    return {world.x / s.width, world.y / s.height, world.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 v) {
+    Screen s = Engine::current().screen();
+    return {v.x * s.width, v.y * s.height, v.z};
+}
+
+void Graphic::configure(const Props& p) {
+    color = p.color("color", color);
+    raycastTarget = p.flag("raycastTarget", raycastTarget);
+}
+
+void Image::configure(const Props& p) {
+    Graphic::configure(p);
+    preserveAspect = p.flag("preserveAspect", false);
+    if (p.has("sprite")) {
+        auto texture = Texture::load(p.str("sprite"));
+        sprite = Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+        if (p.flag("nativeSize") && gameObject())
+            gameObject()->rectSize = {float(texture->width), float(texture->height)};
+    }
+}
+
+void Text::configure(const Props& p) {
+    Graphic::configure(p);
+    text = p.str("text", text);
+    fontSize = p.integer("fontSize", fontSize);
+    bold = p.flag("bold", bold);
+    std::string a = p.str("alignment", "");
+    if (a == "upperLeft")
+        alignment = TextAnchor::UpperLeft;
+    else if (a == "upperCenter")
+        alignment = TextAnchor::UpperCenter;
+    else if (a == "middleLeft")
+        alignment = TextAnchor::MiddleLeft;
+    else if (a == "lowerCenter")
+        alignment = TextAnchor::LowerCenter;
+}
+
+void CanvasGroup::configure(const Props& p) {
+    alpha = p.num("alpha", alpha);
+    interactable = p.flag("interactable", interactable);
+    blocksRaycasts = p.flag("blocksRaycasts", blocksRaycasts);
+}
+
+void Button::configure(const Props& p) {
+    handler = p.str("onClick");
+    target = p.str("target");
+    interactable = p.flag("interactable", true);
+}
+
+void Button::OnPointerClick() {
+    if (!interactable || handler.empty()) return;
+    GameObject* at = target.empty() ? gameObject() : FindObject(target);
+    if (!at || !invokeHandler(at, handler)) log("no click handler " + handler + " for " + gameObject()->name);
+}
+
+void swallowRestOfClick() {
+    Engine& engine = Engine::current();
+    engine.input.swallowPresses(engine.clock.time() + kDoubleClickSeconds);
+}
+
+bool invokeHandler(GameObject* object, const std::string& handler) {
+    for (GameObject* o = object; o; o = o->parent()) {
+        auto life = o->life();
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            if (o->components()[i]->invoke(handler)) return true;
+            if (!life->alive) return true;
+        }
+    }
+    return false;
+}
+
+float effectiveAlpha(const GameObject* object) {
+    float alpha = 1;
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (!o->activeSelf()) return 0;
+        if (auto* g = o->GetComponent<CanvasGroup>()) alpha *= g->alpha;
+    }
+    return alpha;
+}
+
+bool hittable(const GameObject* object) {
+    float alpha = 1;
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (!o->activeSelf()) return false;
+        if (auto* g = o->GetComponent<CanvasGroup>()) {
+            if (!g->blocksRaycasts || !g->interactable) return false;
+            alpha *= g->alpha;
+        }
+    }
+    return alpha > 0;
+}
+
+std::vector<GameObject*> RaycastAll(Vec2 point) {
+    std::vector<GameObject*> hits;
+    Engine::current().world.forEach([&](GameObject* o) {
+        auto* graphic = o->GetComponent<Graphic>();
+        if (!graphic || !graphic->raycastTarget || !hittable(o)) return;
+        Vec2 scale = o->worldScale();
+        if (scale.x == 0 || scale.y == 0) return;
+        if (o->rect().contains(o->worldToLocal(point))) hits.push_back(o);
+    });
+    return {hits.rbegin(), hits.rend()};
+}
+
+GameObject* clickTarget(Vec2 point) {
+    auto hits = RaycastAll(point);
+    if (hits.empty()) return nullptr;
+    for (GameObject* o = hits.front(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->handlesPointerClick()) return o;
+    return nullptr;
+}
+
+}  // namespace platform
