@@ -21,10 +21,12 @@ void Game::attachLayout() {
 // included: a card lying on a pile stays on it, a flying one lands where its pile now is, a held
 // one stays under the pointer and goes back, when let go of, to where its pile now is.
 void Game::followShape() {
-    std::optional<adsdk::AdRect> banner = adsdk::AdScreen::visibleBanner();
-    TableShape shape{Engine::current().screen(),
-                     banner ? std::optional<Rect>(Rect{banner->x, banner->y, banner->width, banner->height})
-                            : std::nullopt};
+    const Screen& screen = Engine::current().screen();
+    TableShape shape{screen, std::nullopt};
+    if (std::optional<adsdk::AdRect> banner = adsdk::AdScreen::visibleBanner()) {
+        adsdk::AdRect r = adsdk::onScreen(*banner, screen.width, screen.height);
+        shape.banner = Rect{r.x, r.y, r.width, r.height};
+    }
     std::optional<TableLayout::Moves> moves = layout_.follow(shape);
     if (!moves) return;
     for (auto& [value, ref] : cards_) {

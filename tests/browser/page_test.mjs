@@ -15,15 +15,15 @@ if (!distDir || !desktopBinary) {
 }
 const adsConfig = fs.readFileSync(new URL("../../tools/ads_config/sample.json", import.meta.url));
 
-// Places on the logical screen (1080 x 1920, origin at the lower left), from the scenes.
+// Places of the design (1080 x 1920, origin at the lower left), from the scenes.
 const PLAY = {x: 800, y: 1000};  // the right of the Play button, beside its label
 const CONTINUE = {x: 90, y: 1000};  // the left end of «Продолжить», shown when a game is kept
 const KEPT_GAME = "/home/web_user/.local/state/lomirka/game.json";
 const DECK_36 = {x: 295, y: 720};
 const PLAYERS_2 = {x: 215, y: 460};
-const OWN_STOCK = {x: 690, y: 340};  // the player's stock, bottom right of the table
+const OWN_STOCK = {x: 690, y: 340, keep: "bottom"};  // the player's stock, bottom right of the table
 const MID_TABLE = {x: 540, y: 860};
-const AD_CLOSE = {x: 975, y: 1815};
+const AD_CLOSE = {x: 975, y: 1815, keep: "top"};
 const BESIDE_THE_FAN = {x: 60, y: 1300};  // bare felt on the splash and on the menu alike
 
 const results = [];
@@ -107,8 +107,13 @@ try {
     }
     await new Promise((r) => setTimeout(r, 400));
     const held = await page.pixel(MID_TABLE);
+    const from = page.lines.length;
     await page.touch("touchEnd", MID_TABLE);
     expect(!isFelt(held), `no card under the finger: ${held}`);
+    // Let go of over bare felt, it goes back to the stock: no move is made.
+    await new Promise((r) => setTimeout(r, 1000));
+    const moves = states(page.lines.slice(from)).filter((s) => s.event === "human");
+    expect(moves.length === 0, `a drop on bare felt made a move: ${JSON.stringify(moves)}`);
   });
 
   await check("a reload brings the unfinished game back through Continue", async () => {

@@ -56,15 +56,27 @@ export function launchBrowser(profile) {
                            userDataDir: profile, protocolTimeout: 240000});
 }
 
-// Logical units (1080 x 1920, origin at the lower left) to CSS pixels, through the letterbox.
+// The logical screen takes the canvas's shape: the 9:16 design box (1080 x 1920, lying on a wide
+// canvas) widened or heightened to it, as the game's screenFor() does.
+export function screenOf(width, height) {
+  const lying = width > height;
+  const units = Math.max((lying ? 1920 : 1080) / width, (lying ? 1080 : 1920) / height);
+  return {width: width * units, height: height * units, units};
+}
+
+// A point of the design (1080 x 1920, origin at the lower left) to CSS pixels. What is centred
+// (menus, panels, the middle of the table) moves with the screen's centre; a point with
+// `keep: "bottom"` (the person's row) or `keep: "top"` (the ad's close control) keeps to that edge.
 async function toCss(page, point) {
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return {left: r.left, top: r.top, width: r.width, height: r.height};
   });
-  const scale = Math.min(box.width / 1080, box.height / 1920);
-  return {x: box.left + (box.width - 1080 * scale) / 2 + point.x * scale,
-          y: box.top + (box.height - 1920 * scale) / 2 + (1920 - point.y) * scale};
+  const screen = screenOf(box.width, box.height);
+  const x = point.x + (screen.width - 1080) / 2;
+  const shift = {bottom: 0, top: screen.height - 1920}[point.keep] ?? (screen.height - 1920) / 2;
+  const y = point.y + shift;
+  return {x: box.left + x / screen.units, y: box.top + (screen.height - y) / screen.units};
 }
 
 export async function tapLogical(page, point) {
