@@ -20,6 +20,8 @@ struct Screen {
     float width = kScreenWidth;
     float height = kScreenHeight;
     Insets safe;
+    // A page's CSS pixels per logical unit; 0 elsewhere.
+    float cssPerUnit = 0;
 
     bool landscape() const { return width > height; }
     Rect safeRect() const {

@@ -254,7 +254,14 @@ OutputFit GameWindow::windowBox(const Screen& screen) const {
 Screen GameWindow::screen() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return screenFor(float(w), float(h));
+    Screen screen = screenFor(float(w), float(h));
+#ifdef __EMSCRIPTEN__
+    // A page's window counts in CSS pixels.
+    int cssWidth = 0, cssHeight = 0;
+    SDL_GetWindowSize(window_, &cssWidth, &cssHeight);
+    screen.cssPerUnit = float(cssWidth) / screen.width;
+#endif
+    return screen;
 }
 
 }  // namespace platform::sdl
