@@ -18,6 +18,7 @@
 #include "config/kept_game.h"
 #include "config/settings.h"
 #include "config/statistics.h"
+#include "config/system_language.h"
 #include "config/texts.h"
 #include "net/register.h"
 #include "platform/engine/backend.h"
@@ -67,6 +68,7 @@ void prepareProcess(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
+    storeFirstLanguage(systemLanguage());
     Texts::use(Settings::load().language);
     if (o.seed) platform::Random::seed(*o.seed);
 }

@@ -173,6 +173,30 @@ try {
            `stock differs:\n web     ${seen[0].cards}\n desktop ${first.cards}`);
   });
 
+  // A tall phone, a tablet and a phone on its side: the felt to every edge, every control a finger's size.
+  for (const [name, viewport] of [
+    ["a tall phone", {width: 360, height: 864, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
+    ["a tablet", {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}],
+    ["a phone on its side", {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
+  ]) {
+    await check(`${name} shows the table to its edges with controls for a finger`, async () => {
+      const shape = await phonePage(browser, server.url + "?trace-ui&scene=Lomirka&new-game&seed=3", {viewport});
+      const line = await shape.line(/^UI .*"scene":"Lomirka"/, 0, 20000);
+      await new Promise((r) => setTimeout(r, 1500));
+      const dark = (await shape.edges()).filter(([r, g, b]) => r + g + b < 40);
+      expect(dark.length === 0, `black at the edges: ${JSON.stringify(dark.slice(0, 4))}`);
+      const controls = JSON.parse(line.slice(3)).controls.filter((c) => c.enabled);
+      expect(controls.length > 0, "no control traced");
+      for (const c of controls) {
+        expect(c.css, `no CSS rectangle for ${c.path}`);
+        expect(c.css.w >= 44 && c.css.h >= 44, `${c.path} is ${c.css.w} x ${c.css.h} CSS pixels`);
+        expect(c.css.x >= -0.5 && c.css.y >= -0.5 && c.css.x + c.css.w <= viewport.width + 0.5 &&
+               c.css.y + c.css.h <= viewport.height + 0.5, `${c.path} leaves the screen`);
+      }
+      await shape.close();
+    });
+  }
+
   await check("the full-screen ad closes from its control and leaves the screen", async () => {
     const context = await browser.createBrowserContext();
     // The page as put up with an ad configuration of another server, which the browser answers for.

@@ -94,12 +94,16 @@ export async function readSettings(page) {
   }, SETTINGS);
 }
 
-// A page at the phone's size that keeps its console lines. `intercept(request)` may answer a
+// A page at the phone's size (or another viewport) that keeps its console lines. `intercept(request)` may answer a
 // request itself (returns true); `prepare(page)` runs before the page loads.
-export async function phonePage(owner, url, {intercept, prepare} = {}) {
+export async function phonePage(owner, url, {intercept, prepare, viewport = PHONE, languages = ["ru-RU", "ru"]} = {}) {
   const page = await owner.newPage();
+  // A Russian phone unless told otherwise: the page takes its first language from the browser's.
+  await page.evaluateOnNewDocument((list) => {
+    Object.defineProperty(navigator, "languages", {get: () => list});
+  }, languages);
   if (prepare) await prepare(page);
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   page.lines = [];
   page.mark = 0;
   page.on("console", (m) => page.lines.push(m.text()));
@@ -128,6 +132,25 @@ export async function phonePage(owner, url, {intercept, prepare} = {}) {
     await load();
   };
   page.storageSynced = () => waitFor(() => page.evaluate(() => !Module.lomirkaSyncing), "settings not stored");
+  // The colours of the screenshot's edge rows and columns, a few dozen pixels each.
+  page.edges = async () => {
+    const png = await page.screenshot({encoding: "base64"});
+    return page.evaluate(async (data) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + data;
+      await img.decode();
+      const w = img.naturalWidth, h = img.naturalHeight;
+      const c = new OffscreenCanvas(w, h).getContext("2d");
+      c.drawImage(img, 0, 0);
+      const at = (x, y) => Array.from(c.getImageData(x, y, 1, 1).data.slice(0, 3));
+      const out = [];
+      for (let k = 0; k <= 20; ++k) {
+        const x = Math.min(w - 1, Math.round((w - 1) * k / 20)), y = Math.min(h - 1, Math.round((h - 1) * k / 20));
+        out.push(at(x, 1), at(x, h - 2), at(1, y), at(w - 2, y));
+      }
+      return out;
+    }, png);
+  };
   // The colour of the screen at a logical point, as the phone shows it.
   page.pixel = async (point) => {
     const p = await toCss(page, point);
