@@ -23,6 +23,8 @@ const DECK_36 = {x: 295, y: 720};
 const PLAYERS_2 = {x: 215, y: 460};
 const OWN_STOCK = {x: 690, y: 340, keep: "bottom"};  // the player's stock, bottom right of the table
 const MID_TABLE = {x: 540, y: 860};
+// Bare felt below the centre, where a card held by a finger (drawn above it) covers no pile.
+const BARE_FELT = {x: 540, y: 560};
 const AD_CLOSE = {x: 975, y: 1815, keep: "top"};
 const BESIDE_THE_FAN = {x: 60, y: 1300};  // bare felt on the splash and on the menu alike
 
@@ -101,14 +103,14 @@ try {
     expect(isFelt(await page.pixel(MID_TABLE)), "the middle of the table is not bare felt");
     await page.touch("touchStart", OWN_STOCK);
     for (let k = 1; k <= 10; ++k) {
-      await page.touch("touchMove", {x: OWN_STOCK.x + ((MID_TABLE.x - OWN_STOCK.x) * k) / 10,
-                                     y: OWN_STOCK.y + ((MID_TABLE.y - OWN_STOCK.y) * k) / 10});
+      await page.touch("touchMove", {x: OWN_STOCK.x + ((BARE_FELT.x - OWN_STOCK.x) * k) / 10,
+                                     y: OWN_STOCK.y + ((BARE_FELT.y - OWN_STOCK.y) * k) / 10});
       await new Promise((r) => setTimeout(r, 30));
     }
     await new Promise((r) => setTimeout(r, 400));
-    const held = await page.pixel(MID_TABLE);
+    const held = await page.pixel(BARE_FELT);
     const from = page.lines.length;
-    await page.touch("touchEnd", MID_TABLE);
+    await page.touch("touchEnd", BARE_FELT);
     expect(!isFelt(held), `no card under the finger: ${held}`);
     // Let go of over bare felt, it goes back to the stock: no move is made.
     await new Promise((r) => setTimeout(r, 1000));
