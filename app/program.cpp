@@ -69,7 +69,7 @@ void prepareProcess(const Options& o) {
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
     storeFirstLanguage(systemLanguage());
-    Texts::use(Settings::load().language);
+    Texts::followSettings();
     if (o.seed) platform::Random::seed(*o.seed);
 }
 
