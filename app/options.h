@@ -10,6 +10,12 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A window's or a picture's size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct Options {
     bool headless = false;
     std::string scene;  // empty: the splash
@@ -30,13 +36,14 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    int simulate = 0;      // games played on the table model alone, without a scene; 0: none
-    bool newGame = false;  // a kept game is not offered: the table starts anew
-    bool stats = false;    // print the statistics and exit
-    std::string online;    // the server of an online table: ws://HOST:PORT
-    bool create = false;   // online: create a table
-    std::string join;      // online: the code of the table to join
-    int persons = 1;       // online, with --create: start once this many persons sit
+    std::optional<PixelSize> size;  // the window's (or the screenshot's) size for this run
+    int simulate = 0;               // games played on the table model alone, without a scene; 0: none
+    bool newGame = false;           // a kept game is not offered: the table starts anew
+    bool stats = false;             // print the statistics and exit
+    std::string online;             // the server of an online table: ws://HOST:PORT
+    bool create = false;            // online: create a table
+    std::string join;               // online: the code of the table to join
+    int persons = 1;                // online, with --create: start once this many persons sit
 };
 
 Options parseOptions(int argc, char** argv);
