@@ -1,5 +1,7 @@
 #include "online/seat_client.h"
 
+#include <utility>
+
 #include "online/protocol.h"
 #include "table/model/bot_move.h"
 #include "table/model/rules.h"
@@ -30,6 +32,7 @@ std::vector<std::string> SeatClient::receive(std::string_view text) {
     std::string type = root.member("type").getString();
     if (type == "seated") {
         bool first = code_.empty() || token_.empty();
+        cameBack_ = !first;
         code_ = root.member("code").getString();
         token_ = root.member("token").getString();
         seat_ = root.member("seat").getInt();
@@ -51,6 +54,11 @@ std::vector<std::string> SeatClient::receive(std::string_view text) {
 void SeatClient::onUpdate(std::vector<std::string>& out) {
     const TableEvent& e = update_.event;
     const TableView& v = update_.view;
+    if (std::exchange(cameBack_, false) && v.stage == Stage::Over && ++gamesOver_ >= settings_.games) {
+        // Back at a table whose game ended meanwhile: that game is over for this seat too.
+        done_ = true;
+        return;
+    }
     traceMoves_.insert(traceMoves_.end(), e.moves.begin(), e.moves.end());
     if (!update_.trace.empty()) traceLine();
     if (e.kind == TableEvent::Kind::Over && ++gamesOver_ >= settings_.games) {

@@ -63,6 +63,7 @@ private:
     int askedTurn_ = -1;  // the turn the latest move or reveal was sent for
     bool revealAsked_ = false;
     bool startAsked_ = false;
+    bool cameBack_ = false;  // seated again with the kept token; no update seen since
     bool done_ = false;
     std::string failure_;
     std::vector<model::Event> traceMoves_;

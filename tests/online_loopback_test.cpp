@@ -153,7 +153,8 @@ TEST(OnlineLoopback, TwoHeadlessSeatsAndAComputerPlayWholeGamesAndASeededDealIsT
 }
 
 TEST(OnlineLoopback, ASeatWhoseProgramIsKilledIsPlayedForAndTakenBackByItsNextRun) {
-    Server server;
+    // Slower than the others, so that the game outlasts the start of the seat's next run.
+    Server server({"--speed", "40"});
     TempFolder a, b;
     auto host = seat(server, a, {"--create", "--persons", "2", "--players", "3"});
     std::string room = host->line();
