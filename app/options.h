@@ -3,6 +3,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "table/model/level.h"
 
 namespace lomirka {
 
@@ -30,7 +33,9 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    int simulate = 0;      // games played on the table model alone, without a scene; 0: none
+    int simulate = 0;                   // games played on the table model alone, without a scene; 0: none
+    std::optional<model::Level> level;  // of the computer seats
+    std::optional<std::pair<model::Level, model::Level>> compare;  // --simulate's deals under both
     bool newGame = false;  // a kept game is not offered: the table starts anew
     bool stats = false;    // print the statistics and exit
 };

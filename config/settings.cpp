@@ -67,6 +67,7 @@ Settings Settings::load(const Settings& defaults) {
     std::string code = PlayerPrefs::GetString("language");
     for (Language l : {Language::Russian, Language::English})
         if (code == languageCode(l)) s.language = l;
+    if (auto l = model::levelNamed(PlayerPrefs::GetString("computerLevel"))) s.computerLevel = *l;
     if (auto w = storedWindow()) s.window = w;
     return s;
 }
@@ -90,6 +91,10 @@ void Settings::storeAnimationSpeed(float value) {
 
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
+}
+
+void Settings::storeComputerLevel(model::Level value) {
+    PlayerPrefs::SetString("computerLevel", model::levelName(value));
 }
 
 void Settings::storeWindow(const WindowPlace& place) {

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "platform/system/event.h"
+#include "table/model/level.h"
 
 // The languages the game's texts are written in.
 enum class Language { Russian, English };
@@ -31,9 +32,10 @@ struct Settings {
     float masterVolume = 1;  // "masterVolume", "musicVolume", "sfxVolume": 0 to 1
     float musicVolume = 1;
     float sfxVolume = 1;
-    int adCounter = 1;                      // "adCounter": any integer
-    float animationSpeed = kNormalSpeed;    // "animationSpeed": the table's pace, normal or fast
-    Language language = Language::Russian;  // "language": "ru" or "en"
+    int adCounter = 1;                                  // "adCounter": any integer
+    float animationSpeed = kNormalSpeed;                // "animationSpeed": the table's pace, normal or fast
+    Language language = Language::Russian;              // "language": "ru" or "en"
+    model::Level computerLevel = model::Level::Normal;  // "computerLevel": "easy", "normal" or "strong"
     // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
     std::optional<WindowPlace> window;
 
@@ -47,6 +49,7 @@ struct Settings {
     // Also raises OnAnimationSpeedChanged, so that a running table takes the new pace at once.
     static void storeAnimationSpeed(float value);
     static void storeLanguage(Language value);
+    static void storeComputerLevel(model::Level value);
     static void storeWindow(const WindowPlace& place);
 
     static inline platform::Event<float> OnAnimationSpeedChanged;

@@ -124,13 +124,16 @@ public:
     void showGameOver(int winner);
 
     // Move rules and penalties, as the table shows them.
-    void showMessageBox(const std::vector<int>& seats);
+    // `by`: the penalised seat when it is a computer's.
+    void showMessageBox(const std::vector<int>& seats, int by = -1);
     void onRotatePlayerDeck();
 
     // Turn loop and idle hint.
     void showActivePlayerName(int activePlayer);
     // The turn line for the seat last shown, in the language of the text tables.
     void showTurnLine();
+    // The computers' level, small beside the turn line.
+    void showLevelMark();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -221,8 +224,9 @@ private:
     int focusCard_ = 0;
     int focusSeat_ = -1;
     int litSeat_ = -1;
-    int shownSeat_ = -1;  // the seat the turn line names
-    Band band_;           // the part of the screen the table is laid out in
+    int shownSeat_ = -1;                                 // the seat the turn line names
+    model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
+    Band band_;                                          // the part of the screen the table is laid out in
     std::vector<std::pair<platform::GameObject*, platform::Vec3>> laidOut_;  // and each place as designed
     platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed

@@ -42,7 +42,7 @@ void Game::presentEvents(const model::Outcome& out, bool human) {
                 if (human) card->setTagUntagged();
                 break;
             case Event::Kind::Penalised:
-                showMessageBox(out.missed);
+                showMessageBox(out.missed, e.to.seat == myPlayerNum ? -1 : e.to.seat);
                 playSound("snd_running_out");
                 break;
             case Event::Kind::Handed:
@@ -71,8 +71,8 @@ void Game::uncover(model::Pile pile) {
         for (int value : list) cardObject(value)->gameObject()->SetActive(true);
 }
 
-void Game::showMessageBox(const std::vector<int>& seats) {
-    std::string text = missedMoveText(seats, seatNames());
+void Game::showMessageBox(const std::vector<int>& seats, int by) {
+    std::string text = missedMoveText(seats, seatNames(), by);
     msgBox->Find("message")->GetComponent<platform::Text>()->text = text;
     if (msgSeq) msgSeq->Kill(false);
     auto* group = msgBox->GetComponent<platform::CanvasGroup>();

@@ -20,6 +20,10 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
     } cases[] = {
         {"--at 5", "--at needs --screenshot PATH"},
         {"--simulate 0", "--simulate must be at least 1"},
+        {"--level hard", "the levels are easy, normal and strong, not \"hard\""},
+        {"--simulate 5 --compare strong", "--compare needs two levels"},
+        {"--compare easy,normal", "--compare needs --simulate N"},
+        {"--simulate 5 --compare easy,normal --level easy", "--compare plays both levels"},
         {"--at -1", "--at must not be negative"},
         {"--screenshot x.png", "--screenshot needs --at S"},
         {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},
