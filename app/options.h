@@ -13,6 +13,12 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A window's or a picture's size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct Options {
     bool headless = false;
     std::string scene;  // empty: the splash
@@ -33,6 +39,7 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
+    std::optional<PixelSize> size;      // the window's (or the screenshot's) size for this run
     int simulate = 0;                   // games played on the table model alone, without a scene; 0: none
     std::optional<model::Level> level;  // of the computer seats
     std::optional<std::pair<model::Level, model::Level>> compare;  // --simulate's deals under both

@@ -12,16 +12,16 @@
 using namespace platform;
 
 void Game::Start() {
-    Settings settings = Settings::load();
+    const Settings& settings = Settings::load();
     table_.deck = settings.cardsNum;
     Clock* gameClock = &Engine::current().gameClock;
     gameClock->speed = settings.animationSpeed;
-    speedToken_ =
-        Settings::OnAnimationSpeedChanged.subscribe([gameClock](float pace) { gameClock->speed = pace; });
+    speedToken_ = Settings::OnChanged.subscribe([gameClock](Setting which) {
+        if (which == Setting::AnimationSpeed) gameClock->speed = Settings::load().animationSpeed;
+    });
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
-    canvasRect = canvas->rect();
     lightning = FindObject("light");
     superDeck = FindObject("superDeck");
     hand = FindObject("hand");
@@ -38,23 +38,24 @@ void Game::Start() {
         players.push_back(p);
     }
     msgBox = createObjectFromTemplate(msgBoxTemplateName);
-    msgBox->setClock(gameClock);
+    msgBox->setClock(&Engine::current().clock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());
     keepBelow(msgBox, pauseBox->gameObject());
     if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
     if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
-    keepLayout();
+    attachLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
+    winBox->OnMenuClick.subscribe([this] { pauseBox->onMenuClick(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
     toResume_ = gameToResume();
     if (!toResume_) shuffleDeck();
 }
 
 void Game::OnDestroy() {
-    Settings::OnAnimationSpeedChanged.unsubscribe(speedToken_);
+    Settings::OnChanged.unsubscribe(speedToken_);
 }
 
 bool Game::invoke(std::string_view handler) {
