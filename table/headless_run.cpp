@@ -65,7 +65,8 @@ public:
         if (stalled_) {
             std::string state = game_ ? stateJson(*game_, "stalled", 0, moves_) : "no table";
             if (goesNowhere_)
-                std::fprintf(stderr, "lomirka: stalled: the turn loop goes nowhere; STATE %s\n", state.c_str());
+                std::fprintf(stderr, "lomirka: stalled: the turn loop goes nowhere; STATE %s\n",
+                             state.c_str());
             else
                 std::fprintf(stderr, "lomirka: stalled: no card moved for %g s of game clock; STATE %s\n",
                              config_.stallSeconds, state.c_str());

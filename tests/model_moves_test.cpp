@@ -209,7 +209,8 @@ TEST(ModelMoves, DealDrawsTheStartSeatThenShufflesAndKeepsTheWins) {
 
     Table afterTwo = t;  // the seats a game of two players left out come back for four
     afterTwo.seats[1].present = afterTwo.seats[2].present = false;
-    for (auto [players, dealt] : {std::pair{2, t}, std::pair{3, t}, std::pair{4, t}, std::pair{4, afterTwo}}) {
+    for (auto [players, dealt] :
+         {std::pair{2, t}, std::pair{3, t}, std::pair{4, t}, std::pair{4, afterTwo}}) {
         Outcome out = land(dealt, players);
         EXPECT_EQ(out.table.seats[0].own, std::vector<int>{t.stock.back()});
         EXPECT_EQ(out.table.stock.size(), 35u);

@@ -130,7 +130,8 @@ TEST_F(ProgramResume, StatsWritesTheRecordAloneOnStandardOutputEvenWhenTheFileCa
     ProgramRun run = runLomirka("--stats");
     fs::remove(file);
     EXPECT_EQ(out, Statistics{}.json() + "\n");
-    EXPECT_NE(run.errors.find("statistics file " + file + " cannot be read"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("statistics file " + file + " cannot be read"), std::string::npos)
+        << run.errors;
 }
 
 TEST_F(ProgramResume, StatsPrintsTheRecordAndTheAutomaticPlayersGamesAreNotCounted) {

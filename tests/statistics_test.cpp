@@ -1,7 +1,6 @@
 #include "config/statistics.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,7 +163,8 @@ TEST_F(StatisticsFile, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunCountsInM
         const char* what;
         std::function<void()> make;
     };
-    std::vector<Case> cases{{"a link to itself", [&] { std::filesystem::create_symlink("statistics.json", path); }}};
+    std::vector<Case> cases{
+        {"a link to itself", [&] { std::filesystem::create_symlink("statistics.json", path); }}};
     if (::geteuid() != 0)  // root reads it all
         cases.push_back({"no permission", [&] {
                              std::ofstream(path) << "{\"version\":1,\"total\":{\"played\":100,\"won\":50}}";
@@ -184,8 +184,8 @@ TEST_F(StatisticsFile, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunCountsInM
             << logged.lines()[0];
         EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
         auto left = std::filesystem::symlink_status(path);
-        EXPECT_TRUE(std::filesystem::is_symlink(left) || (left.permissions() & std::filesystem::perms::all) ==
-                                                             std::filesystem::perms::none)
+        EXPECT_TRUE(std::filesystem::is_symlink(left) ||
+                    (left.permissions() & std::filesystem::perms::all) == std::filesystem::perms::none)
             << "the file was written over";
     }
 }
@@ -195,7 +195,8 @@ TEST_F(StatisticsFile, OldTemporaryFilesLeftByAKillAreRemoved) {
     std::string old = path + ".tmpAbC123", fresh = path + ".tmpXyZ789";
     std::ofstream(old) << "{\"half";
     std::ofstream(fresh) << "{\"being written";
-    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(old,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     Statistics::open(path);
     EXPECT_FALSE(std::filesystem::exists(old));
     EXPECT_TRUE(std::filesystem::exists(fresh));  // may belong to a copy that is writing right now

@@ -54,7 +54,8 @@ TEST_F(SetupTest, AtATwoPlayerTableThePlatesOfAbsentSeatsStayHiddenThroughEveryD
     for (int deal = 0; deal < 2; ++deal) {
         SCOPED_TRACE(deal);
         for (; table().phase == Phase::Dealing; frames(1))
-            for (int k = 1; k <= 4; ++k) ASSERT_EQ(seat(k)->canvasGroup->alpha, k > 2 ? 1 : 0) << "seat " << k;
+            for (int k = 1; k <= 4; ++k)
+                ASSERT_EQ(seat(k)->canvasGroup->alpha, k > 2 ? 1 : 0) << "seat " << k;
         model::Table t = empty();
         for (int k : {0, 3}) t.seats[k].own = {113 + 100 * k};
         t.seats[1].present = t.seats[2].present = false;
@@ -73,7 +74,8 @@ TEST_F(SetupTest, ATurnLoopThatGoesNowhereStopsAsStalled) {
     t.active = 1;
     for (int k = 1; k <= 4; ++k) t.seats[k].present = false;
     bool stalled = false;
-    auto token = Game::OnStateEvent.subscribe([&](Game&, std::string_view e, int) { stalled |= e == "stalled"; });
+    auto token =
+        Game::OnStateEvent.subscribe([&](Game&, std::string_view e, int) { stalled |= e == "stalled"; });
     lay(t);
     startTurns(0);
     frames(2);
