@@ -111,11 +111,11 @@ void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
         o->AddComponent<TableBot>()->missRate = config.botMiss;
     }
     auto monitor = std::make_shared<RunMonitor>(config);
-    if (!config.inputScript.empty()) {
+    if (!config.input.empty()) {
         GameObject* o = CreateObject("InputScript");
         DontDestroyOnLoad(o);
         auto* script = o->AddComponent<InputScript>();
-        script->events = parseInputScript(config.inputScript);
+        script->events = config.input;
         monitor->watchScript(script);
     }
     auto before = run.done;
