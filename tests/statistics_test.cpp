@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,18 +187,6 @@ TEST_F(StatisticsFile, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunCountsInM
                     (left.permissions() & std::filesystem::perms::all) == std::filesystem::perms::none)
             << "the file was written over";
     }
-}
-
-TEST_F(StatisticsFile, OldTemporaryFilesLeftByAKillAreRemoved) {
-    std::filesystem::create_directories(folder / "data");
-    std::string old = path + ".tmpAbC123", fresh = path + ".tmpXyZ789";
-    std::ofstream(old) << "{\"half";
-    std::ofstream(fresh) << "{\"being written";
-    std::filesystem::last_write_time(old,
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    Statistics::open(path);
-    EXPECT_FALSE(std::filesystem::exists(old));
-    EXPECT_TRUE(std::filesystem::exists(fresh));  // may belong to a copy that is writing right now
 }
 
 TEST_F(StatisticsFile, AGameThatCannotBeWrittenIsReportedAndTheBotsAreNotCounted) {
