@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/input_script.h"
-#include "platform/runner.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/runner.h"
 
 // What a headless run of the table does besides running frames.
 struct HeadlessConfig {

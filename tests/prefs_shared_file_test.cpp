@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "config/statistics.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/main_thread.h"
-#include "platform/prefs.h"
+#include "platform/engine/engine.h"
+#include "platform/system/log.h"
+#include "platform/system/main_thread.h"
+#include "platform/system/prefs.h"
 
 using platform::LogCapture;
 using platform::PlayerPrefs;

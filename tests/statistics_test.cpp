@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/system/json.h"
+#include "platform/system/log.h"
 #include "support/temp_folder.h"
 
 namespace {
