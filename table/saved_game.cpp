@@ -36,14 +36,14 @@ std::optional<Phase> phaseNamed(const std::string& text) {
     return std::nullopt;
 }
 
-void writeCards(platform::JsonWriter& w, const char* key, const std::vector<int>& cards) {
+void writeCards(platform::JsonWriter& w, const char* key, const model::CardPile& cards) {
     w.key(key).beginArray();
     for (int card : cards) w.value(card);
     w.endArray();
 }
 
-bool readCards(const JsonNode& list, std::vector<int>& cards) {
-    if (!list.isArray()) return false;
+bool readCards(const JsonNode& list, model::CardPile& cards) {
+    if (!list.isArray() || list.size() > model::kMostCards) return false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list.at(i).isInt()) return false;
         cards.push_back(list.at(i).getInt());
@@ -97,7 +97,7 @@ std::string fault(const SavedGame& game) {
     if (game.players < 2 || game.players > model::kPlayerSeats) return "not 2 to 4 players";
     if (game.increment != 0 && game.increment != 1) return "no turn step to go on with";
     if (t.active < 1 || t.active > model::kPlayerSeats) return "no active seat";
-    std::vector<int> all = t.stock;
+    std::vector<int> all(t.stock.begin(), t.stock.end());
     for (const model::Seat& s : t.seats) {
         all.insert(all.end(), s.own.begin(), s.own.end());
         all.insert(all.end(), s.reserve.begin(), s.reserve.end());

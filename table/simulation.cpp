@@ -13,48 +13,39 @@
 
 namespace {
 
-using model::Step;
-
 // Counts the moves and penalties and, when asked, writes the trace of the table on the screen.
 class Recorder : public model::GameObserver {
 public:
     Recorder(const std::vector<std::string>& names, bool trace, SimulationResult& result)
         : names_(names), trace_(trace), result_(result) {}
 
-    void landed(const model::Table& table, const model::Outcome& outcome) override {
+    void landed(const model::Table& table, const model::Outcome& outcome) {
         collect(outcome);
         line(table, "deal", 0);
     }
-
-    void step(const model::Table& table, const Step& step) override {
-        switch (step.kind) {
-            case Step::Kind::Passed:
-                line(table, "step", 0);
-                break;
-            case Step::Kind::Over:
-                line(table, "gameover", step.seat);
-                break;
-            case Step::Kind::Played: {
-                ++result_.moves;
-                collect(*step.outcome);
-                bool turnOver = step.move.kind == model::Move::Kind::TurnOver;
-                if (step.human)
-                    line(table, turnOver ? "rotate" : "human", 0);
-                else if (!turnOver)
-                    line(table, "computer", 0);
-                break;
-            }
-            default:
-                break;
-        }
+    void passed(const model::Table& table, int) { line(table, "step", 0); }
+    void played(const model::Table& table, const model::Move& move, const model::Outcome& outcome,
+                bool human) {
+        ++result_.moves;
+        collect(outcome);
+        bool turnOver = move.kind == model::Move::Kind::TurnOver;
+        if (human)
+            line(table, turnOver ? "rotate" : "human", 0);
+        else if (!turnOver)
+            line(table, "computer", 0);
     }
+    void over(const model::Table& table, int winner) { line(table, "gameover", winner); }
 
 private:
     void collect(const model::Outcome& outcome) {
+        if (!trace_) {
+            result_.penalties += !outcome.missed.empty();
+            return;
+        }
         for (const model::Event& e : outcome.events) {
             if (e.kind == model::Event::Kind::Penalised)
                 ++result_.penalties;
-            else if (trace_)
+            else
                 moves_.push_back(e);
         }
     }
@@ -77,9 +68,9 @@ SimulationResult simulate(const SimulationConfig& config, const std::vector<std:
     result.table.deck = config.deck;
     Recorder recorder(names, config.traceState, result);
     auto start = std::chrono::steady_clock::now();
+    const model::Autoplay how{config.players, config.level, config.botMiss};
     for (int g = 0; g < config.games; ++g)
-        model::autoplay(result.table, platform::Random::generator(), config.players, config.botMiss,
-                        recorder);
+        model::autoplay(result.table, platform::Random::generator(), how, recorder);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "table/model/level.h"
 #include "table/model/table.h"
 
 struct SimulationConfig {
@@ -10,6 +11,7 @@ struct SimulationConfig {
     int players = 4;
     int deck = 52;
     double botMiss = 0;
+    model::Level level = model::Level::Normal;  // of the computer seats
     bool traceState = false;
 };
 

@@ -17,10 +17,9 @@ namespace {
 // Tables as play leaves them: a deal, a game a good way in, a finished game.
 struct Tables : GameObserver {
     Table dealt, midway, finished;
-    int steps = 0;
-    void landed(const Table&, const Outcome&) override {}
-    void step(const Table& table, const Step&) override {
-        if (++steps == 60) midway = table;
+    int moves = 0;
+    void played(const Table& table, const Move&, const Outcome&, bool) {
+        if (++moves == 20) midway = table;
     }
 };
 
@@ -31,7 +30,7 @@ Tables tablesOfAGame(int deck, int players) {
     fresh.deck = deck;
     t.dealt = deal(fresh, rng);
     Table game = t.dealt;
-    autoplay(game, rng, players, 0.2, t);
+    autoplay(game, rng, Autoplay{players, Level::Normal, 0.2}, t);
     t.finished = game;
     return t;
 }
