@@ -167,7 +167,7 @@ TEST(SavedGameTest, AnythingButAWholeGameOfAKnownVersionIsRefused) {
              SavedGame g = midway;
              auto& own = g.table.seats[4].own;
              for (auto* pile : {&g.table.stock, &g.table.seats[0].own}) {
-                 own.insert(own.end(), pile->begin(), pile->end());
+                 for (int card : *pile) own.push_back(card);
                  pile->clear();
              }
              return g.json();
