@@ -67,7 +67,7 @@ void prepareProcess(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
-    Texts::use(Settings::load().language);
+    Texts::followSettings();
     if (o.seed) platform::Random::seed(*o.seed);
 }
 

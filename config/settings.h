@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "platform/system/event.h"
 
@@ -19,9 +20,24 @@ struct WindowPlace {
     friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
-// The player's settings, read from the preference store by one loader that checks every value
-// once: a value that is missing, of another type or out of range reads as its default (a volume
-// outside 0..1 as the nearer bound). Each store function writes one value under its own key.
+// The stored settings, one value each; `Settings::OnChanged` names the one that changed.
+enum class Setting {
+    CardsNum,
+    PlayersNum,
+    MasterVolume,
+    MusicVolume,
+    SfxVolume,
+    AdCounter,
+    AnimationSpeed,
+    Language,
+    Window
+};
+
+// The player's settings, and the one owner of every key of the settings file. The values are
+// read from the preference store by one loader that checks each once: a value that is missing, of
+// another type or out of range reads as its default (a volume outside 0..1 as the nearer bound).
+// They are kept, typed, until the store changes. Each store function writes its keys and then
+// raises OnChanged, which whatever shows or uses a setting follows.
 struct Settings {
     static constexpr float kNormalSpeed = 1;
     static constexpr float kFastSpeed = 2;
@@ -37,17 +53,21 @@ struct Settings {
     // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
     std::optional<WindowPlace> window;
 
-    static Settings load();
+    // The settings as stored now.
+    static const Settings& load();
     // `defaults` gives every setting that is not stored or not valid.
     static Settings load(const Settings& defaults);
 
     static void storeCardsNum(int value);
     static void storePlayersNum(int value);
     static void storeAdCounter(int value);
-    // Also raises OnAnimationSpeedChanged, so that a running table takes the new pace at once.
     static void storeAnimationSpeed(float value);
     static void storeLanguage(Language value);
     static void storeWindow(const WindowPlace& place);
+    // A volume level by its key ("masterVolume", "musicVolume", "sfxVolume"), as given: unclamped.
+    // Music and effects above zero are also kept as the last level above zero ("musicVolume2",
+    // "sfxVolume2"). Another key is stored as it is and raises nothing.
+    static void storeVolume(const std::string& key, float value);
 
-    static inline platform::Event<float> OnAnimationSpeedChanged;
+    static inline platform::Event<Setting> OnChanged;
 };

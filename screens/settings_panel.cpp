@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
-#include "config/texts.h"
 #include "platform/system/log.h"
 #include "platform/system/text_format.h"
 #include "screens/localized_text.h"
@@ -29,6 +28,14 @@ void playClick() {
 void SettingsPanel::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     refresh();
+    settingsToken_ = Settings::OnChanged.subscribe([this](Setting which) {
+        if (which == Setting::Language) LocalizedText::refreshAll();
+        refresh();
+    });
+}
+
+void SettingsPanel::OnDestroy() {
+    Settings::OnChanged.unsubscribe(settingsToken_);
 }
 
 bool SettingsPanel::invoke(std::string_view handler) {
@@ -84,27 +91,22 @@ void SettingsPanel::onVolumeClick(const std::string& name, int steps) {
     level = std::clamp(level + steps, 0, kVolumeSteps);
     audio->SetVolume(name, static_cast<float>(level) / kVolumeSteps);
     playClick();
-    refresh();
 }
 
 void SettingsPanel::onSpeedClick(float factor) {
     log("onSpeedClick " + numberText(factor));
     Settings::storeAnimationSpeed(factor);
     playClick();
-    refresh();
 }
 
 void SettingsPanel::onLanguageClick(Language language) {
     log(std::string("onLanguageClick ") + languageCode(language));
     Settings::storeLanguage(language);
-    Texts::use(language);
-    LocalizedText::refreshAll();
     playClick();
-    refresh();
 }
 
 void SettingsPanel::refresh() {
-    Settings s = Settings::load();
+    const Settings& s = Settings::load();
     GameObject* box = gameObject()->Find("box");
     for (const char* row : {"sfx", "music"}) {
         std::string name(row);

@@ -9,7 +9,7 @@
 
 // The settings screen, opened from the menu and from the pause panel: the effects and music
 // volumes, the table's animation speed and the language of the texts. Each control stores its
-// value at once and the panel shows what is stored.
+// value at once and the panel follows what is stored.
 class SettingsPanel : public platform::Component {
 public:
     static constexpr int kVolumeSteps = 10;  // a tap moves a volume by a tenth
@@ -20,6 +20,7 @@ public:
 
     // The group is taken on waking, so the owner may hide the panel before the panel starts.
     void Awake() override;
+    void OnDestroy() override;
     bool invoke(std::string_view handler) override;
 
     void show(bool flag);
@@ -34,5 +35,8 @@ public:
     void onBoxClick() {}
 
 private:
+    // Shows what is stored; again after every change of a setting.
     void refresh();
+
+    platform::Event<Setting>::Token settingsToken_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/settings.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/tween.h"
@@ -239,5 +240,5 @@ private:
     std::vector<platform::RoutineHandle> flights_;  // the deal's, one a card
     platform::Event<>::Token pauseToken_ = 0;
     platform::Event<>::Token winToken_ = 0;
-    platform::Event<float>::Token speedToken_ = 0;
+    platform::Event<Setting>::Token speedToken_ = 0;
 };

@@ -12,12 +12,13 @@
 using namespace platform;
 
 void Game::Start() {
-    Settings settings = Settings::load();
+    const Settings& settings = Settings::load();
     table_.deck = settings.cardsNum;
     Clock* gameClock = &Engine::current().gameClock;
     gameClock->speed = settings.animationSpeed;
-    speedToken_ =
-        Settings::OnAnimationSpeedChanged.subscribe([gameClock](float pace) { gameClock->speed = pace; });
+    speedToken_ = Settings::OnChanged.subscribe([gameClock](Setting which) {
+        if (which == Setting::AnimationSpeed) gameClock->speed = Settings::load().animationSpeed;
+    });
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
@@ -54,7 +55,7 @@ void Game::Start() {
 }
 
 void Game::OnDestroy() {
-    Settings::OnAnimationSpeedChanged.unsubscribe(speedToken_);
+    Settings::OnChanged.unsubscribe(speedToken_);
 }
 
 bool Game::invoke(std::string_view handler) {
