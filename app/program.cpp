@@ -18,6 +18,7 @@
 #include "config/kept_game.h"
 #include "config/settings.h"
 #include "config/statistics.h"
+#include "config/system_language.h"
 #include "config/texts.h"
 #include "net/register.h"
 #include "platform/engine/backend.h"
@@ -67,6 +68,7 @@ void prepareProcess(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
+    storeFirstLanguage(systemLanguage());
     Texts::followSettings();
     if (o.seed) platform::Random::seed(*o.seed);
 }
@@ -109,6 +111,8 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
     platform::adsdk::showAdOverlay();
+    // A run of a given size lays its first scene out for that shape (a window follows its own).
+    if (o.size) engine.setScreen(platform::screenFor(float(o.size->width), float(o.size->height)));
     // The first scene is in place before the window opens, which decodes its pictures meanwhile.
     if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
     run.firstScene.clear();

@@ -34,9 +34,14 @@ void CWinBox::Start() {
 }
 
 bool CWinBox::invoke(std::string_view handler) {
-    if (handler != "onContinueHandler") return false;
-    swallowRestOfClick();
-    onContinueHandler();
+    if (handler == "onContinueHandler") {
+        swallowRestOfClick();
+        onContinueHandler();
+    } else if (handler == "onMenuHandler") {
+        onMenuHandler();
+    } else {
+        return false;
+    }
     return true;
 }
 

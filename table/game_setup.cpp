@@ -22,7 +22,6 @@ void Game::Start() {
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
-    canvasRect = canvas->rect();
     lightning = FindObject("light");
     superDeck = FindObject("superDeck");
     hand = FindObject("hand");
@@ -39,16 +38,17 @@ void Game::Start() {
         players.push_back(p);
     }
     msgBox = createObjectFromTemplate(msgBoxTemplateName);
-    msgBox->setClock(gameClock);
+    msgBox->setClock(&Engine::current().clock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());
     keepBelow(msgBox, pauseBox->gameObject());
     if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
     if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
-    keepLayout();
+    attachLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
+    winBox->OnMenuClick.subscribe([this] { pauseBox->onMenuClick(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
     toResume_ = gameToResume();
     if (!toResume_) shuffleDeck();

@@ -380,7 +380,8 @@ TEST(SharedSettingsFile, CopiesOfTheGameSavingAtOnceNeverShowTheFileBrokenOrCorr
         ++reads;
         rapidjson::Document doc;
         doc.Parse(read.text.c_str(), read.text.size());
-        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("playersNum"))
+        // The first start's language is every copy's first write, and stays in every later one.
+        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("language"))
             fault("a reader saw \"" + read.text.substr(0, 200) + "\"");
     }
     for (auto& t : copies) t.join();
