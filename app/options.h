@@ -3,6 +3,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "table/model/level.h"
 
 namespace lomirka {
 
@@ -36,14 +39,16 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    std::optional<PixelSize> size;  // the window's (or the screenshot's) size for this run
-    int simulate = 0;               // games played on the table model alone, without a scene; 0: none
-    bool newGame = false;           // a kept game is not offered: the table starts anew
-    bool stats = false;             // print the statistics and exit
-    std::string online;             // the server of an online table: ws://HOST:PORT
-    bool create = false;            // online: create a table
-    std::string join;               // online: the code of the table to join
-    int persons = 1;                // online, with --create: start once this many persons sit
+    std::optional<PixelSize> size;      // the window's (or the screenshot's) size for this run
+    int simulate = 0;                   // games played on the table model alone, without a scene; 0: none
+    std::optional<model::Level> level;  // of the computer seats
+    std::optional<std::pair<model::Level, model::Level>> compare;  // --simulate's deals under both
+    bool newGame = false;  // a kept game is not offered: the table starts anew
+    bool stats = false;    // print the statistics and exit
+    std::string online;    // the server of an online table: ws://HOST:PORT
+    bool create = false;   // online: create a table
+    std::string join;      // online: the code of the table to join
+    int persons = 1;       // online, with --create: start once this many persons sit
 };
 
 Options parseOptions(int argc, char** argv);

@@ -105,6 +105,8 @@ Card* Game::makeCard(int value) {
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
     dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
+    model::seatPlayers(table_, dealPlayers_);
+    showSeats();
     keep(0);
     dealCards();
 }
@@ -160,7 +162,10 @@ void Game::hidePlayers() {
 
 void Game::startTurns(int increment, float delay) {
     if (turnRoutine_) StopCoroutine(turnRoutine_);
-    turnRoutine_ = StartCoroutine(takeTurns(model::turnLoop(table_, Random::generator(), increment, delay)));
+    computerLevel_ = Settings::load().computerLevel;
+    showLevelMark();
+    turnRoutine_ = StartCoroutine(
+        takeTurns(model::turnLoop(table_, Random::generator(), increment, delay, computerLevel_)));
 }
 
 void Game::show(const model::Table& table) {
@@ -193,10 +198,7 @@ void Game::show(const model::Table& table) {
 
 // Each seat shows whether it plays, as the table has it.
 void Game::showSeats() {
-    for (Player* p : players) {
-        p->enabled = table_.seats[p->num].present;
-        p->canvasGroup->alpha = p->enabled ? 1 : 0;
-    }
+    for (Player* p : players) p->showEnabled(table_.seats[p->num].present);
 }
 
 void Game::clearGame() {
@@ -235,6 +237,7 @@ void Game::onContinue() {
     // The language may have changed in the settings over the pause panel.
     for (Player* p : players) p->refreshName();
     showTurnLine();
+    showLevelMark();
     showPickable();
     playSound("sfx_click_2");
 }

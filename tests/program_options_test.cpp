@@ -23,17 +23,23 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
         {"--size 40x800", "--size sides must lie between 90 and 16384 pixels"},
         {"--size 400xtall", "--size needs a number"},
         {"--simulate 0", "--simulate must be at least 1"},
+        {"--level hard", "the levels are easy, normal and strong, not \"hard\""},
+        {"--simulate 5 --compare strong", "--compare needs two levels"},
+        {"--compare easy,normal", "--compare needs --simulate N"},
+        {"--simulate 5 --compare easy,normal --level easy", "--compare plays both levels"},
         {"--at -1", "--at must not be negative"},
         {"--screenshot x.png", "--screenshot needs --at S"},
         {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},
         {"--input '" + (dir / "missing.txt").string() + "'", "cannot read"},
         {"--input '" + (dir / "hex.txt").string() + "'", "line 1: the time is not a decimal number"},
+        {"--input /dev/zero", "line 1: longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         ProgramRun run = runLomirka(headless + c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_LT(run.errors.find('\n'), 4 * 80 + 100u) << "the script's line is not echoed whole";
     }
     fs::remove_all(dir);
 }
