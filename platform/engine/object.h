@@ -59,11 +59,6 @@ public:
     virtual void OnDestroy() {}
     // Fields given by the scene or template data.
     virtual void configure(const Props&) {}
-    // Click handlers bound by name in the scene data; true when this component has the handler.
-    virtual bool invoke(std::string_view handler) {
-        (void)handler;
-        return false;
-    }
     // A pointer click on this component's object; only components that handle clicks receive it.
     virtual bool handlesPointerClick() const { return false; }
     virtual void OnPointerClick() {}

@@ -1,5 +1,6 @@
 #include "platform/engine/ui.h"
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/world.h"
 #include "platform/system/log.h"
@@ -66,17 +67,6 @@ void Button::OnPointerClick() {
 void swallowRestOfClick() {
     Engine& engine = Engine::current();
     engine.input.swallowPresses(engine.clock.time() + kDoubleClickSeconds);
-}
-
-bool invokeHandler(GameObject* object, const std::string& handler) {
-    for (GameObject* o = object; o; o = o->parent()) {
-        auto life = o->life();
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            if (o->components()[i]->invoke(handler)) return true;
-            if (!life->alive) return true;
-        }
-    }
-    return false;
 }
 
 float effectiveAlpha(const GameObject* object) {

@@ -75,9 +75,6 @@ public:
 void swallowRestOfClick();
 inline constexpr double kDoubleClickSeconds = 0.5;
 
-// Runs a click handler by name on `object` or its ancestors; true when one ran it.
-bool invokeHandler(GameObject* object, const std::string& handler);
-
 // Opacity of an object: its groups' alphas multiplied down the tree (0 when inactive).
 float effectiveAlpha(const GameObject* object);
 // Whether the pointer may hit the object: active, visible and in no group that blocks it.
