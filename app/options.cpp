@@ -18,6 +18,17 @@ T number(std::string_view flag, std::string_view text) {
     return value;
 }
 
+// "WxH": each side from 90 to 16384 pixels.
+PixelSize pixelSize(std::string_view flag, std::string_view text) {
+    auto x = text.find('x');
+    if (x == std::string_view::npos)
+        throw UsageError(std::string(flag) + " needs WIDTHxHEIGHT, not \"" + std::string(text) + "\"");
+    PixelSize size{number<int>(flag, text.substr(0, x)), number<int>(flag, text.substr(x + 1))};
+    if (size.width < 90 || size.height < 90 || size.width > 16384 || size.height > 16384)
+        throw UsageError(std::string(flag) + " sides must lie between 90 and 16384 pixels");
+    return size;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -25,7 +36,7 @@ const char* usageText() {
            "               [--resources DIR] [--cfg-url URL] [--players 2|3|4] [--deck 36|52]\n"
            "               [--bot] [--bot-miss R] [--input FILE] [--games K] [--trace-state]\n"
            "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n"
-           "               [--new-game]\n"
+           "               [--new-game] [--size WxH]\n"
            "       lomirka --simulate N [--players 2|3|4] [--deck 36|52] [--seed N] [--bot-miss R]\n"
            "               [--trace-state] [--prefs PATH] [--resources DIR]\n"
            "       lomirka --stats\n";
@@ -83,6 +94,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--speed") {
             o.speed = number<double>(flag, value());
             if (o.speed <= 0) throw UsageError("--speed must be above 0");
+        } else if (flag == "--size") {
+            o.size = pixelSize(flag, value());
         } else if (flag == "--simulate") {
             o.simulate = number<int>(flag, value());
             if (o.simulate < 1) throw UsageError("--simulate must be at least 1");

@@ -10,6 +10,12 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A window's or a picture's size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct Options {
     bool headless = false;
     std::string scene;  // empty: the splash
@@ -30,9 +36,10 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    int simulate = 0;      // games played on the table model alone, without a scene; 0: none
-    bool newGame = false;  // a kept game is not offered: the table starts anew
-    bool stats = false;    // print the statistics and exit
+    std::optional<PixelSize> size;  // the window's (or the screenshot's) size for this run
+    int simulate = 0;               // games played on the table model alone, without a scene; 0: none
+    bool newGame = false;           // a kept game is not offered: the table starts anew
+    bool stats = false;             // print the statistics and exit
 };
 
 Options parseOptions(int argc, char** argv);

@@ -96,6 +96,8 @@ void CPauseBox::onBackKey() {
         leave->cancel();
     else if (settings->isOpen())
         settings->close();
+    else if (gameObject()->activeSelf())
+        onContinueClick();
     else
         onMenuClick();
 }

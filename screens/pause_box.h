@@ -40,7 +40,8 @@ public:
     void onContinueClick();
     void onSettingsClick();
     // The back key: answers the question with "stay", or closes the settings, when either is open;
-    // else goes to the menu as the menu control does.
+    // else closes the panel, the game going on; with the panel closed, goes to the menu as the menu
+    // control does.
     void onBackKey();
     void onOverlayClick() {}
     void onBoxClick() {}

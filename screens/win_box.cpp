@@ -34,10 +34,14 @@ void CWinBox::Start() {
 }
 
 platform::ClickHandlers<CWinBox> CWinBox::clickHandlers() {
-    return {{"onContinueHandler", [](CWinBox& box) {
-                 swallowRestOfClick();
-                 box.onContinueHandler();
-             }}};
+    return {
+        {"onContinueHandler",
+         [](CWinBox& box) {
+             swallowRestOfClick();
+             box.onContinueHandler();
+         }},
+        {"onMenuHandler", &CWinBox::onMenuHandler},
+    };
 }
 
 void CWinBox::takeTexts() {

@@ -16,7 +16,8 @@ struct ResultRow {
     bool delta = false;
 };
 
-// The result panel: the seats in play with their wins, the winner marked and named in the title.
+// The result panel: the seats in play with their wins, the winner marked and named in the title;
+// the next game or the menu.
 class CWinBox : public platform::Component {
 public:
     using MethodOnContinueClick = std::function<void()>;
@@ -26,6 +27,7 @@ public:
     std::string txtWinBoxTitle;
     std::string txtYouWin = "Вы выиграли";
     platform::Event<> OnContinueClick;
+    platform::Event<> OnMenuClick;
 
     void Awake() override;
     void Start() override;
@@ -36,6 +38,7 @@ public:
     void showRecordTable(const std::vector<ResultRow>& rows, bool humanWon);
     void show(bool flag);
     void onContinueHandler() { OnContinueClick.raise(); }
+    void onMenuHandler() { OnMenuClick.raise(); }
 
 private:
     // The title template and the human's title in the language chosen now.

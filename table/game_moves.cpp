@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/engine/tween.h"
 #include "platform/system/log.h"
 #include "table/game.h"
@@ -42,7 +44,10 @@ void Game::presentEvents(const model::Outcome& out, bool human) {
                 if (human) card->setTagUntagged();
                 break;
             case Event::Kind::Penalised:
-                showMessageBox(out.missed);
+                showMessageBox(out.missed,
+                               int(std::count_if(out.events.begin(), out.events.end(), [](const Event& h) {
+                                   return h.kind == Event::Kind::Handed;
+                               })));
                 playSound("snd_running_out");
                 break;
             case Event::Kind::Handed:
@@ -71,8 +76,9 @@ void Game::uncover(model::Pile pile) {
         for (int value : list) cardObject(value)->gameObject()->SetActive(true);
 }
 
-void Game::showMessageBox(const std::vector<int>& seats) {
+void Game::showMessageBox(const std::vector<int>& seats, int handed) {
     std::string text = missedMoveText(seats, seatNames());
+    if (handed > 0) text += "\n" + penaltyLine(handed);
     msgBox->Find("message")->GetComponent<platform::Text>()->text = text;
     if (msgSeq) msgSeq->Kill(false);
     auto* group = msgBox->GetComponent<platform::CanvasGroup>();

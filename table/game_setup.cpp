@@ -22,7 +22,6 @@ void Game::Start() {
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
-    canvasRect = canvas->rect();
     lightning = FindObject("light");
     superDeck = FindObject("superDeck");
     hand = FindObject("hand");
@@ -39,16 +38,17 @@ void Game::Start() {
         players.push_back(p);
     }
     msgBox = createObjectFromTemplate(msgBoxTemplateName);
-    msgBox->setClock(gameClock);
+    msgBox->setClock(&Engine::current().clock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());
     keepBelow(msgBox, pauseBox->gameObject());
     if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
     if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
-    keepLayout();
+    attachLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
+    winBox->OnMenuClick.subscribe([this] { pauseBox->onMenuClick(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
     toResume_ = gameToResume();
     if (!toResume_) shuffleDeck();
@@ -100,6 +100,8 @@ Card* Game::makeCard(int value) {
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
     dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
+    model::seatPlayers(table_, dealPlayers_);
+    showSeats();
     keep(0);
     dealCards();
 }
@@ -188,10 +190,7 @@ void Game::show(const model::Table& table) {
 
 // Each seat shows whether it plays, as the table has it.
 void Game::showSeats() {
-    for (Player* p : players) {
-        p->enabled = table_.seats[p->num].present;
-        p->canvasGroup->alpha = p->enabled ? 1 : 0;
-    }
+    for (Player* p : players) p->showEnabled(table_.seats[p->num].present);
 }
 
 void Game::clearGame() {

@@ -24,6 +24,24 @@ std::string missedMoveText(const std::vector<int>& seats, const std::vector<std:
                           dropCharacters(tail, characters(separator)));
 }
 
+std::string penaltyLine(int cards) {
+    return formatWithName(Texts::get("table.handed"), cardCount(cards));
+}
+
+std::string cardCount(int n) {
+    const char* form = "table.cards.many";
+    if (Texts::language() == Language::Russian) {
+        int tens = n % 100, units = n % 10;
+        if (units == 1 && tens != 11)
+            form = "table.cards.one";
+        else if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+            form = "table.cards.few";
+    } else if (n == 1) {
+        form = "table.cards.one";
+    }
+    return formatWithName(Texts::get(form), std::to_string(n));
+}
+
 std::string dropCharacters(std::string_view utf8, int n) {
     size_t i = 0;
     for (int dropped = 0; i < utf8.size() && dropped < n; ++dropped) {

@@ -54,6 +54,27 @@ TEST(TableRules, AMessageStaysLongEnoughToBeRead) {
     EXPECT_EQ(readingSeconds(std::string(500, 'x')), 6.0f);
 }
 
+TEST(TableRules, CountsOfCardsTakeTheFormOfTheirNumber) {
+    Resources::setRoot(LOMIRKA_RESOURCES);
+    struct Case {
+        Language language;
+        int n;
+        const char* text;
+    } cases[] = {
+        {Language::Russian, 1, "1 карта"},   {Language::Russian, 2, "2 карты"},
+        {Language::Russian, 4, "4 карты"},   {Language::Russian, 5, "5 карт"},
+        {Language::Russian, 11, "11 карт"},  {Language::Russian, 12, "12 карт"},
+        {Language::Russian, 21, "21 карта"}, {Language::Russian, 23, "23 карты"},
+        {Language::English, 1, "1 card"},    {Language::English, 3, "3 cards"},
+        {Language::English, 21, "21 cards"},
+    };
+    for (const Case& c : cases) {
+        Texts::use(c.language);
+        EXPECT_EQ(cardCount(c.n), c.text);
+    }
+    Texts::use(Language::Russian);
+}
+
 class RulesTest : public TableTest {
 protected:
     RulesTest() { load(); }
@@ -76,6 +97,17 @@ TEST_F(RulesTest, MessageShowsForItsHoldOnTopAndASecondOneIsNotBlankedByTheFirst
     engine.runFor(hold - 1.2);
     EXPECT_EQ(messageAlpha(), 1);
     engine.runFor(0.9);
+    EXPECT_EQ(messageAlpha(), 0);
+}
+
+// The reading time is the reader's: at the fast speed the message shows as long as at the normal one.
+TEST_F(RulesTest, TheMessageShowsAsLongAtTheFastSpeed) {
+    engine.gameClock.speed = 2;
+    game->showMessageBox({1}, 3);
+    float hold = readingSeconds(message()->text);
+    engine.runFor(0.3 + hold - 0.1);
+    EXPECT_EQ(messageAlpha(), 1);
+    engine.runFor(0.5);
     EXPECT_EQ(messageAlpha(), 0);
 }
 
@@ -110,6 +142,7 @@ TEST_F(RulesTest, PenaltyCardsFlyToThePenalisedSeatWithoutTheirMarkerAndTheSound
     EXPECT_EQ(table().seats[4].own, (std::vector<int>{213, 104, 109, 311, 105}));
     EXPECT_EQ(table().seats[0].own, std::vector<int>{110});
     EXPECT_NE(message()->text.find("Бруно"), std::string::npos);
+    EXPECT_NE(message()->text.find("\nКаждый игрок отдал вам карту: 3 карты"), std::string::npos);
     engine.runFor(0.55);
     for (int value : {213, 104, 109}) {
         EXPECT_EQ(where(value), anchor(4)) << value;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
 #include "platform/engine/world.h"
 
 namespace platform {
@@ -149,6 +150,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         if (ps.x != 0) localScale.x = scale.x / ps.x;
         if (ps.y != 0) localScale.y = scale.y / ps.y;
     }
+    layOutInParent(this);
 }
 
 GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {

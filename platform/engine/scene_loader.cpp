@@ -58,6 +58,8 @@ void applyFields(GameObject& o, const Props& p) {
     if (p.has("scale")) o.localScale = p.vec3("scale", o.localScale);
     o.rectSize = p.vec2("size", o.rectSize);
     o.pivot = p.vec2("pivot", o.pivot);
+    o.fillsParent = p.flag("fill", o.fillsParent);
+    o.fitsDesign = p.flag("fit", o.fitsDesign);
 }
 
 void addComponents(GameObject& o, const Props& p, const std::string& source, Build& b) {

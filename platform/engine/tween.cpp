@@ -213,10 +213,14 @@ SequencePtr Sequence() {
 }
 
 TweenPtr DOMove(GameObject* o, Vec3 to, float duration, bool snapping) {
+    return DOMove(o, std::make_shared<const Vec3>(to), duration, snapping);
+}
+
+TweenPtr DOMove(GameObject* o, std::shared_ptr<const Vec3> to, float duration, bool snapping) {
     return launch<Vec3>(
         o, duration, [o] { return o->position(); },
         [o, to, snapping](const Vec3& from, float t) {
-            Vec3 p = mix(from, to, t);
+            Vec3 p = mix(from, *to, t);
             if (snapping) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
             o->setPosition(p);
         });

@@ -97,6 +97,8 @@ private:
 
 SequencePtr Sequence();
 TweenPtr DOMove(GameObject* target, Vec3 to, float duration, bool snapping = false);
+// The end is read at every step: whoever holds it may move it while the tween runs.
+TweenPtr DOMove(GameObject* target, std::shared_ptr<const Vec3> to, float duration, bool snapping = false);
 TweenPtr DOLocalMove(GameObject* target, Vec3 to, float duration);
 TweenPtr DOLocalMoveBy(GameObject* target, Vec3 offset, float duration);
 // Angles in degrees, each reached the shortest way.

@@ -24,8 +24,10 @@ inline ProgramRun runLomirka(const std::string& args) {
 }
 
 // `args` are shell words; what the program writes on standard output (errors are thrown away).
-inline std::string lomirkaOutput(const std::string& args) {
-    std::string command = std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>/dev/null";
+// `environment` are variables set for the run ("NAME=value ...").
+inline std::string lomirkaOutput(const std::string& args, const std::string& environment = "") {
+    std::string command =
+        environment + " " + std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>/dev/null";
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return out;

@@ -69,7 +69,7 @@ std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputSca
 void ScenePainter::prepare(const Engine& engine) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    box_ = Letterbox::fit(float(w), float(h));
+    box_ = OutputFit::fit(float(w), float(h), engine.screen());
     textures_.startDecoding(picturesToDraw(engine, box_.scale));
 }
 

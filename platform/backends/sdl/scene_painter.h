@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/output_fit.h"
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
 
@@ -43,7 +43,7 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextPainter& texts_;
-    Letterbox box_;
+    OutputFit box_;
 };
 
 }  // namespace platform::sdl
