@@ -52,11 +52,6 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) {
     return {world.x / s.width, world.y / s.height, world.z};
 }
 
-Vec3 Camera::ViewportToWorldPoint(Vec3 v) {
-    Screen s = Engine::current().screen();
-    return {v.x * s.width, v.y * s.height, v.z};
-}
-
 void Graphic::configure(const Props& p) {
     color = p.color("color", color);
     raycastTarget = p.flag("raycastTarget", raycastTarget);

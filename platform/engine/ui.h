@@ -96,7 +96,6 @@ struct Camera {
     static Vec3 ScreenToWorldPoint(Vec3 screen) { return screen; }
     static Vec3 WorldToScreenPoint(Vec3 world) { return world; }
     static Vec3 WorldToViewportPoint(Vec3 world);
-    static Vec3 ViewportToWorldPoint(Vec3 v);
 };
 
 }  // namespace platform
