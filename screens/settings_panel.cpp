@@ -48,6 +48,9 @@ platform::ClickHandlers<SettingsPanel> SettingsPanel::clickHandlers() {
         {"onMusicUpClick", [music](SettingsPanel& p) { p.onVolumeClick(music, 1); }},
         {"onSpeedNormalClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kNormalSpeed); }},
         {"onSpeedFastClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kFastSpeed); }},
+        {"onLevelEasyClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Easy); }},
+        {"onLevelNormalClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Normal); }},
+        {"onLevelStrongClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Strong); }},
         {"onRussianClick", [](SettingsPanel& p) { p.onLanguageClick(Language::Russian); }},
         {"onEnglishClick", [](SettingsPanel& p) { p.onLanguageClick(Language::English); }},
         {"onCloseClick", &SettingsPanel::onCloseClick},
@@ -94,6 +97,12 @@ void SettingsPanel::onLanguageClick(Language language) {
     playClick();
 }
 
+void SettingsPanel::onLevelClick(model::Level level) {
+    log(std::string("onLevelClick ") + model::levelName(level));
+    Settings::storeComputerLevel(level);
+    playClick();
+}
+
 void SettingsPanel::refresh() {
     const Settings& s = Settings::load();
     GameObject* box = gameObject()->Find("box");
@@ -114,6 +123,9 @@ void SettingsPanel::refresh() {
     };
     light("speedNormal", s.animationSpeed == Settings::kNormalSpeed);
     light("speedFast", s.animationSpeed == Settings::kFastSpeed);
+    light("levelEasy", s.computerLevel == model::Level::Easy);
+    light("levelNormal", s.computerLevel == model::Level::Normal);
+    light("levelStrong", s.computerLevel == model::Level::Strong);
     light("langRu", s.language == Language::Russian);
     light("langEn", s.language == Language::English);
 }
