@@ -264,7 +264,27 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
     EXPECT_TRUE(logged.contains("onRulesClick"));
     frames(20);
     EXPECT_TRUE(rules->isVisible());
-    EXPECT_NE(FindObject("rules/box/text")->GetComponent<Text>()->text.find("Колода"), std::string::npos);
+    EXPECT_NE(FindObject("rules/box/view/text")->GetComponent<Text>()->text.find("Колода"),
+              std::string::npos);
+
+    // The text is taller than its view: a drag upwards over the view, or the down arrow, scrolls it,
+    // as far as its end and no further; the up arrow scrolls back.
+    EXPECT_EQ(rules->scrolled(), 0);
+    Vec2 middle = FindObject("rules/box/view")->position().xy();
+    engine.input.queueMouseButton(0, true, middle);
+    frames(1);
+    engine.input.queueMouseMove(middle + Vec2{0, 300});
+    frames(1);
+    engine.input.queueMouseButton(0, false, middle + Vec2{0, 300});
+    frames(1);
+    EXPECT_NEAR(rules->scrolled(), 300, 1);
+    for (int i = 0; i < 20; ++i) pressKey(KeyCode::Down);
+    GameObject* view = FindObject("rules/box/view");
+    GameObject* text = FindObject("rules/box/view/text");
+    EXPECT_EQ(rules->scrolled(), text->rectSize.y - view->rectSize.y);
+    pressKey(KeyCode::Up);
+    EXPECT_EQ(rules->scrolled(), text->rectSize.y - view->rectSize.y - Rules::kKeyStep);
+    EXPECT_TRUE(view->clipsChildren);
 
     // The panel covers the menu: a tap where Play lies reaches the box, not the button.
     click("btnPlay");

@@ -162,6 +162,8 @@ public:
     // box fits it (a panel made for the portrait screen).
     bool fillsParent = false;
     bool fitsDesign = false;
+    // Its children are drawn only inside its box (a view that scrolls).
+    bool clipsChildren = false;
     Vec2 pivot{0.5f, 0.5f};
     Rect rect() const { return {-pivot.x * rectSize.x, -pivot.y * rectSize.y, rectSize.x, rectSize.y}; }
 

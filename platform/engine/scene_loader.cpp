@@ -52,6 +52,7 @@ void applyFields(GameObject& o, const Props& p) {
     o.pivot = p.vec2("pivot", o.pivot);
     o.fillsParent = p.flag("fill", o.fillsParent);
     o.fitsDesign = p.flag("fit", o.fitsDesign);
+    o.clipsChildren = p.flag("clip", o.clipsChildren);
 }
 
 void addComponents(GameObject& o, const Props& p, const std::string& source) {
