@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include "config/settings.h"
@@ -17,15 +16,17 @@
 namespace lomirka {
 namespace {
 
-std::string readInputFile(const std::string& path) {
+std::vector<platform::ScriptedEvent> readInputFile(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw UsageError("--input: " + path + " is a folder, not a script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--input: cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return platform::readInputScript(in);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError("--input " + path + ": " + e.what());
+    }
 }
 
 }  // namespace
@@ -46,12 +47,8 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
         platform::DontDestroyOnLoad(tracer);
         tracer->AddComponent<UiTrace>();
     }
-    if (!o.inputFile.empty()) config.inputScript = readInputFile(o.inputFile);
-    try {
-        attachHeadlessRun(config, run);
-    } catch (const std::invalid_argument& e) {
-        throw UsageError("--input " + o.inputFile + ": " + e.what());
-    }
+    if (!o.inputFile.empty()) config.input = readInputFile(o.inputFile);
+    attachHeadlessRun(config, run);
 }
 
 int simulateGames(const Options& o) {

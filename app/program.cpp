@@ -122,8 +122,15 @@ std::unique_ptr<Program> startProgram(const Options& o) {
 
 int runProgram(const Options& o) {
     if (o.stats) {
-        Statistics::open(Statistics::defaultPath());
-        std::printf("%s\n", Statistics::load().json().c_str());
+        // Standard output carries the record alone; what reading it had to say goes to standard error.
+        Statistics stats;
+        {
+            platform::LogCapture said;
+            Statistics::open(Statistics::defaultPath());
+            stats = Statistics::load();
+            for (const std::string& line : said.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        std::printf("%s\n", stats.json().c_str());
         return 0;
     }
 #ifdef M_ARENA_MAX

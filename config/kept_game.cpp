@@ -93,7 +93,11 @@ KeptGame::Start KeptGame::start() {
     platform::KeptFile::Read read = s.file.read();  // once: what is there is what the table gets
     if (read.status == platform::KeptFile::Read::Missing) return start;
     if (read.status == platform::KeptFile::Read::Failed) {
-        platform::log("saved game " + s.file.path + " cannot be read (" + read.why + ")" + kNewGame);
+        // Never written over: the new game is not kept.
+        platform::log("saved game " + s.file.path + " cannot be read (" + read.why + ")" + kNewGame +
+                      " and is not kept");
+        s.writer.reset();
+        s.file.path.clear();
         start.givingUp = false;
         return start;
     }

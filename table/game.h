@@ -42,10 +42,13 @@ public:
     // A finger carries the held card this far above itself (the card's centre, in screen units).
     static constexpr float kFingerLift = 130.0f;
 
+    // A turn loop that takes this many steps while the game clock stands still goes nowhere.
+    static constexpr int kStepsWithoutTime = 1000;
+
     // Raised after the deal has landed ("deal"), after each turn step has passed the turn ("step"),
     // each computer placement ("computer"), human placement ("human"), turn-over request ("rotate")
-    // and game end ("gameover", with the winner's seat number; 0 otherwise), and when a kept game
-    // has come back ("resume").
+    // and game end ("gameover", with the winner's seat number; 0 otherwise), when a kept game
+    // has come back ("resume"), and when the turn loop stops because it goes nowhere ("stalled").
     static inline platform::Event<Game&, std::string_view, int> OnStateEvent;
     // Every card that changes piles, as the model reports it.
     static inline platform::Event<Game&, const model::Event&> OnCardMoved;

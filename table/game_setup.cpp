@@ -105,6 +105,8 @@ Card* Game::makeCard(int value) {
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
     dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
+    model::seatPlayers(table_, dealPlayers_);
+    showSeats();
     keep(0);
     dealCards();
 }
@@ -193,10 +195,7 @@ void Game::show(const model::Table& table) {
 
 // Each seat shows whether it plays, as the table has it.
 void Game::showSeats() {
-    for (Player* p : players) {
-        p->enabled = table_.seats[p->num].present;
-        p->canvasGroup->alpha = p->enabled ? 1 : 0;
-    }
+    for (Player* p : players) p->showEnabled(table_.seats[p->num].present);
 }
 
 void Game::clearGame() {

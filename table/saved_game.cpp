@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/json.h"
+#include "table/model/moves.h"
 #include "table/model/rules.h"
 
 using model::Phase;
@@ -106,17 +107,21 @@ std::string fault(const SavedGame& game) {
     if (all != model::deckValues(t.deck)) return "the piles do not hold the deck once";
     if (!t.seats[model::kCentre].present || !t.seats[model::kCentre].reserve.empty())
         return "the centre pile is not as the rules have it";
-    if (game.dealing()) {
-        if (int(t.stock.size()) != t.deck) return "cards dealt out of a deck still being dealt";
-        return {};
-    }
-    int present = 0;
+    bool dealt = true, everyone = true;
     for (int k = 1; k < model::kSeatCount; ++k) {
         const model::Seat& s = t.seats[k];
-        present += s.present;
+        dealt = dealt && s.present == model::seatPlays(k, game.players);
+        everyone = everyone && s.present;
         if (!s.present && s.cardCount() > 0) return "cards with a seat that does not play";
     }
-    if (present != game.players || !t.seats[t.human].present) return "the seats in play are not the players";
+    if (game.dealing()) {
+        if (int(t.stock.size()) != t.deck) return "cards dealt out of a deck still being dealt";
+        // A table's first deal was kept with every seat present before its seats were taken.
+        if (!dealt && !everyone) return "the seats in play are not the players";
+        return {};
+    }
+    if (!dealt) return "the seats in play are not the players";
+    if (t.seats[model::kCentre].own.empty()) return "an empty centre pile";
     if (game.over() && model::winner(t) < 0) return "a finished game without its winner";
     return {};
 }

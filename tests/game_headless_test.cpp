@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <istream>
 #include <regex>
 #include <set>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/register.h"
@@ -169,7 +172,7 @@ TEST_F(HeadlessGameTest, SkippingTheFramesInWhichNothingHappensShowsTheSameRun) 
         config.botMiss = c.miss;
         config.games = c.scripted ? 0 : 2;
         config.traceState = true;
-        if (c.scripted) config.inputScript = drawing;
+        if (c.scripted) config.input = parseInputScript(drawing);
         scene = c.scene;
         double until = c.scripted ? 240 : 3600 * 4;
         skipQuietFrames = false;
@@ -245,14 +248,15 @@ TEST_F(HeadlessGameTest, RunEndingBeforeItsGamesOrStalledExitsWithOne) {
 TEST_F(HeadlessGameTest, ScriptedPointerPlaysTheHumansCards) {
     // The human's seat is 4: press on the stock, drag the drawn card to its own pile, release.
     HeadlessConfig config;
-    config.inputScript =
+    std::string script =
         "# keep drawing whenever it is the human's turn\n"
         "1 move 690 340\n";
     for (int i = 0; i < 40; ++i) {
         double t = 5 + i * 6;
-        config.inputScript += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) +
-                              " move 390 340\n" + std::to_string(t + 0.2) + " up 390 340\n";
+        script += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) + " move 390 340\n" +
+                  std::to_string(t + 0.2) + " up 390 340\n";
     }
+    config.input = parseInputScript(script);
     config.traceState = true;
     play(3, 52, 4, config, 250);
     int human = 0;
@@ -279,6 +283,58 @@ TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
         }
+    }
+}
+
+namespace {
+
+// An input that never ends: `pattern` over and over.
+class Endless : public std::streambuf {
+public:
+    explicit Endless(std::string pattern) : pattern_(std::move(pattern)) { rewind(); }
+
+private:
+    int_type underflow() override {
+        rewind();
+        return traits_type::to_int_type(pattern_[0]);
+    }
+    void rewind() { setg(pattern_.data(), pattern_.data(), pattern_.data() + pattern_.size()); }
+    std::string pattern_;
+};
+
+}  // namespace
+
+TEST(InputScriptFormat, ALongLineOrAnEndlessScriptIsRefusedWithTheLineShortAndEscaped) {
+    const struct {
+        const char* what;
+        std::string pattern;
+        std::string error;
+    } cases[] = {
+        {"zeros without a line end", std::string(1, '\0'),
+         "line 1: longer than 4096 bytes: \"" + std::string("\\x00")},
+        {"good lines without end", "1 move 1 1\n", "the script is larger than 16 MiB"},
+        {"a line of escape sequences", "\x1b[2J", "line 1: longer than 4096 bytes: \"\\x1b[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Endless endless(c.pattern);
+        std::istream in(&endless);
+        try {
+            readInputScript(in);
+            ADD_FAILURE() << "read to its end";
+        } catch (const std::invalid_argument& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(c.error), std::string::npos) << what;
+            EXPECT_LT(what.size(), 4 * 80 + 60u) << "at most 80 characters of the line";
+            EXPECT_EQ(what.find('\x1b'), std::string::npos) << "no control character goes out raw";
+        }
+    }
+    std::string longBad = "1 hop " + std::string(200, 'x');
+    try {
+        parseInputScript("0 move 1 1\n\n" + longBad + "\n");
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "line 3: unknown kind: \"" + longBad.substr(0, 80) + "...\"");
     }
 }
 

@@ -28,12 +28,14 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
         {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},
         {"--input '" + (dir / "missing.txt").string() + "'", "cannot read"},
         {"--input '" + (dir / "hex.txt").string() + "'", "line 1: the time is not a decimal number"},
+        {"--input /dev/zero", "line 1: longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         ProgramRun run = runLomirka(headless + c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_LT(run.errors.find('\n'), 4 * 80 + 100u) << "the script's line is not echoed whole";
     }
     fs::remove_all(dir);
 }

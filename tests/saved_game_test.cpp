@@ -61,6 +61,7 @@ TEST(SavedGameTest, AnythingButAWholeGameOfAKnownVersionIsRefused) {
     Tables t = tablesOfAGame(36, 3);
     const SavedGame midway = saved(t.midway, 3);
     ASSERT_FALSE(t.midway.seats[1].present);
+    ASSERT_TRUE(t.midway.seats[2].present);
     struct Case {
         const char* what;
         const char* why;  // what the refusal says
@@ -141,6 +142,34 @@ TEST(SavedGameTest, AnythingButAWholeGameOfAKnownVersionIsRefused) {
              SavedGame g = saved(t.dealt, 3);
              g.table.seats[0].own.push_back(g.table.stock.back());
              g.table.stock.pop_back();
+             return g.json();
+         }},
+        {"a deal under way with no player seat", "seats in play are not the players",
+         [&] {
+             SavedGame g = saved(t.dealt, 4);
+             for (int k = 1; k <= 4; ++k) g.table.seats[k].present = false;
+             return g.json();
+         }},
+        {"a deal under way without the human", "seats in play are not the players",
+         [&] {
+             SavedGame g = saved(t.dealt, 4);
+             g.table.seats[4].present = false;
+             return g.json();
+         }},
+        {"seats in play no deal leaves", "seats in play are not the players",
+         [&] {
+             SavedGame g = midway;
+             std::swap(g.table.seats[1], g.table.seats[2]);
+             return g.json();
+         }},
+        {"an empty centre pile", "an empty centre pile",
+         [&] {
+             SavedGame g = midway;
+             auto& own = g.table.seats[4].own;
+             for (auto* pile : {&g.table.stock, &g.table.seats[0].own}) {
+                 for (int card : *pile) own.push_back(card);
+                 pile->clear();
+             }
              return g.json();
          }},
         {"four seats", "not five seats",

@@ -1,10 +1,15 @@
 #include "config/statistics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/system/json.h"
 #include "platform/system/log.h"
@@ -38,6 +43,23 @@ TEST(StatisticsTest, WinsLossesAndStreaksOfASeriesOfGames) {
     EXPECT_DOUBLE_EQ(t.winShare(), 0.75);
     EXPECT_EQ(t.currentStreak, 1);
     EXPECT_EQ(t.bestStreak, 3);
+}
+
+TEST(StatisticsTest, CountsAtTheLargestIntegerStayThereAndStillReadBack) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (bool won : {true, false}) {
+        Statistics s;
+        s.total = {kMax, kMax, kMax, kMax};
+        s.add(52, 4, won);
+        EXPECT_EQ(s.total.played, kMax);
+        EXPECT_EQ(s.total.won, kMax);
+        EXPECT_EQ(s.total.currentStreak, won ? kMax : 0);
+        EXPECT_EQ(s.total.bestStreak, kMax);
+        std::string why;
+        auto back = Statistics::fromJson(s.json(), why);
+        ASSERT_TRUE(back) << why;
+        EXPECT_EQ(*back, s);
+    }
 }
 
 TEST(StatisticsTest, AGameCountsInTotalAndForItsDeckItsPlayersAndTheirTableOnly) {
@@ -132,6 +154,39 @@ TEST_F(StatisticsFile, AnUnreadableFileIsKeptAsideWithOneLineAndCountingStartsAg
     EXPECT_EQ(read(path + ".corrupt"), "{\"version\":1,\"total\":{\"played\":");
     ASSERT_EQ(logged.lines().size(), 1u);
     EXPECT_NE(logged.lines()[0].find(path + ".corrupt"), std::string::npos) << logged.lines()[0];
+}
+
+TEST_F(StatisticsFile, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunCountsInMemory) {
+    std::filesystem::create_directories(folder / "data");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::vector<Case> cases{
+        {"a link to itself", [&] { std::filesystem::create_symlink("statistics.json", path); }}};
+    if (::geteuid() != 0)  // root reads it all
+        cases.push_back({"no permission", [&] {
+                             std::ofstream(path) << "{\"version\":1,\"total\":{\"played\":100,\"won\":50}}";
+                             ::chmod(path.c_str(), 0);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        c.make();
+        Statistics::open(path);
+        logged.clear();
+        EXPECT_TRUE(Statistics::record(36, 2, true));
+        EXPECT_TRUE(Statistics::record(36, 2, false));
+        EXPECT_EQ(Statistics::load().total.played, 2);
+        ASSERT_EQ(logged.lines().size(), 1u);
+        EXPECT_NE(logged.lines()[0].find("this run keeps its statistics in memory"), std::string::npos)
+            << logged.lines()[0];
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+        auto left = std::filesystem::symlink_status(path);
+        EXPECT_TRUE(std::filesystem::is_symlink(left) ||
+                    (left.permissions() & std::filesystem::perms::all) == std::filesystem::perms::none)
+            << "the file was written over";
+    }
 }
 
 TEST_F(StatisticsFile, AGameThatCannotBeWrittenIsReportedAndTheBotsAreNotCounted) {

@@ -1,6 +1,7 @@
 #include "table/model/moves.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "table/model/rules.h"
 
@@ -89,13 +90,19 @@ Table deal(Table table, platform::Rng& rng) {
     return table;
 }
 
+bool seatPlays(int seat, int players) {
+    return seat > kPlayerSeats - players;
+}
+
+void seatPlayers(Table& table, int players) {
+    for (int k = 1; k < kSeatCount; ++k) table.seats[k].present = seatPlays(k, players);
+}
+
 Outcome land(Table table, int players) {
     Outcome out;
     out.table = std::move(table);
     Table& t = out.table;
-    int hidden = kPlayerSeats - players;
-    if (hidden > 0)
-        for (int k = 1; k < kSeatCount; ++k) t.seats[k].present = k > hidden;
+    seatPlayers(t, players);
     if (!t.stock.empty()) {
         int card = t.stock.back();
         t.stock.pop_back();
@@ -130,7 +137,8 @@ void apply(Table& table, const Move& move, Outcome& out) {
 }
 
 Table declareWinner(Table table, int seat) {
-    table.seats[seat].wins += 1;
+    int& wins = table.seats[seat].wins;
+    if (wins < std::numeric_limits<int>::max()) ++wins;
     table.phase = Phase::Over;
     return table;
 }
