@@ -13,6 +13,7 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
 #include "platform/system/log.h"
+#include "screens/menu_layout.h"
 #include "table/saved_game.h"
 
 namespace {
@@ -47,6 +48,11 @@ void Menu::Start() {
     canvas->Find("btnPlay")->SetActive(!kept);
     canvas->Find("resumeChoice")->SetActive(kept);
     if (kept) describeKeptGame();
+    for (const MenuPlace& place : lyingMenu({}))
+        if (platform::GameObject* o = canvas->Find(place.name)) standing_.emplace_back(o, o->localPosition);
+    platform::Engine& engine = platform::Engine::current();
+    followShape(engine.screen());
+    shapeToken_ = engine.screenChanged.subscribe([this](const platform::Screen& s) { followShape(s); });
     languageToken_ = Settings::OnChanged.subscribe([this](Setting which) {
         if (which == Setting::Language) describeKeptGame();
     });
@@ -55,6 +61,16 @@ void Menu::Start() {
 
 void Menu::OnDestroy() {
     Settings::OnChanged.unsubscribe(languageToken_);
+    if (platform::Engine::exists()) platform::Engine::current().screenChanged.unsubscribe(shapeToken_);
+}
+
+void Menu::followShape(const platform::Screen& screen) {
+    for (auto& [o, at] : standing_) o->localPosition = at;
+    if (!screen.landscape()) return;
+    platform::GameObject* canvas = platform::FindObject("Canvas");
+    for (const MenuPlace& place : lyingMenu(canvas->rectSize))
+        if (platform::GameObject* o = canvas->Find(place.name))
+            o->localPosition = {place.at.x, place.at.y, 0};
 }
 
 void Menu::Update() {

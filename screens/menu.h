@@ -1,8 +1,11 @@
 #pragma once
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "config/settings.h"
 #include "platform/engine/object.h"
+#include "platform/engine/screen.h"
 #include "screens/confirm_panel.h"
 #include "screens/rules.h"
 #include "screens/settings_panel.h"
@@ -12,7 +15,8 @@
 // value for the table, the chosen one highlighted; the rules, settings and statistics panels; the
 // way to the table: Play, or, when a game is kept, Continue (the kept game's players and deck said
 // under it) and, apart from it, New game, which asks first while the kept game is under way (it
-// counts as lost). The back key closes an open panel, else quits.
+// counts as lost). On a lying screen its parts stand in two columns. The back key closes an open
+// panel, else quits.
 class Menu : public platform::Component {
 public:
     platform::Ref<Rules> rules;
@@ -42,8 +46,12 @@ public:
 
 private:
     void startNewGame();
+    // The parts in two columns on a lying screen, else where the scene has them.
+    void followShape(const platform::Screen& screen);
     // What the kept game is: its players and deck, in the language chosen; empty when unknown.
     void describeKeptGame();
     bool keptUnderWay_ = false;
     platform::Event<Setting>::Token languageToken_ = 0;
+    platform::Event<const platform::Screen&>::Token shapeToken_ = 0;
+    std::vector<std::pair<platform::GameObject*, platform::Vec3>> standing_;  // the scene's places
 };

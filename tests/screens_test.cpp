@@ -338,3 +338,37 @@ TEST_F(ScreensTest, ATapOrAKeySkipsTheSplashOnce) {
         frames(2);
     }
 }
+
+// On a lying screen the menu stands in two columns: every control is whole on the screen and none
+// covers another; turned back up, each part is where the scene has it.
+TEST_F(ScreensTest, TheMenuLaysItselfOutInTwoColumnsOnALyingScreen) {
+    start("Menu");
+    frames(1);
+    Vec3 playStanding = FindObject("Canvas/btnPlay")->localPosition;
+    for (Screen screen : {screenFor(844, 390), screenFor(1920, 1080), screenFor(1180, 820)}) {
+        engine.setScreen(screen);
+        frames(1);
+        std::vector<std::pair<std::string, Rect>> controls;
+        engine.world.forEach([&](GameObject* o) {
+            if (!o->GetComponent<Button>() || effectiveAlpha(o) == 0) return;
+            Rect r = hitRect(o);
+            Vec2 at = o->position().xy();
+            controls.push_back({o->name, {at.x + r.x, at.y + r.y, r.width, r.height}});
+        });
+        ASSERT_GE(controls.size(), 9u);
+        EXPECT_EQ(FindObject("Canvas")->worldScale().x, 1) << "the texts keep their size";
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const Rect& a = controls[i].second;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= screen.width && a.yMax() <= screen.height)
+                << controls[i].first;
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const Rect& b = controls[j].second;
+                EXPECT_FALSE(a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax())
+                    << controls[i].first << " and " << controls[j].first;
+            }
+        }
+    }
+    engine.setScreen(Screen{});
+    frames(1);
+    EXPECT_EQ(FindObject("Canvas/btnPlay")->localPosition, playStanding);
+}

@@ -1,6 +1,7 @@
 #include "platform/engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/world.h"
@@ -143,6 +144,15 @@ bool hittable(const GameObject* object) {
     return alpha > 0;
 }
 
+Rect hitRect(const GameObject* o) {
+    Rect r = o->rect();
+    if (!o->GetComponent<Button>()) return r;
+    Vec2 scale = o->worldScale();
+    float w = std::max(r.width, kMinHitSize / std::max(std::fabs(scale.x), 1e-6f));
+    float h = std::max(r.height, kMinHitSize / std::max(std::fabs(scale.y), 1e-6f));
+    return {r.x - (w - r.width) / 2, r.y - (h - r.height) / 2, w, h};
+}
+
 std::vector<GameObject*> RaycastAll(Vec2 point) {
     std::vector<GameObject*> hits;
     Engine::current().world.forEach([&](GameObject* o) {
@@ -150,7 +160,7 @@ std::vector<GameObject*> RaycastAll(Vec2 point) {
         if (!graphic || !graphic->raycastTarget || !hittable(o)) return;
         Vec2 scale = o->worldScale();
         if (scale.x == 0 || scale.y == 0) return;
-        if (o->rect().contains(o->worldToLocal(point))) hits.push_back(o);
+        if (hitRect(o).contains(o->worldToLocal(point))) hits.push_back(o);
     });
     return {hits.rbegin(), hits.rend()};
 }

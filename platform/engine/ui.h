@@ -83,6 +83,13 @@ float effectiveAlpha(const GameObject* object);
 // Whether the pointer may hit the object: active, visible and in no group that blocks it.
 bool hittable(const GameObject* object);
 
+// A control's hit area is never smaller than this across, in logical units (44 CSS pixels on a
+// 320 pixels wide phone), however small it is drawn.
+inline constexpr float kMinHitSize = 150;
+// The part of an object's box the pointer hits: its box, grown about its centre to kMinHitSize
+// for a control.
+Rect hitRect(const GameObject* object);
+
 // Every object with a hittable graphic under a screen point, topmost first, covered ones included.
 std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 // What a click at the point reaches: the topmost object under it, or its nearest ancestor, that
