@@ -12,8 +12,9 @@ namespace platform {
 namespace {
 
 // The scale at which the design box fits a room, never above 1.
-float designFit(Vec2 room) {
-    return std::min({1.0f, room.x / kScreenWidth, room.y / kScreenHeight});
+float fitScale(Vec2 box, Vec2 room) {
+    if (box.x <= 0 || box.y <= 0) return 1;
+    return std::min({1.0f, room.x / box.x, room.y / box.y});
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ void Canvas::Awake() {
 void Canvas::fitScreen(const Screen& screen) {
     GameObject* o = gameObject();
     if (o->parent()) return;
-    float s = o->fitsDesign ? designFit({screen.width, screen.height}) : 1;
+    float s = fitScale(o->fitBox, {screen.width, screen.height});
     o->localPosition = {screen.width / 2, screen.height / 2, 0};
     o->localScale = {s, s, 1};
     o->rectSize = {screen.width / s, screen.height / s};
@@ -36,8 +37,8 @@ void layOutInParent(GameObject* o) {
     GameObject* parent = o->parent();
     if (!parent) return;
     Vec2 room = parent->rectSize;
-    if (o->fitsDesign) {
-        float s = designFit(room);
+    if (o->fitBox.x > 0) {
+        float s = fitScale(o->fitBox, room);
         o->localScale = {s, s, 1};
     }
     if (o->fillsParent) {

@@ -97,8 +97,7 @@ std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 GameObject* clickTarget(Vec2 screenPoint);
 
 // Lays the tree below `object` out in its parent's box again: an object that fills its parent
-// takes the parent's size, one that fits the design box is scaled down until the 1080 x 1920 box
-// fits its parent.
+// takes the parent's size, one with a fit box is scaled down until that box fits its parent.
 void layOutInParent(GameObject* object);
 
 // The orthographic main camera: screen and world coincide; viewport is 0..1 across the screen.
