@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/screen.h"
 #include "screens/confirm_panel.h"
@@ -42,7 +43,7 @@ public:
     void OnDestroy() override;
     void Update() override;
     void OnGUI() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<Menu> clickHandlers();
 
 private:
     void startNewGame();

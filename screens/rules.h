@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 
@@ -22,7 +23,7 @@ public:
     // The group is taken on waking, so the menu may hide the panel before the panel starts.
     void Awake() override;
     void Update() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<Rules> clickHandlers();
     // How far the text is scrolled up, from 0 (its top shows) to the text's overflow.
     float scrolled() const { return scrolled_; }
     void scrollTo(float offset);
