@@ -18,6 +18,7 @@
 #include "screens/register.h"
 #include "screens/rules.h"
 #include "screens_fixture.h"
+#include "table/canvas_extensions.h"
 #include "table/game.h"
 #include "table/register.h"
 
@@ -371,4 +372,26 @@ TEST_F(ScreensTest, TheMenuLaysItselfOutInTwoColumnsOnALyingScreen) {
     engine.setScreen(Screen{});
     frames(1);
     EXPECT_EQ(FindObject("Canvas/btnPlay")->localPosition, playStanding);
+}
+
+// On a screen too low for the whole rules panel it is as tall as the screen allows, at full size,
+// and its text still scrolls to its end.
+TEST_F(ScreensTest, TheRulesPanelFitsALyingScreenAtFullSize) {
+    start("Menu");
+    frames(1);
+    Screen lying = screenFor(844, 390);
+    engine.setScreen(lying);
+    click("btnRules");
+    frames(20);
+    GameObject* box = FindObject("rules/box");
+    Rect r = CanvasExtensions::ScreenRect(box);
+    EXPECT_EQ(box->worldScale().y, 1);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.yMax(), lying.height);
+    Rect close = CanvasExtensions::ScreenRect(FindObject("rules/box/btnClose"));
+    EXPECT_GE(close.y, r.y);
+    auto* rules = FindObject("rules")->GetComponent<Rules>();
+    for (int i = 0; i < 40; ++i) pressKey(KeyCode::Down);
+    GameObject* view = FindObject("rules/box/view");
+    EXPECT_EQ(rules->scrolled(), FindObject("rules/box/view/text")->rectSize.y - view->rectSize.y);
 }
