@@ -108,10 +108,11 @@ void WsClient::write() {
 }
 
 void WsClient::close() {
+    if (ended_ || closeSent_) return;
     closing_ = true;
-    if (ended_) return;
     if (!open_) return end("closed");
     if (!queue_.empty()) return;  // after the last write
+    closeSent_ = true;
     impl_->ws.async_close(websocket::close_code::normal,
                           [self = shared_from_this()](beast::error_code) { self->end("closed"); });
 }

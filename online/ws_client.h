@@ -43,7 +43,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Handlers handlers_;
     std::deque<std::string> queue_;
-    bool open_ = false, ended_ = false, closing_ = false;
+    bool open_ = false, ended_ = false, closing_ = false, closeSent_ = false;
 };
 
 }  // namespace online

@@ -131,7 +131,7 @@ private:
 };
 
 WsServer::WsServer(asio::io_context& io, const TransportSettings& settings)
-    : io_(io), settings_(settings), acceptor_(io), timer_(io), start_(std::chrono::steady_clock::now()) {}
+    : settings_(settings), acceptor_(io), timer_(io), start_(std::chrono::steady_clock::now()) {}
 
 WsServer::~WsServer() = default;
 

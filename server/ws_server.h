@@ -41,7 +41,6 @@ private:
     void schedule();
     void sessionEnded(ConnectionId id);
 
-    boost::asio::io_context& io_;
     TransportSettings settings_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer timer_;
