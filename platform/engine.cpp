@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/component_registry.h"
+#include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/prefs.h"
 #include "platform/scene_loader.h"
@@ -70,6 +71,7 @@ void Engine::stepGameTime(double seconds) {
     eventful |= finishFrame() || routines.resumeCount() != resumes;
     quiet_ = !eventful;
     inFrame_ = false;
+    flushLogIfDue();
 }
 
 void Engine::runFor(double seconds, double dt) {

@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/idle.h"
+#include "platform/log.h"
 #include "platform/main_thread.h"
 
 namespace platform {
@@ -136,7 +137,12 @@ int runFrames(Engine& engine, const RunOptions& options, Backend* backend) {
         runHeadless(engine, options);
     } else {
         WindowedRun run(engine, options, *backend);
-        while (run.frame()) backend->waitUntil(run.nextFrameDue());
+        constexpr double kLongWait = 0.1;
+        while (run.frame()) {
+            double due = run.nextFrameDue();
+            if (due - backend->now() > kLongWait) flushLog();
+            backend->waitUntil(due);
+        }
     }
     return options.exitCode ? options.exitCode() : 0;
 }

@@ -62,6 +62,7 @@ public:
     }
 
     int exitCode() {
+        flushLog();  // the log's last lines come before the run's verdict
         if (stalled_) {
             std::string state = game_ ? stateJson(*game_, "stalled", 0, moves_) : "no table";
             std::fprintf(stderr, "lomirka: stalled: no card moved for %g s of game clock; STATE %s\n",
@@ -80,7 +81,7 @@ private:
         game_ = &game;
         if (event == "gameover") ++games_;
         if (!config_.traceState) return;
-        log("STATE " + stateJson(game, event, winner, moves_));
+        platform::traceLine("STATE " + stateJson(game, event, winner, moves_));
         moves_.clear();
     }
 

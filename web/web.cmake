@@ -71,7 +71,8 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_executable(lomirka_node_tests EXCLUDE_FROM_ALL ${WEB_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/app/web/query_options.cpp)
+add_executable(lomirka_node_tests EXCLUDE_FROM_ALL ${WEB_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/app/web/query_options.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/options.cpp)
 target_link_libraries(lomirka_node_tests PRIVATE lomirka_core gtest gtest_main)
 target_compile_definitions(lomirka_node_tests PRIVATE LOMIRKA_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
   LOMIRKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" LOMIRKA_BINARY_DIR="${CMAKE_BINARY_DIR}"
