@@ -29,6 +29,7 @@ Run runGames(int games, const std::string& prefs) {
     pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);  // the log
         // Its game is kept beside the settings, not in the user's state folder.
         setenv("XDG_STATE_HOME", (prefs + ".state").c_str(), 1);
         execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "Lomirka", "--bot", "--players", "4",
