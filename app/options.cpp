@@ -173,7 +173,7 @@ std::string usageText() {
         "Usage: lomirka [OPTION]...\n"
         "  or:  lomirka --simulate N [OPTION]...\n"
         "  or:  lomirka --stats\n"
-        "Play Ломирка, a card game for one person against one to three computer players.\n"
+        "Play Lomirka, a card game for one person against one to three computer players.\n"
         "\n"
         "Options:\n";
     for (const auto& spec : kOptions) {

@@ -16,7 +16,7 @@ web_environment() {
 # web_configure: the cross build tree in build-web/game, set up once.
 web_configure() {
     local prefix
-    prefix="$(web_deps_prefix "$WEB_DIR")"
+    prefix="$(web_deps_prefix)"
     /usr/bin/python3 "$ROOT/tools/web_pack/pack_resources.py" "$ROOT" "$WEB_DIR/data"
     if [ ! -f "$WEB_DIR/game/CMakeCache.txt" ] || ! grep -q "LOMIRKA_WEB_DEPS:PATH=$prefix\$" "$WEB_DIR/game/CMakeCache.txt"; then
         emcmake cmake -S "$ROOT" -B "$WEB_DIR/game" -DCMAKE_BUILD_TYPE=Release \

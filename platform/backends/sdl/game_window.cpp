@@ -14,10 +14,14 @@
 namespace platform::sdl {
 namespace {
 
+// An installed game leaves its fonts to the system's copies of the same files (fonts-dejavu-core).
 std::string fontFile(const char* name) {
-    auto file = Resources::find(std::string("fonts/") + name, {".ttf"});
-    if (!file) throw MissingResource(std::string("fonts/") + name);
-    return *file;
+    const std::string resource = std::string("fonts/") + name;
+    if (auto file = Resources::find(resource, {".ttf"})) return *file;
+    const std::string system = std::string("/usr/share/fonts/truetype/dejavu/") + name + ".ttf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+    throw MissingResource(resource);
 }
 
 // SDL falls back to these drivers when there is no display; they show nothing.
