@@ -8,10 +8,10 @@
 #include "config/config.h"
 #include "config/cutility.h"
 #include "config/settings.h"
-#include "platform/application.h"
-#include "platform/log.h"
-#include "platform/log_line.h"
-#include "platform/main_thread.h"
+#include "platform/engine/application.h"
+#include "platform/system/log.h"
+#include "platform/system/log_line.h"
+#include "platform/system/main_thread.h"
 
 using platform::JsonNode;
 using platform::log;

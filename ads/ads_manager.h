@@ -8,14 +8,14 @@
 #include <string>
 
 #include "ads/ads_type.h"
-#include "platform/adsdk/ad_events.h"
-#include "platform/adsdk/ad_request.h"
-#include "platform/adsdk/banner_view.h"
-#include "platform/adsdk/interstitial_ad.h"
-#include "platform/event.h"
-#include "platform/json.h"
-#include "platform/object.h"
-#include "platform/web_request.h"
+#include "ads/sdk/ad_events.h"
+#include "ads/sdk/ad_request.h"
+#include "ads/sdk/banner_view.h"
+#include "ads/sdk/interstitial_ad.h"
+#include "platform/engine/object.h"
+#include "platform/system/event.h"
+#include "platform/system/json.h"
+#include "platform/system/web_request.h"
 
 // The process-wide controller of the banner and the full-screen ads, under the packaged and the
 // remote ad configuration.

@@ -1,7 +1,7 @@
 #include "ads/register.h"
 
 #include "ads/ads_manager.h"
-#include "platform/component_registry.h"
+#include "platform/engine/component_registry.h"
 
 void registerAdsComponents() {
     platform::registerComponent<AdsManager>("AdsManager");

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "config/settings.h"
-#include "platform/object.h"
+#include "platform/engine/object.h"
 #include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/options.h"
-#include "platform/engine.h"
-#include "platform/runner.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/runner.h"
 
 namespace lomirka {
 

@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "app/options.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 int main(int argc, char** argv) {
     try {

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "app/options.h"
-#include "platform/backend.h"
-#include "platform/engine.h"
-#include "platform/runner.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/runner.h"
 
 namespace lomirka {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "config/settings.h"
-#include "platform/engine.h"
-#include "platform/late_library.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/engine/engine.h"
+#include "platform/system/late_library.h"
+#include "platform/system/log.h"
+#include "platform/system/prefs.h"
 
 #ifdef LOMIRKA_HAS_WINDOW
 #include "platform/backends/sdl/game_window.h"

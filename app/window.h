@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "app/options.h"
-#include "platform/backend.h"
-#include "platform/runner.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/runner.h"
 
 namespace lomirka {
 

@@ -5,9 +5,9 @@
 
 #include "config/cutility.h"
 #include "config/settings.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/text_format.h"
+#include "platform/system/log.h"
+#include "platform/system/prefs.h"
+#include "platform/system/text_format.h"
 
 using platform::PlayerPrefs;
 

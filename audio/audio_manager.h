@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/object.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/object.h"
 
 // One row of the sound table, filled in on the scene.
 struct Sound {

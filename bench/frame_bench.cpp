@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/second_thread.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
 
 using namespace platform;
 

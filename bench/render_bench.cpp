@@ -12,10 +12,10 @@
 
 #include "bench/second_thread.h"
 #include "platform/backends/sdl/game_window.h"
-#include "platform/engine.h"
-#include "platform/resources.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
+#include "platform/system/resources.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/second_thread.h"
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/simulation.h"
 
 // Whole games on the table model alone, as `--simulate` plays them, on one core; the goal is at

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "bench/second_thread.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/resources.h"
-#include "platform/runner.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/runner.h"
+#include "platform/random/random.h"
+#include "platform/system/log.h"
+#include "platform/system/prefs.h"
+#include "platform/system/resources.h"
 #include "table/headless_run.h"
 #include "table/register.h"
 

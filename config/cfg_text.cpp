@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 namespace cfgtext {
 

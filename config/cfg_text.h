@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/system/json.h"
 
 // What Config and CUtility share: reading a configuration tree and parsing number lists.
 namespace cfgtext {

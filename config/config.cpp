@@ -1,7 +1,7 @@
 #include "config/config.h"
 
 #include "config/cfg_text.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 void Config::init() {
     cfg = loadCfgFile(cfgName);

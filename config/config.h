@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "config/cutility.h"
-#include "platform/json.h"
+#include "platform/system/json.h"
 
 // The packaged configuration: one JSON object of string members.
 class Config {

@@ -1,8 +1,8 @@
 #include "config/cutility.h"
 
 #include "config/cfg_text.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/system/log.h"
+#include "platform/system/resources.h"
 
 void CUtility::Log(std::string_view str) {
     if (logEnabled) platform::log(str);

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json.h"
+#include "platform/system/json.h"
 
 // The trace switch, and loaders and text-to-vector parsers of the configuration's kind.
 class CUtility {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/atomic_file.h"
-#include "platform/file_writer.h"
-#include "platform/kept_file.h"
-#include "platform/log.h"
-#include "platform/user_folders.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/file_writer.h"
+#include "platform/system/kept_file.h"
+#include "platform/system/log.h"
+#include "platform/system/user_folders.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/prefs.h"
+#include "platform/system/prefs.h"
 
 using platform::PlayerPrefs;
 

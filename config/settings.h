@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/event.h"
+#include "platform/system/event.h"
 
 // The languages the game's texts are written in.
 enum class Language { Russian, English };

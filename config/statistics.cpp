@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/atomic_file.h"
-#include "platform/json.h"
-#include "platform/kept_file.h"
-#include "platform/log.h"
-#include "platform/user_folders.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/json.h"
+#include "platform/system/kept_file.h"
+#include "platform/system/log.h"
+#include "platform/system/user_folders.h"
 
 using platform::JsonNode;
 

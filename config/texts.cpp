@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/system/log.h"
+#include "platform/system/resources.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "platform/system/utf8.h"
 
 namespace net {
 namespace {

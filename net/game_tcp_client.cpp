@@ -15,9 +15,9 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/log.h"
-#include "platform/log_line.h"
-#include "platform/text_format.h"
+#include "platform/system/log.h"
+#include "platform/system/log_line.h"
+#include "platform/system/text_format.h"
 
 namespace net {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "net/frame_buffer.h"
-#include "platform/event.h"
+#include "platform/system/event.h"
 
 namespace net {
 

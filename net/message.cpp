@@ -35,15 +35,16 @@ Message Message::fromJson(std::string_view json) {
     rapidjson::Document doc;
     doc.Parse(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) return result;
+    const rapidjson::Document& read = doc;
     auto text = [&](const char* key, std::string& field) {
-        auto it = doc.FindMember(key);
-        if (it != doc.MemberEnd() && it->value.IsString())
+        auto it = read.FindMember(key);
+        if (it != read.MemberEnd() && it->value.IsString())
             field.assign(it->value.GetString(), it->value.GetStringLength());
     };
     text("login", result.login);
     text("message", result.message);
-    auto time = doc.FindMember("time");
-    if (time != doc.MemberEnd() && time->value.IsInt64()) result.time = time->value.GetInt64();
+    auto time = read.FindMember("time");
+    if (time != read.MemberEnd() && time->value.IsInt64()) result.time = time->value.GetInt64();
     return result;
 }
 

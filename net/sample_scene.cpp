@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "net/message.h"
-#include "platform/log.h"
-#include "platform/log_line.h"
-#include "platform/main_thread.h"
-#include "platform/markup.h"
+#include "platform/engine/markup.h"
+#include "platform/system/log.h"
+#include "platform/system/log_line.h"
+#include "platform/system/main_thread.h"
 
 namespace net {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "net/game_tcp_client.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/ui.h"
 
 namespace net {
 

@@ -1,7 +1,7 @@
 #include "screens/confirm_panel.h"
 
 #include "audio/audio_manager.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 #include "screens/localized_text.h"
 #include "screens/ui_trace.h"
 

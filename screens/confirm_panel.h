@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/system/event.h"
 
 // A small question over the screen with two answers: leaving a game that cannot be kept,
 // resetting the statistics. The scene data names the texts of the question and of the two

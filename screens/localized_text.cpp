@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "config/texts.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
 
 void LocalizedText::configure(const platform::Props& p) {
     key = p.str("key");

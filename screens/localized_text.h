@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 // Gives the Text of its object the text under `key` in the chosen language: as the object is
 // built, so that the other components find it there, and again whenever the language changes.

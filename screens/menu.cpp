@@ -6,12 +6,12 @@
 #include "audio/audio_manager.h"
 #include "config/kept_game.h"
 #include "config/settings.h"
-#include "platform/application.h"
-#include "platform/engine.h"
-#include "platform/fader.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/fader.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
+#include "platform/system/log.h"
 
 namespace {
 

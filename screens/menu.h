@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 #include "screens/rules.h"
 #include "screens/settings_panel.h"
 #include "screens/statistics_panel.h"

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "audio/audio_manager.h"
-#include "platform/fader.h"
-#include "platform/log.h"
+#include "platform/engine/fader.h"
+#include "platform/system/log.h"
 #include "screens/ui_trace.h"
 
 using namespace platform;

@@ -2,9 +2,9 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/system/event.h"
 #include "screens/confirm_panel.h"
 #include "screens/settings_panel.h"
 

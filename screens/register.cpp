@@ -1,6 +1,6 @@
 #include "screens/register.h"
 
-#include "platform/component_registry.h"
+#include "platform/engine/component_registry.h"
 #include "screens/confirm_panel.h"
 #include "screens/localized_text.h"
 #include "screens/menu.h"

@@ -1,7 +1,7 @@
 #include "screens/rules.h"
 
 #include "audio/audio_manager.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 #include "screens/ui_trace.h"
 
 void Rules::Awake() {

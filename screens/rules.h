@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
 
 // The rules panel that the menu opens over itself.
 class Rules : public platform::Component {

@@ -5,8 +5,8 @@
 
 #include "audio/audio_manager.h"
 #include "config/texts.h"
-#include "platform/log.h"
-#include "platform/text_format.h"
+#include "platform/system/log.h"
+#include "platform/system/text_format.h"
 #include "screens/localized_text.h"
 #include "screens/ui_trace.h"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/system/event.h"
 
 // The settings screen, opened from the menu and from the pause panel: the effects and music
 // volumes, the table's animation speed and the language of the texts. Each control stores its

@@ -5,14 +5,14 @@
 #include "ads/ads_manager.h"
 #include "config/config.h"
 #include "config/cutility.h"
-#include "platform/engine.h"
-#include "platform/fader.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scene_loader.h"
-#include "platform/texture.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/fader.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/texture.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
+#include "platform/random/random.h"
+#include "platform/system/log.h"
 
 namespace {
 constexpr int kCardsCount = 36;

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 // The first screen: reads the configuration, fans out a circle of card backs, then hands over
 // to the menu, at once when the player taps or presses a key.

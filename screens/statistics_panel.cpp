@@ -6,7 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "config/statistics.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 #include "screens/ui_trace.h"
 
 using namespace platform;

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
 #include "screens/confirm_panel.h"
 
 // The statistics screen, opened from the menu: games played, won and lost, the share won and the

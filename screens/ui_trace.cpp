@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/idle.h"
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/idle.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
+#include "platform/system/json.h"
+#include "platform/system/log.h"
 
 using namespace platform;
 

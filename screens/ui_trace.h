@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 namespace platform {
 class CanvasGroup;

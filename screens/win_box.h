@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/system/event.h"
 
 // One row of the result table: a seat in play, its wins, and whether it has won this game.
 struct ResultRow {

@@ -49,8 +49,12 @@ build_tree() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   targets=("$@")
+  # CI builds treat every warning as an error.
+  local werror=OFF
+  [ "${CI:-}" = true ] && werror=ON
+  opts+=("-DLOMIRKA_WERROR=$werror")
   local stamp_file="$dir/.built-${targets[*]:-all}" stamp
-  stamp="$(source_stamp)"
+  stamp="$(source_stamp) werror=$werror"
   stamp_file="${stamp_file// /-}"
   if [ -f "$dir/CMakeCache.txt" ] && [ -f "$stamp_file" ] && [ "$(<"$stamp_file")" = "$stamp" ]; then
     return 0

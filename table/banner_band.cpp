@@ -1,6 +1,6 @@
 #include "table/banner_band.h"
 
-#include "platform/ui.h"
+#include "platform/engine/ui.h"
 
 using platform::kScreenHeight;
 

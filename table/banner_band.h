@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/math.h"
+#include "platform/engine/math.h"
 
 // The part of the screen the table may use while an ad banner shows, and how the table's places
 // are drawn together into it: pure functions of the banner's rectangle (screen units).

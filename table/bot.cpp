@@ -1,10 +1,10 @@
 #include "table/bot.h"
 
-#include "platform/engine.h"
-#include "platform/fader.h"
-#include "platform/idle.h"
-#include "platform/random.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/fader.h"
+#include "platform/engine/idle.h"
+#include "platform/engine/ui.h"
+#include "platform/random/random.h"
 #include "screens/win_box.h"
 #include "table/model/bot_move.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 #include "table/game.h"
 
 // Plays the human's seat through the pointer: what it plays is the model's automatic player's

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
 
 class CanvasExtensions {
 public:

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "audio/audio_manager.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/text_format.h"
-#include "platform/texture.h"
-#include "platform/ui.h"
+#include "platform/engine/texture.h"
+#include "platform/engine/ui.h"
+#include "platform/random/random.h"
+#include "platform/system/log.h"
+#include "platform/system/text_format.h"
 
 using namespace platform;
 

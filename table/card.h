@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
+#include "platform/system/event.h"
 #include "table/card_state.h"
 
 class Card;

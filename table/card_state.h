@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/math.h"
+#include "platform/engine/math.h"
 
 // A card's face state and the x and y of its world position, saved when the human picks it up.
 struct CardState {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/engine/math.h"
 #include "table/model/table.h"
 
 // Which seat a card the human lets go of, or taps, goes to: pure functions of the table and, for a

@@ -3,8 +3,8 @@
 #include "config/config.h"
 #include "config/kept_game.h"
 #include "config/statistics.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/system/log.h"
 #include "screens/win_box.h"
 
 using namespace platform;

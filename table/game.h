@@ -5,11 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
+#include "platform/system/event.h"
 #include "table/banner_band.h"
 #include "table/card.h"
 #include "table/click_state.h"

@@ -1,6 +1,6 @@
 #include "config/kept_game.h"
 #include "config/statistics.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 #include "table/game.h"
 #include "table/model/rules.h"
 

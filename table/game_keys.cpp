@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/tween.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/tween.h"
 #include "table/game.h"
 #include "table/key_focus.h"
 #include "table/model/rules.h"

@@ -1,4 +1,4 @@
-#include "platform/adsdk/ad_screen.h"
+#include "ads/sdk/ad_screen.h"
 #include "table/game.h"
 
 using namespace platform;

@@ -1,5 +1,5 @@
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/engine/tween.h"
+#include "platform/system/log.h"
 #include "table/game.h"
 #include "table/missed_message.h"
 

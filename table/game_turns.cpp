@@ -1,7 +1,7 @@
 #include "config/texts.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/tween.h"
+#include "platform/system/log.h"
 #include "screens/win_box.h"
 #include "table/game.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/idle.h"
-#include "platform/input_script.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/idle.h"
+#include "platform/engine/input_script.h"
+#include "platform/system/log.h"
 #include "table/bot.h"
 #include "table/game.h"
 #include "table/state_trace.h"

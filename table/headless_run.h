@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/runner.h"
+#include "platform/engine/runner.h"
 
 // What a headless run of the table does besides running frames.
 struct HeadlessConfig {

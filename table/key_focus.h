@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/engine/math.h"
 
 // Where an arrow key moves the keyboard's focus among places on the screen: of the places that lie
 // in the arrow's direction from place `from`, the nearest, a step sideways counting twice; `from`

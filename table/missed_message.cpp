@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/texts.h"
-#include "platform/markup.h"
+#include "platform/engine/markup.h"
 #include "screens/win_box.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/engine/ui.h"
 
 void showPileCount(platform::GameObject* pile, int cards) {
     platform::GameObject* badge = pile ? pile->Find("count") : nullptr;

@@ -1,7 +1,7 @@
 #include "table/player.h"
 
 #include "config/texts.h"
-#include "platform/tween.h"
+#include "platform/engine/tween.h"
 
 using namespace platform;
 

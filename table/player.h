@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/event.h"
-#include "platform/object.h"
-#include "platform/ui.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+#include "platform/system/event.h"
 #include "table/card.h"
 #include "table/player_types.h"
 

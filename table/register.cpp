@@ -1,7 +1,7 @@
 #include "table/register.h"
 
 #include "audio/register.h"
-#include "platform/component_registry.h"
+#include "platform/engine/component_registry.h"
 #include "screens/register.h"
 #include "table/card.h"
 #include "table/game.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/system/json.h"
 #include "table/model/rules.h"
 
 using model::Phase;

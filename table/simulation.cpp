@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "config/texts.h"
-#include "platform/log.h"
-#include "platform/props.h"
-#include "platform/random.h"
-#include "platform/scene_loader.h"
+#include "platform/engine/props.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/random/random.h"
+#include "platform/system/log.h"
 #include "table/model/autoplay.h"
 #include "table/state_trace.h"
 

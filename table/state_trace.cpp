@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "table/game.h"
 
 using namespace platform;

@@ -1,18 +1,18 @@
 // The ads stand-in on screen: scene objects above the game that take the taps meant for them.
-#include "platform/adsdk/ad_overlay.h"
+#include "ads/sdk/ad_overlay.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 
-#include "platform/adsdk/ad_request.h"
-#include "platform/adsdk/ad_screen.h"
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/adsdk/banner_view.h"
-#include "platform/adsdk/interstitial_ad.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "ads/sdk/ad_request.h"
+#include "ads/sdk/ad_screen.h"
+#include "ads/sdk/ad_sdk.h"
+#include "ads/sdk/banner_view.h"
+#include "ads/sdk/interstitial_ad.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "ads/register.h"
+#include "ads/sdk/ad_screen.h"
+#include "ads/sdk/ad_sdk.h"
 #include "config/config.h"
-#include "platform/adsdk/ad_screen.h"
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/application.h"
-#include "platform/json.h"
-#include "platform/main_thread.h"
-#include "platform/runner.h"
-#include "platform/scene_loader.h"
+#include "platform/engine/application.h"
+#include "platform/engine/runner.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/system/json.h"
+#include "platform/system/main_thread.h"
 #include "support/engine_fixture.h"
 #include "support/http_server.h"
 

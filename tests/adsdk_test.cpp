@@ -7,11 +7,11 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/adsdk/ad_request.h"
-#include "platform/adsdk/ad_screen.h"
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/adsdk/banner_view.h"
-#include "platform/adsdk/interstitial_ad.h"
+#include "ads/sdk/ad_request.h"
+#include "ads/sdk/ad_screen.h"
+#include "ads/sdk/ad_sdk.h"
+#include "ads/sdk/banner_view.h"
+#include "ads/sdk/interstitial_ad.h"
 
 using namespace std::chrono_literals;
 using namespace platform::adsdk;

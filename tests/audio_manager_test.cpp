@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/register.h"
-#include "platform/scene_loader.h"
+#include "platform/engine/scene_loader.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

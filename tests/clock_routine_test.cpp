@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/idle.h"
-#include "platform/tween.h"
+#include "platform/engine/idle.h"
+#include "platform/engine/tween.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

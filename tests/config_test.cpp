@@ -8,8 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/system/log.h"
+#include "platform/system/resources.h"
 
 namespace fs = std::filesystem;
 using platform::LogCapture;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/main_thread.h"
-#include "platform/scene_loader.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
+#include "platform/system/main_thread.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

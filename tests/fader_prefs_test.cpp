@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/fader.h"
-#include "platform/prefs.h"
+#include "platform/engine/fader.h"
+#include "platform/system/prefs.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/file_writer.h"
+#include "platform/system/file_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/log.h"
+#include "platform/system/log.h"
 #include "support/temp_folder.h"
 
 using platform::FileWriter;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ads/register.h"
-#include "platform/backend.h"
-#include "platform/input_script.h"
-#include "platform/random.h"
-#include "platform/runner.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/runner.h"
+#include "platform/random/random.h"
 #include "table/headless_run.h"
 #include "table/simulation.h"
 #include "table_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/log_line.h"
+#include "platform/system/log_line.h"
 
 #include <gtest/gtest.h>
 

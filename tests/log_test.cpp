@@ -1,10 +1,10 @@
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "platform/text_format.h"
+#include "platform/system/text_format.h"
 
 using namespace platform;
 

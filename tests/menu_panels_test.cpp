@@ -6,9 +6,9 @@
 
 #include "config/settings.h"
 #include "config/texts.h"
-#include "platform/application.h"
-#include "platform/fader.h"
-#include "platform/prefs.h"
+#include "platform/engine/application.h"
+#include "platform/engine/fader.h"
+#include "platform/system/prefs.h"
 #include "screens/menu.h"
 #include "screens_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "platform/system/utf8.h"
 #include "support/net_client_fixture.h"
 
 using net_test::frame;

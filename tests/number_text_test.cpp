@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/text_format.h"
+#include "platform/system/text_format.h"
 
 using platform::numberText;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/fader.h"
-#include "platform/prefs.h"
+#include "platform/engine/fader.h"
+#include "platform/system/prefs.h"
 #include "screens/pause_box.h"
 #include "screens/settings_panel.h"
 #include "screens/win_box.h"

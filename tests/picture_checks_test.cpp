@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/resources.h"
-#include "platform/texture.h"
+#include "platform/engine/texture.h"
+#include "platform/system/resources.h"
 #include "support/picture_bytes.h"
 
 namespace fs = std::filesystem;

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/main_thread.h"
-#include "platform/prefs.h"
+#include "platform/engine/engine.h"
+#include "platform/system/log.h"
+#include "platform/system/main_thread.h"
+#include "platform/system/prefs.h"
 
 using platform::LogCapture;
 using platform::PlayerPrefs;

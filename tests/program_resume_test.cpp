@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "config/statistics.h"
-#include "platform/json.h"
+#include "platform/system/json.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "table/saved_game.h"

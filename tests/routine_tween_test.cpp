@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/ui.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

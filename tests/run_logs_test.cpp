@@ -1,4 +1,4 @@
-#include "platform/run_logs.h"
+#include "platform/system/run_logs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

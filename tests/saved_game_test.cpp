@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/autoplay.h"
 #include "table/model/moves.h"
 #include "table/model/rules.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "platform/scene_file_check.h"
-#include "platform/scene_loader.h"
+#include "platform/engine/scene_file_check.h"
+#include "platform/engine/scene_loader.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 

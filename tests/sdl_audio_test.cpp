@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/audio.h"
 #include "platform/backends/sdl/mixer_output.h"
+#include "platform/engine/audio.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

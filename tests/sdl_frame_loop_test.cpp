@@ -2,11 +2,11 @@
 // sleeps, frame-free, until the next due routine, input or posted work.
 #include <limits>
 
-#include "platform/backend.h"
-#include "platform/idle.h"
-#include "platform/main_thread.h"
-#include "platform/runner.h"
-#include "platform/tween.h"
+#include "platform/engine/backend.h"
+#include "platform/engine/idle.h"
+#include "platform/engine/runner.h"
+#include "platform/engine/tween.h"
+#include "platform/system/main_thread.h"
 #include "support/clock_backend.h"
 #include "support/engine_fixture.h"
 

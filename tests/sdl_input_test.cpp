@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backends/sdl/input_translator.h"
-#include "platform/input.h"
+#include "platform/engine/input.h"
 
 using namespace platform;
 using namespace platform::sdl;

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "platform/adsdk/ad_overlay.h"
-#include "platform/adsdk/ad_request.h"
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/adsdk/banner_view.h"
-#include "platform/adsdk/interstitial_ad.h"
+#include "ads/sdk/ad_overlay.h"
+#include "ads/sdk/ad_request.h"
+#include "ads/sdk/ad_sdk.h"
+#include "ads/sdk/banner_view.h"
+#include "ads/sdk/interstitial_ad.h"
 #include "platform/backends/sdl/scene_painter.h"
-#include "platform/resources.h"
-#include "platform/ui.h"
+#include "platform/engine/ui.h"
+#include "platform/system/resources.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

@@ -13,8 +13,8 @@
 
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
-#include "platform/resources.h"
-#include "platform/texture.h"
+#include "platform/engine/texture.h"
+#include "platform/system/resources.h"
 #include "support/picture_bytes.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/backends/sdl/texture_cache.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 
 namespace fs = std::filesystem;
 using namespace platform::sdl;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/backends/sdl/sdl_backend.h"
-#include "platform/prefs.h"
+#include "platform/system/prefs.h"
 #include "support/engine_fixture.h"
 
 using namespace platform;

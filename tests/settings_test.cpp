@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/prefs.h"
+#include "platform/system/prefs.h"
 
 using platform::PlayerPrefs;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/system/json.h"
+#include "platform/system/log.h"
 #include "support/temp_folder.h"
 
 namespace {

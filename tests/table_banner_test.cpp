@@ -1,8 +1,8 @@
 // The table leaves an ad banner's strip free: everything of the table lies above it while it shows.
 #include <gtest/gtest.h>
 
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/adsdk/banner_view.h"
+#include "ads/sdk/ad_sdk.h"
+#include "ads/sdk/banner_view.h"
 #include "table/canvas_extensions.h"
 #include "table_fixture.h"
 

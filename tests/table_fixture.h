@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio/audio_manager.h"
-#include "platform/prefs.h"
-#include "platform/scene_loader.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/system/prefs.h"
 #include "support/engine_fixture.h"
 #include "table/game.h"
 #include "table/model/rules.h"

@@ -2,7 +2,7 @@
 // holds one, over the seats; Enter or Space picks up and puts down; Escape puts a held card back.
 #include <gtest/gtest.h>
 
-#include "platform/fader.h"
+#include "platform/engine/fader.h"
 #include "screens/pause_box.h"
 #include "table_fixture.h"
 

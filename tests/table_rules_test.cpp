@@ -3,7 +3,7 @@
 #include <map>
 
 #include "config/texts.h"
-#include "platform/resources.h"
+#include "platform/system/resources.h"
 #include "table/missed_message.h"
 #include "table_fixture.h"
 

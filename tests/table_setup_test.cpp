@@ -4,7 +4,7 @@
 
 #include "ads/register.h"
 #include "config/texts.h"
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "screens/win_box.h"
 #include "table_fixture.h"
 

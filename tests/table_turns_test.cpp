@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
-#include "platform/idle.h"
-#include "platform/runner.h"
+#include "platform/engine/idle.h"
+#include "platform/engine/runner.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "support/clock_backend.h"

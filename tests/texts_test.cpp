@@ -8,8 +8,8 @@
 #include <string>
 
 #include "audio/register.h"
-#include "platform/resources.h"
-#include "platform/ui.h"
+#include "platform/engine/ui.h"
+#include "platform/system/resources.h"
 #include "screens/localized_text.h"
 #include "screens/register.h"
 #include "support/engine_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/web_request.h"
+#include "platform/system/web_request.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/late_library.h"
+#include "platform/system/late_library.h"
 #include "support/http_server.h"
 
 using namespace std::chrono_literals;

@@ -1,51 +1,6 @@
-# The web build (emscripten): the game as a page, and the core unit tests under node.
-# Configured by scripts/web.sh with LOMIRKA_WEB_DEPS (the SDL2 family built for WebAssembly) and
-# LOMIRKA_WEB_DATA (the packed resources).
-
-set(LOMIRKA_WEB_DEPS "" CACHE PATH "Prefix of the SDL2 libraries built for WebAssembly")
-set(LOMIRKA_WEB_DATA "" CACHE PATH "Folder of the packed resources for the page")
-if(NOT LOMIRKA_WEB_DEPS)
-  message(FATAL_ERROR "LOMIRKA_WEB_DEPS is not set; build through ./play --web")
-endif()
-
-# Host headers the cross build needs, without the rest of /usr/include.
-set(WEB_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
-file(MAKE_DIRECTORY ${WEB_HOST_INCLUDE})
-file(CREATE_LINK /usr/include/rapidjson ${WEB_HOST_INCLUDE}/rapidjson SYMBOLIC)
-
-set(WEB_COMMON_FLAGS -fexceptions)
-# The coroutine names are the library's experimental ones (web/compat/coroutine); rapidjson
-# compares its iterators in a way this compiler questions.
-add_compile_options(${WEB_COMMON_FLAGS} -Wno-deprecated-experimental-coroutine -Wno-ambiguous-reversed-operator)
-add_link_options(${WEB_COMMON_FLAGS})
-
-# Sockets and threads have no place in a page: the TCP test screen stays out, and the pieces
-# that run on threads at home have main-loop forms here.
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/net/(game_tcp_client|sample_scene|register)\\.cpp$")
-list(FILTER CORE_SOURCES EXCLUDE REGEX "/platform/(web_request|curl_library|storage|file_writer|adsdk/sdk_thread)\\.cpp$")
-
-add_library(lomirka_core STATIC ${CORE_SOURCES} ${WEB_ONLY_SOURCES})
-target_include_directories(lomirka_core BEFORE PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/web/compat)
-target_include_directories(lomirka_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_include_directories(lomirka_core SYSTEM PUBLIC ${WEB_HOST_INCLUDE})
-target_compile_definitions(lomirka_core PUBLIC RAPIDJSON_HAS_STDSTRING=1)
-
-target_include_directories(lomirka_core SYSTEM PUBLIC ${LOMIRKA_WEB_DEPS}/include)
-target_link_libraries(lomirka_core PUBLIC ${LOMIRKA_WEB_DEPS}/lib/libz.a)
-
-set(WEB_SDL_LIBS SDL2_mixer SDL2_ttf freetype SDL2_image SDL2)
-set(WEB_SDL_FILES)
-foreach(lib ${WEB_SDL_LIBS})
-  list(APPEND WEB_SDL_FILES ${LOMIRKA_WEB_DEPS}/lib/lib${lib}.a)
-endforeach()
-add_library(lomirka_sdl STATIC ${SDL_SOURCES})
-target_include_directories(lomirka_sdl PUBLIC ${LOMIRKA_WEB_DEPS}/include/SDL2)
-target_link_libraries(lomirka_sdl PUBLIC lomirka_core ${WEB_SDL_FILES})
-target_compile_definitions(lomirka_sdl PUBLIC LOMIRKA_HAS_WINDOW=1)
-
-file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp)
-list(FILTER APP_SOURCES EXCLUDE REGEX "/app/main\\.cpp$")
-add_executable(lomirka ${APP_SOURCES} ${WEB_APP_SOURCES})
+# The page's host: the program of app/ with the page's own main, over the SDL backend. The layers'
+# libraries are made by the main CMakeLists.txt after web/web_toolchain.cmake.
+add_executable(lomirka ${PROGRAM_SOURCES} app/web/main.cpp app/web/query_options.cpp)
 target_link_libraries(lomirka PRIVATE lomirka_sdl)
 target_compile_definitions(lomirka PRIVATE LOMIRKA_INSTALLED_RESOURCES="/resources")
 set_target_properties(lomirka PROPERTIES SUFFIX ".js")

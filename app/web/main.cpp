@@ -9,7 +9,7 @@
 #include "app/program.h"
 #include "app/web/query_options.h"
 #include "platform/backends/sdl/browser_loop.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 int main(int argc, char** argv) {
     using namespace lomirka;

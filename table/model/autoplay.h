@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/turns.h"
 
 namespace model {

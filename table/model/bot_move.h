@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/moves.h"
 
 namespace model {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/table.h"
 
 namespace model {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/table.h"
 
 // The rules of the table as pure functions. Suits never matter; a card's rank is its value % 100.

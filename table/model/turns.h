@@ -2,7 +2,7 @@
 #include <coroutine>
 #include <exception>
 
-#include "platform/random.h"
+#include "platform/random/random.h"
 #include "table/model/moves.h"
 
 namespace model {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/backend.h"
+#include "platform/engine/backend.h"
 
 // A window stand-in whose clock moves only when the frame loop waits; `onPresent` sees every
 // frame as the window would draw it.

@@ -5,10 +5,10 @@
 
 #include "config/kept_game.h"
 #include "config/statistics.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/resources.h"
+#include "platform/engine/engine.h"
+#include "platform/system/log.h"
+#include "platform/system/prefs.h"
+#include "platform/system/resources.h"
 
 // A fresh engine on the virtual clock, with the log captured, settings and statistics in memory
 // only and no game kept.

@@ -4,7 +4,7 @@
 #include "net/game_tcp_client.h"
 #include "net_client_recorder.h"
 #include "net_test_server.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 namespace net_test {
 

@@ -8,8 +8,8 @@
 
 #include "net/game_tcp_client.h"
 #include "net_test_server.h"
-#include "platform/log.h"
-#include "platform/main_thread.h"
+#include "platform/system/log.h"
+#include "platform/system/main_thread.h"
 
 namespace net_test {
 

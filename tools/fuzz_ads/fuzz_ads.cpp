@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "platform/adsdk/ad_sdk.h"
-#include "platform/log.h"
+#include "ads/sdk/ad_sdk.h"
+#include "platform/system/log.h"
 
 struct AdsManagerAccess {
     static void ParseAnswer(AdsManager& manager, const std::string& s) { manager.ParseAnswer(s); }

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "platform/backend.h"
-#include "platform/log.h"
+#include "platform/engine/backend.h"
+#include "platform/system/log.h"
 
 extern "C" void lomirka_sdl_runtime();  // web/sdl_runtime.js
 

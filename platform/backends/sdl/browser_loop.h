@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/runner.h"
+#include "platform/engine/runner.h"
 
 namespace platform::sdl {
 

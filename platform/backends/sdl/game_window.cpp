@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/backends/sdl/png_file.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/system/log.h"
+#include "platform/system/resources.h"
 
 namespace platform::sdl {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/backends/sdl/input_translator.h"
 
-#include "platform/input.h"
+#include "platform/engine/input.h"
 
 namespace platform::sdl {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui.h"
+#include "platform/engine/ui.h"
 
 namespace platform::sdl {
 

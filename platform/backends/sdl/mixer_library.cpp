@@ -18,8 +18,8 @@ const MixerLibrary* MixerLibrary::open() {
 
 #include <mutex>
 
-#include "platform/late_library.h"
-#include "platform/log.h"
+#include "platform/system/late_library.h"
+#include "platform/system/log.h"
 
 namespace platform::sdl {
 const MixerLibrary* MixerLibrary::open() {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/backends/sdl/mixer_library.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 namespace platform::sdl {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/engine/audio.h"
 
 namespace platform::sdl {
 

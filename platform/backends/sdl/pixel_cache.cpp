@@ -9,8 +9,8 @@
 #include <iterator>
 #include <set>
 
-#include "platform/atomic_file.h"
-#include "platform/texture.h"
+#include "platform/engine/texture.h"
+#include "platform/system/atomic_file.h"
 
 namespace platform::sdl {
 namespace {

@@ -35,7 +35,7 @@ bool writePng(const std::string& path, SDL_Surface* picture) {
 #include <memory>
 #include <vector>
 
-#include "platform/texture.h"
+#include "platform/engine/texture.h"
 
 namespace platform::sdl {
 namespace {

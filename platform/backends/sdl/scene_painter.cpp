@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
 
 namespace platform::sdl {
 namespace {

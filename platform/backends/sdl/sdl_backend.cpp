@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/idle.h"
-#include "platform/late_library.h"
-#include "platform/log.h"
-#include "platform/main_thread.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/idle.h"
+#include "platform/system/late_library.h"
+#include "platform/system/log.h"
+#include "platform/system/main_thread.h"
 
 namespace platform::sdl {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/backend.h"
 #include "platform/backends/sdl/game_window.h"
 #include "platform/backends/sdl/input_translator.h"
 #include "platform/backends/sdl/mixer_output.h"
+#include "platform/engine/backend.h"
 
 namespace platform::sdl {
 

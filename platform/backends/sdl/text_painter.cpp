@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/markup.h"
+#include "platform/engine/markup.h"
+#include "platform/system/log.h"
 
 namespace platform::sdl {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/math.h"
+#include "platform/engine/math.h"
 
 namespace platform::sdl {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/backends/sdl/png_file.h"
-#include "platform/log.h"
+#include "platform/system/log.h"
 
 namespace platform::sdl {
 namespace {

@@ -1,0 +1,124 @@
+#include "platform/engine/ui.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/world.h"
+#include "platform/system/log.h"
+
+namespace platform {
+
+void Canvas::Awake() {
+    GameObject* o = gameObject();
+    if (o->parent()) return;
+    o->localPosition = {kScreenWidth / 2, kScreenHeight / 2, 0};
+    o->rectSize = {kScreenWidth, kScreenHeight};
+}
+
+void Graphic::configure(const Props& p) {
+    color = p.color("color", color);
+    raycastTarget = p.flag("raycastTarget", raycastTarget);
+}
+
+void Image::configure(const Props& p) {
+    Graphic::configure(p);
+    preserveAspect = p.flag("preserveAspect", false);
+    if (p.has("sprite")) {
+        auto texture = Texture::load(p.str("sprite"));
+        sprite = Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+        if (p.flag("nativeSize") && gameObject())
+            gameObject()->rectSize = {float(texture->width), float(texture->height)};
+    }
+}
+
+void Text::configure(const Props& p) {
+    Graphic::configure(p);
+    text = p.str("text", text);
+    fontSize = p.integer("fontSize", fontSize);
+    bold = p.flag("bold", bold);
+    std::string a = p.str("alignment", "");
+    if (a == "upperLeft")
+        alignment = TextAnchor::UpperLeft;
+    else if (a == "upperCenter")
+        alignment = TextAnchor::UpperCenter;
+    else if (a == "middleLeft")
+        alignment = TextAnchor::MiddleLeft;
+    else if (a == "lowerCenter")
+        alignment = TextAnchor::LowerCenter;
+}
+
+void CanvasGroup::configure(const Props& p) {
+    alpha = p.num("alpha", alpha);
+    interactable = p.flag("interactable", interactable);
+    blocksRaycasts = p.flag("blocksRaycasts", blocksRaycasts);
+}
+
+void Button::configure(const Props& p) {
+    handler = p.str("onClick");
+    target = p.str("target");
+    interactable = p.flag("interactable", true);
+}
+
+void Button::OnPointerClick() {
+    if (!interactable || handler.empty()) return;
+    GameObject* at = target.empty() ? gameObject() : FindObject(target);
+    if (!at || !invokeHandler(at, handler)) log("no click handler " + handler + " for " + gameObject()->name);
+}
+
+void swallowRestOfClick() {
+    Engine& engine = Engine::current();
+    engine.input.swallowPresses(engine.clock.time() + kDoubleClickSeconds);
+}
+
+bool invokeHandler(GameObject* object, const std::string& handler) {
+    for (GameObject* o = object; o; o = o->parent()) {
+        auto life = o->life();
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            if (o->components()[i]->invoke(handler)) return true;
+            if (!life->alive) return true;
+        }
+    }
+    return false;
+}
+
+float effectiveAlpha(const GameObject* object) {
+    float alpha = 1;
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (!o->activeSelf()) return 0;
+        if (auto* g = o->GetComponent<CanvasGroup>()) alpha *= g->alpha;
+    }
+    return alpha;
+}
+
+bool hittable(const GameObject* object) {
+    float alpha = 1;
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (!o->activeSelf()) return false;
+        if (auto* g = o->GetComponent<CanvasGroup>()) {
+            if (!g->blocksRaycasts || !g->interactable) return false;
+            alpha *= g->alpha;
+        }
+    }
+    return alpha > 0;
+}
+
+std::vector<GameObject*> RaycastAll(Vec2 point) {
+    std::vector<GameObject*> hits;
+    Engine::current().world.forEach([&](GameObject* o) {
+        auto* graphic = o->GetComponent<Graphic>();
+        if (!graphic || !graphic->raycastTarget || !hittable(o)) return;
+        Vec2 scale = o->worldScale();
+        if (scale.x == 0 || scale.y == 0) return;
+        if (o->rect().contains(o->worldToLocal(point))) hits.push_back(o);
+    });
+    return {hits.rbegin(), hits.rend()};
+}
+
+GameObject* clickTarget(Vec2 point) {
+    auto hits = RaycastAll(point);
+    if (hits.empty()) return nullptr;
+    for (GameObject* o = hits.front(); o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->handlesPointerClick()) return o;
+    return nullptr;
+}
+
+}  // namespace platform

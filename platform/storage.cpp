@@ -1,7 +1,0 @@
-#include "platform/storage.h"
-
-namespace platform {
-
-void flushStorage() {}
-
-}  // namespace platform

@@ -1,0 +1,7 @@
+#include "platform/system/storage.h"
+
+namespace platform {
+
+void flushStorage() {}
+
+}  // namespace platform
