@@ -10,6 +10,8 @@ web_environment() {
     ensure_packages "${WEB_PACKAGES[@]}" >&2
     # emscripten's tools need Debian's node modules (acorn) also under a node from elsewhere.
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    # Debian's python: emscripten's tools start faster under it than under one they look for.
+    export EMSDK_PYTHON=/usr/bin/python3
     mkdir -p "$WEB_DIR"
 }
 

@@ -1,9 +1,9 @@
-# Builds zlib, SDL2, SDL2_image, freetype, SDL2_ttf and SDL2_mixer for WebAssembly from Debian's source
+# Builds zlib, SDL2, libwebp (its decoder), SDL2_image, freetype, SDL2_ttf and SDL2_mixer (with stb_vorbis) for WebAssembly from Debian's source
 # packages into a prefix in the user's cache folder. The prefix is kept under a key made of the
 # package versions, the compiler's and this script's, so a rebuild happens only when one of them
 # changes. Sourced by scripts/web.sh; prints the prefix on stdout.
 
-WEB_DEP_SOURCES=(zlib libsdl2 libsdl2-image freetype libsdl2-ttf libsdl2-mixer)
+WEB_DEP_SOURCES=(zlib libsdl2 libwebp libsdl2-image freetype libsdl2-ttf libsdl2-mixer)
 
 enable_debian_sources() {
     if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src' /etc/apt/sources.list; then
@@ -89,9 +89,13 @@ build_web_deps() {
             emmake make install) >"$zlib/build-web.log" 2>&1 || { tail -30 "$zlib/build-web.log" >&2; return 1; }
         build_dep "libsdl2-[0-9]*" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
             -DSDL_ASSEMBLY=OFF -DSDL_CPUINFO=OFF || return 1
+        build_dep "libwebp-*" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+            -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+            -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_ENABLE_SIMD=OFF \
+            -DWEBP_USE_THREAD=OFF -DWEBP_NEAR_LOSSLESS=OFF || return 1
         build_dep "libsdl2-image-*" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
             -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-            -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
+            -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_WEBP_SHARED=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
             -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF \
             -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF || return 1
         build_dep "freetype-*" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
@@ -99,7 +103,7 @@ build_web_deps() {
         build_dep "libsdl2-ttf-*" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF || return 1
         build_dep "libsdl2-mixer-*" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF \
             -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-            -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_WAVPACK=OFF || return 1
+            -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_WAVPACK=OFF || return 1
     }
     local status=0
     build_all_deps || status=$?

@@ -10,7 +10,11 @@ namespace platform {
 namespace {
 
 using Wall = std::chrono::steady_clock;
+#ifdef __EMSCRIPTEN__
+constexpr size_t kBlock = 1;  // the browser's console takes a line at a time anyway
+#else
 constexpr size_t kBlock = 16 * 1024;
+#endif
 constexpr auto kMaxWait = std::chrono::milliseconds(100);
 
 // Lines bound for one stream, written together.
