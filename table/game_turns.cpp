@@ -117,11 +117,15 @@ Routine Game::hintTimer() {
     }
 }
 
+// The hand's swing and the glow's pulse are slow and small: a window draws them at a lower frame
+// rate than a card's flight, which an idle table then costs little.
+constexpr float kHintFrameRate = 24;
+
 void Game::showHelpHand() {
     Vec3 at = !isDeckEmpty() ? superDeck->position() : players[myPlayerNum]->getDeck1()->position();
     hand->setPosition(at);
     auto* image = hand->GetComponent<Image>();
-    DOFade(image, 1, 0.3f);
+    DOFade(image, 1, 0.3f)->SetFrameRate(kHintFrameRate);
     auto swing = Sequence();
     const Vec3 downLeft{-100, -50, 0};
     const Vec3 upRight{100, 50, 0};
@@ -130,5 +134,7 @@ void Game::showHelpHand() {
     swing->Append(DOLocalMoveBy(hand, downLeft, 0.35f));
     swing->Append(DOLocalMoveBy(hand, upRight, 0.35f));
     swing->Append(DOFade(image, 0, 0.3f));
-    if (int drawn = model::topOf(table_, model::drawPile(table_))) cardObject(drawn)->brightenGlow(1.7f);
+    swing->SetFrameRate(kHintFrameRate);
+    if (int drawn = model::topOf(table_, model::drawPile(table_)))
+        cardObject(drawn)->brightenGlow(1.7f, kHintFrameRate);
 }

@@ -66,10 +66,11 @@ void Engine::stepGameTime(double seconds) {
     callUpdates();
     handleGuiEvents();
     routines.update(frame_);
-    eventful |= tweens.moving();
+    bool tweening = tweens.moving();
     tweens.update();
     eventful |= finishFrame() || routines.resumeCount() != resumes;
-    quiet_ = !eventful;
+    quietBesideTweens_ = !eventful;
+    quiet_ = !eventful && !tweening;
     inFrame_ = false;
     flushLogIfDue();
 }

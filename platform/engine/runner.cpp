@@ -96,7 +96,10 @@ bool WindowedRun::finished() {
 }
 
 double WindowedRun::nextFrameDue() const {
-    if (frameNeededNow(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
+    if (frameNeededBesideTweens(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
+    if (engine_.tweens.moving())
+        return lastFrame_ +
+               std::max(options_.frameTime, engine_.tweens.frameInterval() / engine_.clock.speed);
     double wake = engine_.routines.nextWakeTime();
     // The end of the run is due like a routine, so that an idle scene ends on time too.
     if (options_.until >= 0 && (wake < 0 || options_.until < wake)) wake = options_.until;

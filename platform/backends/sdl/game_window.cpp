@@ -161,7 +161,10 @@ GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
     }
     textures_->attach(renderer_);
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
-    painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
+    // SDL's software renderer draws into the window's own pixels, which stay from frame to frame.
+    SDL_RendererInfo info{};
+    keepsFrame_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_, keepsFrame_);
 }
 
 GameWindow::~GameWindow() {
@@ -172,14 +175,17 @@ GameWindow::~GameWindow() {
     SDL_DestroyWindow(window_);
 }
 
-void GameWindow::draw(const Engine& engine) {
-    painter_->draw(engine);
+bool GameWindow::draw(const Engine& engine, bool whole) {
+    return painter_->draw(engine, whole || !visible_);
 }
 
 void GameWindow::show() {
     if (!visible_) SDL_ShowWindow(window_);
     visible_ = true;
-    SDL_RenderPresent(renderer_);
+    if (!keepsFrame_) return SDL_RenderPresent(renderer_);
+    // The software renderer draws into the window's pixels: only the part that changed goes out.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, &painter_->changed(), 1);
 }
 
 bool GameWindow::savePicture(const std::string& path) {
