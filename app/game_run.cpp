@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 #include "config/settings.h"
 #include "platform/engine/object.h"
+#include "platform/random/random.h"
 #include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"
@@ -17,15 +17,17 @@
 namespace lomirka {
 namespace {
 
-std::string readInputFile(const std::string& path) {
+std::vector<platform::ScriptedEvent> readInputFile(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw UsageError("--input: " + path + " is a folder, not a script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--input: cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return platform::readInputScript(in);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError("--input " + path + ": " + e.what());
+    }
 }
 
 }  // namespace
@@ -34,6 +36,7 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
     registerTableComponents();
     if (o.players) Settings::storePlayersNum(*o.players);
     if (o.deck) Settings::storeCardsNum(*o.deck);
+    if (o.level) Settings::storeComputerLevel(*o.level);
     HeadlessConfig config;
     if (!o.headless) config.stallSeconds = std::numeric_limits<double>::infinity();
     config.endWhenIdle = o.headless && o.until < 0 && o.screenshot.empty();
@@ -46,12 +49,8 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
         platform::DontDestroyOnLoad(tracer);
         tracer->AddComponent<UiTrace>();
     }
-    if (!o.inputFile.empty()) config.inputScript = readInputFile(o.inputFile);
-    try {
-        attachHeadlessRun(config, run);
-    } catch (const std::invalid_argument& e) {
-        throw UsageError("--input " + o.inputFile + ": " + e.what());
-    }
+    if (!o.inputFile.empty()) config.input = readInputFile(o.inputFile);
+    attachHeadlessRun(config, run);
 }
 
 int simulateGames(const Options& o) {
@@ -61,8 +60,15 @@ int simulateGames(const Options& o) {
     config.players = o.players.value_or(stored.playersNum);
     config.deck = o.deck.value_or(stored.cardsNum);
     config.botMiss = o.botMiss;
+    config.level = o.level.value_or(stored.computerLevel);
     config.traceState = o.traceState;
     std::vector<std::string> names = tableSeatNames();
+    if (o.compare) {
+        auto [a, b] = *o.compare;
+        LevelComparison comparison = compareLevels(config, a, b, platform::Random::generator().bits());
+        std::fputs(comparisonReport(comparison, names).c_str(), stdout);
+        return 0;
+    }
     SimulationResult result = simulate(config, names);
     std::fputs(simulationReport(config, result, names).c_str(), stdout);
     return 0;

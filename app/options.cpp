@@ -37,6 +37,23 @@ struct OptionSpec {
     void (*apply)(Options&, const Value&);
 };
 
+model::Level level(const std::string& flag, std::string_view text) {
+    if (auto l = model::levelNamed(text)) return *l;
+    throw UsageError(flag + ": the levels are easy, normal and strong, not \"" + std::string(text) + "\"");
+}
+
+// "WxH": each side from 90 to 16384 pixels.
+PixelSize pixelSize(const Value& v) {
+    auto x = v.text.find('x');
+    if (x == std::string_view::npos)
+        throw UsageError(v.flag + " needs WIDTHxHEIGHT, not \"" + std::string(v.text) + "\"");
+    PixelSize size{Value{v.flag, v.text.substr(0, x)}.number<int>(),
+                   Value{v.flag, v.text.substr(x + 1)}.number<int>()};
+    if (size.width < 90 || size.height < 90 || size.width > 16384 || size.height > 16384)
+        throw UsageError(v.flag + " sides must lie between 90 and 16384 pixels");
+    return size;
+}
+
 template <class T>
 T within(const Value& v, T low, T high, const char* rule) {
     T value = v.number<T>();
@@ -103,6 +120,17 @@ const OptionSpec kOptions[] = {
      [](Options& o, const Value& v) { o.screenshot = v.text; }},
     {"at", "S", "the screenshot's moment, in seconds of game clock",
      [](Options& o, const Value& v) { o.screenshotAt = within(v, 0.0, kHuge, "must not be negative"); }},
+    {"size", "WxH", "the window's (or the screenshot's) size in pixels for this run",
+     [](Options& o, const Value& v) { o.size = pixelSize(v); }},
+    {"level", "LEVEL", "the computer players' level: easy, normal or strong",
+     [](Options& o, const Value& v) { o.level = level(v.flag, v.text); }},
+    {"compare", "L1,L2", "with --simulate: play every deal under both levels and compare them",
+     [](Options& o, const Value& v) {
+         auto comma = v.text.find(',');
+         if (comma == std::string_view::npos) throw UsageError("--compare needs two levels: LEVEL,LEVEL");
+         o.compare =
+             std::pair{level(v.flag, v.text.substr(0, comma)), level(v.flag, v.text.substr(comma + 1))};
+     }},
     {"new-game", nullptr, "a kept game is not offered: the table deals a new game",
      [](Options& o, const Value&) { o.newGame = true; }},
     {"stats", nullptr, "print the statistics as one JSON object and exit",
@@ -171,7 +199,7 @@ std::string usageText() {
     constexpr size_t kHelpColumn = 26, kWidth = 79;
     std::string text =
         "Usage: lomirka [OPTION]...\n"
-        "  or:  lomirka --simulate N [OPTION]...\n"
+        "  or:  lomirka --simulate N [--level LEVEL | --compare L1,L2] [OPTION]...\n"
         "  or:  lomirka --stats\n"
         "Play Lomirka, a card game for one person against one to three computer players.\n"
         "\n"
@@ -214,6 +242,9 @@ Options parseOptions(int argc, char** argv) {
         if (o.help || o.version) return o;
     }
     if (::optind < argc) throw UsageError("unexpected argument " + std::string(argv[::optind]));
+    if (o.compare && o.simulate == 0) throw UsageError("--compare needs --simulate N");
+    if (o.compare && (o.level || o.traceState))
+        throw UsageError("--compare plays both levels and traces none");
     if (!o.screenshot.empty() && o.screenshotAt < 0) throw UsageError("--screenshot needs --at S");
     if (o.screenshot.empty() && o.screenshotAt >= 0) throw UsageError("--at needs --screenshot PATH");
     return o;

@@ -3,11 +3,20 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "table/model/level.h"
 
 namespace lomirka {
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A window's or a picture's size in pixels.
+struct PixelSize {
+    int width = 0;
+    int height = 0;
 };
 
 struct Options {
@@ -30,7 +39,10 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    int simulate = 0;      // games played on the table model alone, without a scene; 0: none
+    std::optional<PixelSize> size;      // the window's (or the screenshot's) size for this run
+    int simulate = 0;                   // games played on the table model alone, without a scene; 0: none
+    std::optional<model::Level> level;  // of the computer seats
+    std::optional<std::pair<model::Level, model::Level>> compare;  // --simulate's deals under both
     bool newGame = false;  // a kept game is not offered: the table starts anew
     bool stats = false;    // print the statistics and exit
     bool help = false;     // print the usage and exit

@@ -18,6 +18,7 @@
 #include "config/kept_game.h"
 #include "config/settings.h"
 #include "config/statistics.h"
+#include "config/system_language.h"
 #include "config/texts.h"
 #include "net/register.h"
 #include "platform/engine/backend.h"
@@ -70,7 +71,8 @@ void prepareProcess(const Options& o) {
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
     platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
-    Texts::use(Settings::load().language);
+    storeFirstLanguage(systemLanguage());
+    Texts::followSettings();
     if (o.seed) platform::Random::seed(*o.seed);
 }
 
@@ -112,6 +114,8 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::Instantiate("prefabs/AudioManager");
     platform::Instantiate("prefabs/AdsManager");
     platform::adsdk::showAdOverlay();
+    // A run of a given size lays its first scene out for that shape (a window follows its own).
+    if (o.size) engine.setScreen(platform::screenFor(float(o.size->width), float(o.size->height)));
     // The first scene is in place before the window opens, which decodes its pictures meanwhile.
     if (!run.firstScene.empty()) engine.loadScene(run.firstScene);
     run.firstScene.clear();
@@ -121,8 +125,15 @@ std::unique_ptr<Program> startProgram(const Options& o) {
 
 int runProgram(const Options& o) {
     if (o.stats) {
-        Statistics::open(Statistics::defaultPath());
-        std::printf("%s\n", Statistics::load().json().c_str());
+        // Standard output carries the record alone; what reading it had to say goes to standard error.
+        Statistics stats;
+        {
+            platform::LogCapture said;
+            Statistics::open(Statistics::defaultPath());
+            stats = Statistics::load();
+            for (const std::string& line : said.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        std::printf("%s\n", stats.json().c_str());
         return 0;
     }
 #ifdef M_ARENA_MAX

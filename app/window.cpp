@@ -42,6 +42,10 @@ void prepareScreenshot(const Options& o, platform::RunOptions& run) {
     sdl::WindowSettings settings;
     settings.renderer = sdl::RendererKind::Software;
     settings.allowNoDisplay = true;
+    if (o.size) {
+        settings.width = o.size->width;
+        settings.height = o.size->height;
+    }
     auto shot = std::make_shared<Screenshot>(settings, o.screenshot, o.screenshotAt);
     run.until = -1;  // the picture ends the run
     run.done = [shot, before = run.done](platform::Engine& engine) {
@@ -87,6 +91,10 @@ std::unique_ptr<platform::Backend> makeBackend(const Options& o, platform::RunOp
     sdl::WindowSettings settings;
     if (auto w = Settings::load().window)
         settings.place = sdl::WindowGeometry{w->x, w->y, w->width, w->height, w->fullScreen};
+    if (o.size) {
+        settings.width = o.size->width;
+        settings.height = o.size->height;
+    }
     try {
         return std::make_unique<sdl::SdlBackend>(settings, &engine);
     } catch (const sdl::NoDisplay& e) {

@@ -6,10 +6,7 @@
 #include "config/cutility.h"
 #include "config/settings.h"
 #include "platform/system/log.h"
-#include "platform/system/prefs.h"
 #include "platform/system/text_format.h"
-
-using platform::PlayerPrefs;
 
 void Sound::SetSource(platform::AudioSource* _source) {
     source = _source;
@@ -66,6 +63,35 @@ void AudioManager::Start() {
         sound[i].SetSource(source);
     }
     GetVolumeLevels();
+    settingsToken_ = Settings::OnChanged.subscribe([this](Setting which) { followStoredLevel(which); });
+}
+
+void AudioManager::OnDestroy() {
+    if (settingsToken_) Settings::OnChanged.unsubscribe(settingsToken_);
+}
+
+void AudioManager::applyToMixer(const std::string& _name, float value) {
+    float c = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f;
+    if (audioMixer) audioMixer->SetFloat(_name, -80 + 80 * c);
+}
+
+void AudioManager::followStoredLevel(Setting which) {
+    if (settingVolume_) return;  // our own SetVolume, which sets the level itself
+    Settings current;
+    current.masterVolume = masterVolume;
+    current.musicVolume = musicVolume;
+    current.sfxVolume = sfxVolume;
+    Settings stored = Settings::load(current);
+    if (which == Setting::MasterVolume) {
+        masterVolume = stored.masterVolume;
+        applyToMixer(MASTER_VOLUME_NAME, masterVolume);
+    } else if (which == Setting::MusicVolume) {
+        musicVolume = stored.musicVolume;
+        applyToMixer(MUSIC_VOLUME_NAME, musicVolume);
+    } else if (which == Setting::SfxVolume) {
+        sfxVolume = stored.sfxVolume;
+        applyToMixer(SFX_VOLUME_NAME, sfxVolume);
+    }
 }
 
 void AudioManager::PlaySound(const std::string& _name) {
@@ -94,16 +120,14 @@ void AudioManager::GetVolumeLevels() {
 
 void AudioManager::SetVolume(const std::string& _name, float value) {
     CUtility::Log("call SetVolume _name:" + _name + " value:" + platform::numberText(value));
-    float c = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f;
-    if (audioMixer) audioMixer->SetFloat(_name, -80 + 80 * c);
-    PlayerPrefs::SetFloat(_name, value);
-    if (_name == MASTER_VOLUME_NAME) {
+    applyToMixer(_name, value);
+    settingVolume_ = true;
+    Settings::storeVolume(_name, value);  // also the last level above zero of music and effects
+    settingVolume_ = false;
+    if (_name == MASTER_VOLUME_NAME)
         masterVolume = value;
-    } else if (_name == MUSIC_VOLUME_NAME) {
+    else if (_name == MUSIC_VOLUME_NAME)
         musicVolume = value;
-        if (value > 0) PlayerPrefs::SetFloat("musicVolume2", value);
-    } else if (_name == SFX_VOLUME_NAME) {
+    else if (_name == SFX_VOLUME_NAME)
         sfxVolume = value;
-        if (value > 0) PlayerPrefs::SetFloat("sfxVolume2", value);
-    }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/object.h"
 
@@ -42,5 +43,14 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void configure(const platform::Props& p) override;
+
+private:
+    void applyToMixer(const std::string& _name, float value);
+    // A level stored by someone else reaches the mixer too.
+    void followStoredLevel(Setting which);
+
+    platform::Event<Setting>::Token settingsToken_ = 0;
+    bool settingVolume_ = false;
 };

@@ -5,7 +5,7 @@
 #include "table/simulation.h"
 
 // Whole games on the table model alone, as `--simulate` plays them, on one core; the goal is at
-// least 20,000 games a second for four players and 52 cards.
+// least 150,000 games a second for four players and 52 cards.
 static void BM_SimulatedGame(benchmark::State& state) {
     SimulationConfig config;
     config.deck = int(state.range(0));

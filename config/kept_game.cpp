@@ -28,12 +28,12 @@ Store& store() {
 }
 
 // What is read is what was written last.
-void flush(Store& s) {
+void waitForWrites(Store& s) {
     if (s.writer) s.writer->flush();
 }
 
 bool isOffered(Store& s) {
-    flush(s);
+    waitForWrites(s);
     return !s.file.path.empty() && !s.ignored && s.file.read().status != platform::KeptFile::Read::Missing;
 }
 
@@ -78,10 +78,16 @@ KeptGame::Start KeptGame::start() {
     Start start;
     start.givingUp = s.givingUp;
     s.givingUp = false;
-    if (!isOffered(s)) return start;
-    platform::KeptFile::Read read = s.file.read();
+    if (s.file.path.empty() || s.ignored) return start;
+    waitForWrites(s);
+    platform::KeptFile::Read read = s.file.read();  // once: what is there is what the table gets
+    if (read.status == platform::KeptFile::Read::Missing) return start;
     if (read.status == platform::KeptFile::Read::Failed) {
-        platform::log("saved game " + s.file.path + " cannot be read (" + read.why + ")" + kNewGame);
+        // Never written over: the new game is not kept.
+        platform::log("saved game " + s.file.path + " cannot be read (" + read.why + ")" + kNewGame +
+                      " and is not kept");
+        s.writer.reset();
+        s.file.path.clear();
         start.givingUp = false;
         return start;
     }

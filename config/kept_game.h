@@ -23,7 +23,8 @@ public:
     static void giveUp();
 
     // What the table starts with: the kept text to resume, or to give up (when `givingUp`); none
-    // when no game is offered. Answering it ends a give-up.
+    // when no game is offered. Answering it ends a give-up. A file that cannot be read at all (no
+    // permission, an error of the disk) is left as it is, and nothing is kept from then on.
     struct Start {
         std::optional<std::string> text;
         bool givingUp = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/system/prefs.h"
@@ -13,35 +14,85 @@ namespace {
 // Window sizes SDL accepts and a screen can show; positions on any screen of a desktop.
 constexpr int kMinWidth = 90, kMinHeight = 160, kMaxSide = 16384, kMaxOffset = 65536;
 
-std::optional<int> storedInt(const std::string& key) {
-    if (!PlayerPrefs::HasKey(key)) return std::nullopt;
-    // GetInt answers the default for a value of another type; two defaults tell which.
-    int a = PlayerPrefs::GetInt(key, 0), b = PlayerPrefs::GetInt(key, 1);
-    if (a != b) return std::nullopt;
-    return a;
-}
-
 std::optional<float> storedFloat(const std::string& key) {
-    if (!PlayerPrefs::HasKey(key)) return std::nullopt;
-    float a = PlayerPrefs::GetFloat(key, 0), b = PlayerPrefs::GetFloat(key, 1);
-    if (a != b || !std::isfinite(a)) return std::nullopt;
-    return a;
+    auto v = PlayerPrefs::ReadFloat(key);
+    if (v && !std::isfinite(*v)) return std::nullopt;
+    return v;
 }
 
-float volume(const char* key, float def) {
+std::optional<float> storedVolume(const std::string& key) {
     auto v = storedFloat(key);
-    return v ? std::clamp(*v, 0.0f, 1.0f) : def;
+    if (v) *v = std::clamp(*v, 0.0f, 1.0f);
+    return v;
 }
 
 std::optional<WindowPlace> storedWindow() {
-    auto x = storedInt("windowX"), y = storedInt("windowY");
-    auto w = storedInt("windowWidth"), h = storedInt("windowHeight");
-    auto full = storedInt("fullScreen");
+    auto x = PlayerPrefs::ReadInt("windowX"), y = PlayerPrefs::ReadInt("windowY");
+    auto w = PlayerPrefs::ReadInt("windowWidth"), h = PlayerPrefs::ReadInt("windowHeight");
+    auto full = PlayerPrefs::ReadInt("fullScreen");
     if (!x || !y || !w || !h || !full) return std::nullopt;
     if (*w < kMinWidth || *h < kMinHeight || *w > kMaxSide || *h > kMaxSide) return std::nullopt;
     if (std::abs(*x) > kMaxOffset || std::abs(*y) > kMaxOffset || (*full != 0 && *full != 1))
         return std::nullopt;
     return WindowPlace{*x, *y, *w, *h, *full == 1};
+}
+
+// Each valid stored value, or nothing where the default holds.
+struct Stored {
+    std::optional<int> cardsNum, playersNum, adCounter;
+    std::optional<float> masterVolume, musicVolume, sfxVolume, animationSpeed;
+    std::optional<Language> language;
+    std::optional<model::Level> computerLevel;
+    std::optional<WindowPlace> window;
+};
+
+Stored read() {
+    Stored s;
+    if (auto v = PlayerPrefs::ReadInt("cardsNum"); v && (*v == 36 || *v == 52)) s.cardsNum = v;
+    if (auto v = PlayerPrefs::ReadInt("playersNum"); v && *v >= 2 && *v <= 4) s.playersNum = v;
+    s.masterVolume = storedVolume("masterVolume");
+    s.musicVolume = storedVolume("musicVolume");
+    s.sfxVolume = storedVolume("sfxVolume");
+    s.adCounter = PlayerPrefs::ReadInt("adCounter");
+    if (auto v = storedFloat("animationSpeed");
+        v && (*v == Settings::kNormalSpeed || *v == Settings::kFastSpeed))
+        s.animationSpeed = v;
+    if (auto code = PlayerPrefs::ReadString("language"))
+        for (Language l : {Language::Russian, Language::English})
+            if (*code == languageCode(l)) s.language = l;
+    if (auto name = PlayerPrefs::ReadString("computerLevel")) s.computerLevel = model::levelNamed(*name);
+    s.window = storedWindow();
+    return s;
+}
+
+// The stored values, read again only once the store has changed.
+struct Kept {
+    std::uint64_t revision = 0;
+    bool read = false;
+    Stored stored;
+    Settings settings;
+};
+
+Kept& kept() {
+    static Kept k;
+    return k;
+}
+
+const Stored& stored() {
+    Kept& k = kept();
+    std::uint64_t now = PlayerPrefs::revision();
+    if (!k.read || k.revision != now) {
+        k.stored = read();
+        k.revision = now;
+        k.read = true;
+        k.settings = Settings::load(Settings{});
+    }
+    return k.stored;
+}
+
+const std::string& volumeKey(Setting which) {
+    static const std::string master = "masterVolume", music = "musicVolume", sfx = "sfxVolume";
+    return which == Setting::MasterVolume ? master : which == Setting::MusicVolume ? music : sfx;
 }
 
 }  // namespace
@@ -50,54 +101,79 @@ const char* languageCode(Language language) {
     return language == Language::English ? "en" : "ru";
 }
 
-Settings Settings::load() {
-    return load(Settings{});
+const Settings& Settings::load() {
+    stored();
+    return kept().settings;
 }
 
 Settings Settings::load(const Settings& defaults) {
-    Settings s = defaults;
-    if (auto v = storedInt("cardsNum"); v && (*v == 36 || *v == 52)) s.cardsNum = *v;
-    if (auto v = storedInt("playersNum"); v && *v >= 2 && *v <= 4) s.playersNum = *v;
-    s.masterVolume = volume("masterVolume", defaults.masterVolume);
-    s.musicVolume = volume("musicVolume", defaults.musicVolume);
-    s.sfxVolume = volume("sfxVolume", defaults.sfxVolume);
-    if (auto v = storedInt("adCounter")) s.adCounter = *v;
-    if (auto v = storedFloat("animationSpeed"); v && (*v == kNormalSpeed || *v == kFastSpeed))
-        s.animationSpeed = *v;
-    std::string code = PlayerPrefs::GetString("language");
-    for (Language l : {Language::Russian, Language::English})
-        if (code == languageCode(l)) s.language = l;
-    if (auto w = storedWindow()) s.window = w;
-    return s;
+    const Stored& s = stored();
+    Settings out = defaults;
+    out.cardsNum = s.cardsNum.value_or(defaults.cardsNum);
+    out.playersNum = s.playersNum.value_or(defaults.playersNum);
+    out.masterVolume = s.masterVolume.value_or(defaults.masterVolume);
+    out.musicVolume = s.musicVolume.value_or(defaults.musicVolume);
+    out.sfxVolume = s.sfxVolume.value_or(defaults.sfxVolume);
+    out.adCounter = s.adCounter.value_or(defaults.adCounter);
+    out.animationSpeed = s.animationSpeed.value_or(defaults.animationSpeed);
+    out.language = s.language.value_or(defaults.language);
+    out.computerLevel = s.computerLevel.value_or(defaults.computerLevel);
+    if (s.window) out.window = s.window;
+    return out;
 }
 
 void Settings::storeCardsNum(int value) {
     PlayerPrefs::SetInt("cardsNum", value);
+    OnChanged.raise(Setting::CardsNum);
 }
 
 void Settings::storePlayersNum(int value) {
     PlayerPrefs::SetInt("playersNum", value);
+    OnChanged.raise(Setting::PlayersNum);
 }
 
 void Settings::storeAdCounter(int value) {
     PlayerPrefs::SetInt("adCounter", value);
+    OnChanged.raise(Setting::AdCounter);
 }
 
 void Settings::storeAnimationSpeed(float value) {
     PlayerPrefs::SetFloat("animationSpeed", value);
-    OnAnimationSpeedChanged.raise(value);
+    OnChanged.raise(Setting::AnimationSpeed);
+}
+
+bool Settings::languageStored() {
+    return PlayerPrefs::HasKey("language");
 }
 
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
+    OnChanged.raise(Setting::Language);
+}
+
+void Settings::storeComputerLevel(model::Level value) {
+    PlayerPrefs::SetString("computerLevel", model::levelName(value));
+    OnChanged.raise(Setting::ComputerLevel);
 }
 
 void Settings::storeWindow(const WindowPlace& place) {
-    // One write, so that a copy of the game sharing the file never takes in half of a place.
-    PlayerPrefs::Batch together;
-    PlayerPrefs::SetInt("windowX", place.x);
-    PlayerPrefs::SetInt("windowY", place.y);
-    PlayerPrefs::SetInt("windowWidth", place.width);
-    PlayerPrefs::SetInt("windowHeight", place.height);
-    PlayerPrefs::SetInt("fullScreen", place.fullScreen ? 1 : 0);
+    {
+        // One write, so that a copy of the game sharing the file never takes in half of a place.
+        PlayerPrefs::Batch together;
+        PlayerPrefs::SetInt("windowX", place.x);
+        PlayerPrefs::SetInt("windowY", place.y);
+        PlayerPrefs::SetInt("windowWidth", place.width);
+        PlayerPrefs::SetInt("windowHeight", place.height);
+        PlayerPrefs::SetInt("fullScreen", place.fullScreen ? 1 : 0);
+    }
+    OnChanged.raise(Setting::Window);
+}
+
+void Settings::storeVolume(const std::string& key, float value) {
+    PlayerPrefs::SetFloat(key, value);
+    for (Setting which : {Setting::MasterVolume, Setting::MusicVolume, Setting::SfxVolume}) {
+        if (key != volumeKey(which)) continue;
+        if (which != Setting::MasterVolume && value > 0) PlayerPrefs::SetFloat(key + "2", value);
+        OnChanged.raise(which);
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "platform/system/event.h"
+#include "table/model/level.h"
 
 // The languages the game's texts are written in.
 enum class Language { Russian, English };
@@ -19,9 +21,25 @@ struct WindowPlace {
     friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
-// The player's settings, read from the preference store by one loader that checks every value
-// once: a value that is missing, of another type or out of range reads as its default (a volume
-// outside 0..1 as the nearer bound). Each store function writes one value under its own key.
+// The stored settings, one value each; `Settings::OnChanged` names the one that changed.
+enum class Setting {
+    CardsNum,
+    PlayersNum,
+    MasterVolume,
+    MusicVolume,
+    SfxVolume,
+    AdCounter,
+    AnimationSpeed,
+    Language,
+    ComputerLevel,
+    Window
+};
+
+// The player's settings, and the one owner of every key of the settings file. The values are
+// read from the preference store by one loader that checks each once: a value that is missing, of
+// another type or out of range reads as its default (a volume outside 0..1 as the nearer bound).
+// They are kept, typed, until the store changes. Each store function writes its keys and then
+// raises OnChanged, which whatever shows or uses a setting follows.
 struct Settings {
     static constexpr float kNormalSpeed = 1;
     static constexpr float kFastSpeed = 2;
@@ -31,23 +49,31 @@ struct Settings {
     float masterVolume = 1;  // "masterVolume", "musicVolume", "sfxVolume": 0 to 1
     float musicVolume = 1;
     float sfxVolume = 1;
-    int adCounter = 1;                      // "adCounter": any integer
-    float animationSpeed = kNormalSpeed;    // "animationSpeed": the table's pace, normal or fast
-    Language language = Language::Russian;  // "language": "ru" or "en"
+    int adCounter = 1;                                  // "adCounter": any integer
+    float animationSpeed = kNormalSpeed;                // "animationSpeed": the table's pace, normal or fast
+    Language language = Language::Russian;              // "language": "ru" or "en"
+    model::Level computerLevel = model::Level::Normal;  // "computerLevel": "easy", "normal" or "strong"
     // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
     std::optional<WindowPlace> window;
 
-    static Settings load();
+    // The settings as stored now.
+    static const Settings& load();
     // `defaults` gives every setting that is not stored or not valid.
     static Settings load(const Settings& defaults);
 
     static void storeCardsNum(int value);
     static void storePlayersNum(int value);
     static void storeAdCounter(int value);
-    // Also raises OnAnimationSpeedChanged, so that a running table takes the new pace at once.
     static void storeAnimationSpeed(float value);
+    // A language is stored, valid or not (a first start has none).
+    static bool languageStored();
     static void storeLanguage(Language value);
+    static void storeComputerLevel(model::Level value);
     static void storeWindow(const WindowPlace& place);
+    // A volume level by its key ("masterVolume", "musicVolume", "sfxVolume"), as given: unclamped.
+    // Music and effects above zero are also kept as the last level above zero ("musicVolume2",
+    // "sfxVolume2"). Another key is stored as it is and raises nothing.
+    static void storeVolume(const std::string& key, float value);
 
-    static inline platform::Event<float> OnAnimationSpeedChanged;
+    static inline platform::Event<Setting> OnChanged;
 };

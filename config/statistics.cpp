@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 
 #include "platform/system/atomic_file.h"
@@ -84,19 +85,27 @@ struct Store {
     bool recording = true;
 };
 
+// A count at the largest integer stays there.
+void countOne(int& n) {
+    if (n < std::numeric_limits<int>::max()) ++n;
+}
+
 Store& store() {
     static Store s;
     return s;
 }
 
-// The statistics as the file has them; an unreadable file is moved aside and reads as none.
+// The statistics as the file has them; a file found broken is moved aside and reads as none. One
+// that cannot be read at all is never written over: the run counts its games in memory.
 Statistics readFile(Store& s) {
     if (s.file.path.empty()) return s.memory;
     platform::KeptFile::Read read = s.file.read();
     if (read.status == platform::KeptFile::Read::Missing) return {};
     if (read.status == platform::KeptFile::Read::Failed) {
-        platform::log("statistics file " + s.file.path + " cannot be read: " + read.why);
-        return {};
+        platform::log("statistics file " + s.file.path + " cannot be read (" + read.why +
+                      "); this run keeps its statistics in memory");
+        s.file.path.clear();
+        return s.memory = {};
     }
     std::string why = read.why;
     if (read.status == platform::KeptFile::Read::Text)
@@ -127,10 +136,11 @@ bool writeFile(Store& s, const Statistics& stats) {
 }  // namespace
 
 void Tally::add(bool win) {
-    ++played;
+    countOne(played);
     if (win) {
-        ++won;
-        bestStreak = std::max(bestStreak, ++currentStreak);
+        countOne(won);
+        countOne(currentStreak);
+        bestStreak = std::max(bestStreak, currentStreak);
     } else {
         currentStreak = 0;
     }
@@ -208,6 +218,8 @@ void Statistics::open(const std::string& path, bool recording) {
     s.file.path = path;
     s.memory = {};
     s.recording = recording;
+    // A run ended between creating a new file and renaming it into place leaves it behind.
+    if (!path.empty()) platform::removeStaleTemporaries(path, std::chrono::minutes(10));
 }
 
 Statistics Statistics::load() {

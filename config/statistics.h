@@ -46,9 +46,11 @@ struct Statistics {
 
     // $XDG_DATA_HOME/lomirka/statistics.json, else under ~/.local/share.
     static std::string defaultPath();
-    // The file the statistics live in from now on; empty: in memory only (tests). A file that
-    // cannot be read is moved aside (PATH.corrupt) with one log line when it is next read, and
-    // the statistics start again from nothing. Without `recording`, games are not counted.
+    // The file the statistics live in from now on; empty: in memory only (tests). A file found
+    // broken is moved aside (PATH.corrupt) with one log line when it is next read, and the
+    // statistics start again from nothing; one that cannot be read at all is left as it is, and
+    // the run keeps its statistics in memory (one log line). Without `recording`, games are not
+    // counted.
     static void open(const std::string& path, bool recording = true);
     static Statistics load();
     // Adds a game to the statistics as the file has them now (several copies of the game may

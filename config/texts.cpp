@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/system/log.h"
 #include "platform/system/resources.h"
@@ -15,6 +16,7 @@ using Table = std::map<std::string, std::string, std::less<>>;
 struct State {
     Language language = Language::Russian;
     std::optional<Table> chosen, russian;
+    bool following = false;
 };
 
 State& state() {
@@ -52,6 +54,15 @@ void Texts::use(Language language) {
     s.language = language;
     s.chosen.reset();
     s.russian.reset();
+}
+
+void Texts::followSettings() {
+    use(Settings::load().language);
+    State& s = state();
+    if (std::exchange(s.following, true)) return;
+    Settings::OnChanged.subscribe([](Setting which) {
+        if (which == Setting::Language) use(Settings::load().language);
+    });
 }
 
 Language Texts::language() {

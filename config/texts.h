@@ -13,6 +13,8 @@ public:
 
     // Reads the table of `language` and answers in it from now on (Russian until the first call).
     static void use(Language language);
+    // Uses the stored language, now and after every change of it (once for the process).
+    static void followSettings();
     static Language language();
     // The text under `key`; the key itself, with a log line, when no table has it.
     static std::string get(std::string_view key);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "audio/audio_manager.h"
-#include "config/texts.h"
 #include "platform/system/log.h"
 #include "platform/system/text_format.h"
 #include "screens/localized_text.h"
@@ -29,34 +28,34 @@ void playClick() {
 void SettingsPanel::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
     refresh();
+    settingsToken_ = Settings::OnChanged.subscribe([this](Setting which) {
+        if (which == Setting::Language) LocalizedText::refreshAll();
+        refresh();
+    });
 }
 
-bool SettingsPanel::invoke(std::string_view handler) {
+void SettingsPanel::OnDestroy() {
+    Settings::OnChanged.unsubscribe(settingsToken_);
+}
+
+platform::ClickHandlers<SettingsPanel> SettingsPanel::clickHandlers() {
     const std::string& sfx = AudioManager::SFX_VOLUME_NAME;
     const std::string& music = AudioManager::MUSIC_VOLUME_NAME;
-    if (handler == "onSfxDownClick")
-        onVolumeClick(sfx, -1);
-    else if (handler == "onSfxUpClick")
-        onVolumeClick(sfx, 1);
-    else if (handler == "onMusicDownClick")
-        onVolumeClick(music, -1);
-    else if (handler == "onMusicUpClick")
-        onVolumeClick(music, 1);
-    else if (handler == "onSpeedNormalClick")
-        onSpeedClick(Settings::kNormalSpeed);
-    else if (handler == "onSpeedFastClick")
-        onSpeedClick(Settings::kFastSpeed);
-    else if (handler == "onRussianClick")
-        onLanguageClick(Language::Russian);
-    else if (handler == "onEnglishClick")
-        onLanguageClick(Language::English);
-    else if (handler == "onCloseClick")
-        onCloseClick();
-    else if (handler == "onBoxClick")
-        onBoxClick();
-    else
-        return false;
-    return true;
+    return {
+        {"onSfxDownClick", [sfx](SettingsPanel& p) { p.onVolumeClick(sfx, -1); }},
+        {"onSfxUpClick", [sfx](SettingsPanel& p) { p.onVolumeClick(sfx, 1); }},
+        {"onMusicDownClick", [music](SettingsPanel& p) { p.onVolumeClick(music, -1); }},
+        {"onMusicUpClick", [music](SettingsPanel& p) { p.onVolumeClick(music, 1); }},
+        {"onSpeedNormalClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kNormalSpeed); }},
+        {"onSpeedFastClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kFastSpeed); }},
+        {"onLevelEasyClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Easy); }},
+        {"onLevelNormalClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Normal); }},
+        {"onLevelStrongClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Strong); }},
+        {"onRussianClick", [](SettingsPanel& p) { p.onLanguageClick(Language::Russian); }},
+        {"onEnglishClick", [](SettingsPanel& p) { p.onLanguageClick(Language::English); }},
+        {"onCloseClick", &SettingsPanel::onCloseClick},
+        {"onBoxClick", &SettingsPanel::onBoxClick},
+    };
 }
 
 void SettingsPanel::show(bool flag) {
@@ -84,27 +83,28 @@ void SettingsPanel::onVolumeClick(const std::string& name, int steps) {
     level = std::clamp(level + steps, 0, kVolumeSteps);
     audio->SetVolume(name, static_cast<float>(level) / kVolumeSteps);
     playClick();
-    refresh();
 }
 
 void SettingsPanel::onSpeedClick(float factor) {
     log("onSpeedClick " + numberText(factor));
     Settings::storeAnimationSpeed(factor);
     playClick();
-    refresh();
 }
 
 void SettingsPanel::onLanguageClick(Language language) {
     log(std::string("onLanguageClick ") + languageCode(language));
     Settings::storeLanguage(language);
-    Texts::use(language);
-    LocalizedText::refreshAll();
     playClick();
-    refresh();
+}
+
+void SettingsPanel::onLevelClick(model::Level level) {
+    log(std::string("onLevelClick ") + model::levelName(level));
+    Settings::storeComputerLevel(level);
+    playClick();
 }
 
 void SettingsPanel::refresh() {
-    Settings s = Settings::load();
+    const Settings& s = Settings::load();
     GameObject* box = gameObject()->Find("box");
     for (const char* row : {"sfx", "music"}) {
         std::string name(row);
@@ -123,6 +123,9 @@ void SettingsPanel::refresh() {
     };
     light("speedNormal", s.animationSpeed == Settings::kNormalSpeed);
     light("speedFast", s.animationSpeed == Settings::kFastSpeed);
+    light("levelEasy", s.computerLevel == model::Level::Easy);
+    light("levelNormal", s.computerLevel == model::Level::Normal);
+    light("levelStrong", s.computerLevel == model::Level::Strong);
     light("langRu", s.language == Language::Russian);
     light("langEn", s.language == Language::English);
 }

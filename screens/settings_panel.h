@@ -3,13 +3,14 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
 
 // The settings screen, opened from the menu and from the pause panel: the effects and music
-// volumes, the table's animation speed and the language of the texts. Each control stores its
-// value at once and the panel shows what is stored.
+// volumes, the table's animation speed, the computer players' level and the language of the texts.
+// Each control stores its value at once and the panel follows what is stored.
 class SettingsPanel : public platform::Component {
 public:
     static constexpr int kVolumeSteps = 10;  // a tap moves a volume by a tenth
@@ -20,7 +21,8 @@ public:
 
     // The group is taken on waking, so the owner may hide the panel before the panel starts.
     void Awake() override;
-    bool invoke(std::string_view handler) override;
+    void OnDestroy() override;
+    static platform::ClickHandlers<SettingsPanel> clickHandlers();
 
     void show(bool flag);
     bool isOpen() const { return gameObject()->activeSelf(); }
@@ -30,9 +32,14 @@ public:
     void onVolumeClick(const std::string& name, int steps);
     void onSpeedClick(float factor);
     void onLanguageClick(Language language);
+    // A table under way keeps its level until its next game.
+    void onLevelClick(model::Level level);
     void onCloseClick();
     void onBoxClick() {}
 
 private:
+    // Shows what is stored; again after every change of a setting.
     void refresh();
+
+    platform::Event<Setting>::Token settingsToken_ = 0;
 };

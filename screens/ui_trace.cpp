@@ -71,6 +71,19 @@ double tenths(float v) {
     return std::round(v * 10) / 10;
 }
 
+void writeRect(JsonWriter& w, const Rect& r) {
+    w.beginObject();
+    for (auto [key, value] : {std::pair{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}) {
+        w.key(key);
+        double v = tenths(value);
+        if (v == std::floor(v))
+            w.value(static_cast<int>(v));
+        else
+            w.value(v);
+    }
+    w.endObject();
+}
+
 }  // namespace
 
 void fadePanel(CanvasGroup* group, bool shown) {
@@ -90,16 +103,15 @@ std::string uiSnapshot() {
         w.beginObject().key("path").value(pathOf(o));
         w.key("text").value(text ? text->text : std::string());
         w.key("enabled").value(enabled);
-        w.key("rect").beginObject();
-        for (auto [key, value] : {std::pair{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}) {
-            w.key(key);
-            double v = tenths(value);
-            if (v == std::floor(v))
-                w.value(static_cast<int>(v));
-            else
-                w.value(v);
+        w.key("rect");
+        writeRect(w, r);
+        // On a page, the same rectangle in the canvas's CSS pixels, from its upper left.
+        const Screen& screen = Engine::current().screen();
+        if (float k = screen.cssPerUnit; k > 0) {
+            w.key("css");
+            writeRect(w, {r.x * k, (screen.height - r.yMax()) * k, r.width * k, r.height * k});
         }
-        w.endObject().endObject();
+        w.endObject();
     }
     w.endArray().endObject();
     return w.text();

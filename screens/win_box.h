@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
@@ -15,7 +16,8 @@ struct ResultRow {
     bool delta = false;
 };
 
-// The result panel: the seats in play with their wins, the winner marked and named in the title.
+// The result panel: the seats in play with their wins, the winner marked and named in the title;
+// the next game or the menu.
 class CWinBox : public platform::Component {
 public:
     using MethodOnContinueClick = std::function<void()>;
@@ -25,16 +27,18 @@ public:
     std::string txtWinBoxTitle;
     std::string txtYouWin = "Вы выиграли";
     platform::Event<> OnContinueClick;
+    platform::Event<> OnMenuClick;
 
     void Awake() override;
     void Start() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<CWinBox> clickHandlers();
 
     // Fills rows "row1" to "row4" from the top (unused ones hidden) and fades in above the table.
     // The title names the winner's row, or says that the human has won.
     void showRecordTable(const std::vector<ResultRow>& rows, bool humanWon);
     void show(bool flag);
     void onContinueHandler() { OnContinueClick.raise(); }
+    void onMenuHandler() { OnMenuClick.raise(); }
 
 private:
     // The title template and the human's title in the language chosen now.

@@ -10,7 +10,25 @@ TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libsdl2-image-dev xvfb x
 # Packages seen installed, one a line; valid while no package has been installed or removed since.
 PACKAGE_STAMP="$ROOT/.cache/installed-packages"
 
+# take_lock FILE: holds an exclusive lock on FILE until release_lock, waiting while another copy of
+# ./play or ./test holds it.
+take_lock() {
+  mkdir -p "$(dirname "$1")"
+  exec {LOCK_FD}>"$1"
+  flock "$LOCK_FD"
+}
+release_lock() {
+  flock -u "$LOCK_FD"
+  exec {LOCK_FD}>&-
+}
+
 ensure_packages() {
+  take_lock "$ROOT/.cache/packages.lock"
+  check_packages "$@"
+  release_lock
+}
+
+check_packages() {
   local known=() missing=()
   if [ -f "$PACKAGE_STAMP" ] && [ "$PACKAGE_STAMP" -nt /var/lib/dpkg/status ]; then
     mapfile -t known <"$PACKAGE_STAMP"
@@ -26,12 +44,16 @@ ensure_packages() {
     echo "Installing Debian packages: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another install on the machine may hold the package lock for a while.
+    local wait=(-o DPkg::Lock::Timeout=600)
+    $sudo apt-get "${wait[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
   fi
   mkdir -p "$(dirname "$PACKAGE_STAMP")"
-  printf '%s\n' "${known[@]}" "$@" | grep . | sort -u >"$PACKAGE_STAMP.tmp"
-  mv "$PACKAGE_STAMP.tmp" "$PACKAGE_STAMP"
+  local temporary
+  temporary="$(mktemp "$PACKAGE_STAMP.XXXXXX")"
+  printf '%s\n' "${known[@]}" "$@" | grep . | sort -u >"$temporary"
+  mv "$temporary" "$PACKAGE_STAMP"
 }
 
 # What a build reads: every file of the tree but the build folders, the packaged resources (read at
@@ -43,7 +65,14 @@ source_stamp() {
 
 # build_tree DIR [cmake options...] -- [targets...]
 # Configures and builds; skipped when no source changed since the last build of the same targets.
+# One build of a folder at a time: another waits for it, then finds its targets built.
 build_tree() {
+  take_lock "$1/.build.lock"
+  build_unlocked "$@"
+  release_lock
+}
+
+build_unlocked() {
   local dir="$1"; shift
   local opts=() targets=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do opts+=("$1"); shift; done

@@ -92,7 +92,8 @@ void Card::Move(GameObject* parent, Vec2 pos, bool animated) {
     if (animated) {
         self->SetParent(canvas, true);
         MoveInHierarchy(true);
-        flight_ = DOMove(self, {pos.x, pos.y, 0}, MOVE_TIME, true);
+        flightTo_ = std::make_shared<Vec3>(Vec3{pos.x, pos.y, 0});
+        flight_ = DOMove(self, std::shared_ptr<const Vec3>(flightTo_), MOVE_TIME, true);
         Ref<GameObject> newParent(parent);
         flight_->OnComplete([this, newParent] {
             if (newParent) gameObject()->SetParent(newParent.get(), true);
@@ -106,6 +107,10 @@ void Card::Move(GameObject* parent, Vec2 pos, bool animated) {
     }
     float tilt = float(Random::looks().range(-7, 7));
     settle_ = DOLocalRotate(self, {0, 0, tilt}, ROTATE_TIME);
+}
+
+void Card::redirectFlight(Vec2 to) {
+    if (isFlying()) *flightTo_ = {to.x, to.y, 0};
 }
 
 void Card::MoveInHierarchy(bool top) {

@@ -56,6 +56,9 @@ public:
     // Flies back to the saved place, and under `parent` there when one is given.
     void backToPreviousState(platform::GameObject* parent = nullptr);
     bool isFlying() const { return flight_ && flight_->IsActive(); }
+    // Where the card flies to; a flight may be sent on to the place its pile has moved to.
+    platform::Vec2 flightTarget() const { return flightTo_ ? flightTo_->xy() : platform::Vec2{}; }
+    void redirectFlight(platform::Vec2 to);
     // The soft glow under the card, or none.
     void showGlow(bool flag);
     // The glow brightens for `seconds` and then softens again (the hint points at the card), at
@@ -67,6 +70,7 @@ private:
     void turn(bool animated);
     void stopMove();
     platform::TweenPtr flight_;
+    std::shared_ptr<platform::Vec3> flightTo_;
     platform::TweenPtr settle_;
     platform::SequencePtr glowPulse_;
 };

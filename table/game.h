@@ -5,15 +5,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config/settings.h"
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
-#include "table/banner_band.h"
 #include "table/card.h"
 #include "table/click_state.h"
 #include "table/drop_target.h"
+#include "table/layout/table_layout.h"
 #include "table/model/turns.h"
 #include "table/player.h"
 #include "table/saved_game.h"
@@ -38,11 +40,16 @@ public:
     static constexpr int maxPlayersCount = model::kPlayerSeats;
     // A press and release closer together than this on the screen is a tap, not a drag.
     static constexpr float kTapSlop = 24.0f;
+    // A finger carries the held card this far above itself (the card's centre, in screen units).
+    static constexpr float kFingerLift = 130.0f;
+
+    // A turn loop that takes this many steps while the game clock stands still goes nowhere.
+    static constexpr int kStepsWithoutTime = 1000;
 
     // Raised after the deal has landed ("deal"), after each turn step has passed the turn ("step"),
     // each computer placement ("computer"), human placement ("human"), turn-over request ("rotate")
-    // and game end ("gameover", with the winner's seat number; 0 otherwise), and when a kept game
-    // has come back ("resume").
+    // and game end ("gameover", with the winner's seat number; 0 otherwise), when a kept game
+    // has come back ("resume"), and when the turn loop stops because it goes nowhere ("stalled").
     static inline platform::Event<Game&, std::string_view, int> OnStateEvent;
     // Every card that changes piles, as the model reports it.
     static inline platform::Event<Game&, const model::Event&> OnCardMoved;
@@ -52,7 +59,6 @@ public:
     platform::Vec3 pos;
     platform::Ref<platform::GameObject> obj;
     platform::GameObject* canvas = nullptr;
-    platform::Rect canvasRect;
     platform::GameObject* lightning = nullptr;
     platform::Text* curPlayerName = nullptr;
     std::string msgBoxTemplateName = "msgBox";
@@ -124,13 +130,18 @@ public:
     void showGameOver(int winner);
 
     // Move rules and penalties, as the table shows them.
-    void showMessageBox(const std::vector<int>& seats);
+    // The missed-move message, naming the seats, and what the miss cost (`handed` cards) under it;
+    // shown for its reading time on the UI clock, whatever the table's speed. `by`: the penalised
+    // seat when it is a computer's, named first.
+    void showMessageBox(const std::vector<int>& seats, int handed = 0, int by = -1);
     void onRotatePlayerDeck();
 
     // Turn loop and idle hint.
     void showActivePlayerName(int activePlayer);
     // The turn line for the seat last shown, in the language of the text tables.
     void showTurnLine();
+    // The computers' level, small beside the turn line.
+    void showLevelMark();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -149,7 +160,7 @@ public:
     // Set-up, dealing and restart.
     void Start() override;
     void OnDestroy() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<Game> clickHandlers();
     std::string loadTemplate(const std::string& name);
     platform::GameObject* createObjectFromTemplate(const std::string& name);
     void shuffleDeck();
@@ -193,6 +204,8 @@ private:
     void letGo();
     void drop(Player* to);
     bool cancelPickUp();
+    // The held card goes back where it was taken, face down again if it was; nothing is played.
+    void putBack();
     // Keyboard play.
     void followKeys();
     std::vector<int> pickableCards() const;
@@ -208,8 +221,8 @@ private:
     // Each pile's counter: the stock's (while dealt, the cards landed), each seat's own and reserve.
     void showCounts();
     // Layout.
-    void leaveBannerFree();
-    void keepLayout();
+    void attachLayout();
+    void followShape();
 
     model::Table table_;
     Hold hold_ = Hold::None;
@@ -217,13 +230,14 @@ private:
     platform::Vec2 grab_;                           // the held card's centre from the pointer, on the canvas
     platform::Vec2 pressedAt_;                      // where the pointer took the card, on the screen
     bool dragged_ = false;                          // the pointer has moved beyond a tap since
+    bool byFinger_ = false;                         // a touch holds the card, not the mouse
     bool keysUsed_ = false;                         // the keyboard plays: its focus shows
     int focusCard_ = 0;
     int focusSeat_ = -1;
     int litSeat_ = -1;
-    int shownSeat_ = -1;  // the seat the turn line names
-    Band band_;           // the part of the screen the table is laid out in
-    std::vector<std::pair<platform::GameObject*, platform::Vec3>> laidOut_;  // and each place as designed
+    int shownSeat_ = -1;                                 // the seat the turn line names
+    model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
+    TableLayout layout_;
     platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
     std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
@@ -236,5 +250,5 @@ private:
     std::vector<platform::RoutineHandle> flights_;  // the deal's, one a card
     platform::Event<>::Token pauseToken_ = 0;
     platform::Event<>::Token winToken_ = 0;
-    platform::Event<float>::Token speedToken_ = 0;
+    platform::Event<Setting>::Token speedToken_ = 0;
 };

@@ -61,7 +61,7 @@ void Game::Update() {
         toResume_.reset();
         resume(kept);
     }
-    leaveBannerFree();
+    followShape();
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
     // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded
@@ -103,6 +103,7 @@ void Game::onPointerBegan(Vec2 p) {
             }
     if (hit && pickUp(hit, Hold::Pointer)) {
         grab_ = hit->localPosition.xy() - p;
+        byFinger_ = Engine::current().input.touchCount() > 0;
         pressedAt_ = pos.xy();
         dragged_ = false;
     }
@@ -130,25 +131,32 @@ bool Game::pickUp(GameObject* o, Hold by) {
     return true;
 }
 
-// The held card keeps the place where the pointer took it; it stops at the canvas border.
+// The held card keeps the place where the mouse took it; a finger carries it a little above itself,
+// so that its rank and the frame of the pile it would land on show. It stops at the canvas border.
 void Game::onPointerMoved(Vec2 p) {
     if (hold_ != Hold::Pointer || !obj || !selectedCard) return;
     if ((pos.xy() - pressedAt_).length() >= kTapSlop) dragged_ = true;
     GameObject* o = obj.get();
-    Vec2 at = p + grab_;
+    Vec2 at = p + (byFinger_ && dragged_ ? Vec2{0, kFingerLift} : grab_);
     Rect r = o->rect();
     Vec2 s = o->localScale.xy();
     Vec2 low{at.x + r.x * s.x, at.y + r.y * s.y};
     Vec2 high{at.x + r.xMax() * s.x, at.y + r.yMax() * s.y};
-    if (canvasRect.contains(low) && canvasRect.contains(high)) o->localPosition = {at.x, at.y, 0};
+    Rect room = canvas->rect();
+    if (room.contains(low) && room.contains(high)) o->localPosition = {at.x, at.y, 0};
     aimAt(heldCardTarget());
 }
 
-// A drag lands where the card lies; a tap sends the card to a seat that takes it.
+// A drag lands on the pile the card lies over, and goes back where it was taken, with no move made,
+// when it lies over none; a tap sends the card to a seat that takes it.
 void Game::onPointerEnded() {
     if (hold_ == Hold::Pointer && obj && selectedCard) {
-        int to = dragged_ ? heldCardTarget().seat : tapTarget(table_, selectedCard->cardValue);
-        drop(players[to]);
+        DropTarget target =
+            dragged_ ? heldCardTarget() : DropTarget{tapTarget(table_, selectedCard->cardValue), true};
+        if (target.over)
+            drop(players[target.seat]);
+        else
+            putBack();
     }
     click = ClickState::None;
 }
@@ -199,6 +207,11 @@ void Game::drop(Player* to) {
 // Back while a card is held: it goes back, face down again if it was, and nothing is played.
 bool Game::cancelPickUp() {
     if (!obj || paused()) return false;
+    putBack();
+    return true;
+}
+
+void Game::putBack() {
     GameObject* o = obj.get();
     Card* card = selectedCard.get();
     letGo();
@@ -206,7 +219,6 @@ bool Game::cancelPickUp() {
     DOScale(o, {1, 1, 1}, 0.3f);
     startHintTimer();
     showPickable();
-    return true;
 }
 
 void Game::OnPointerClick() {

@@ -2,6 +2,7 @@
 #include "config/statistics.h"
 #include "platform/system/log.h"
 #include "table/game.h"
+#include "table/model/moves.h"
 #include "table/model/rules.h"
 
 using platform::log;
@@ -55,6 +56,7 @@ void Game::resume(const SavedGame& game) {
         clearGame();
         table_ = game.table;
         dealPlayers_ = game.players;
+        model::seatPlayers(table_, dealPlayers_);
         showSeats();
         dealCards();
         raiseState("resume");

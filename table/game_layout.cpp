@@ -1,33 +1,47 @@
 #include "ads/sdk/ad_screen.h"
+#include "platform/engine/engine.h"
 #include "table/game.h"
 
 using namespace platform;
 
-// While an ad banner shows, the table leaves its strip free: the places of the table's own objects
-// are drawn together into the rest of the screen, their sizes kept, and the cards lying on the stock
-// and the reserve piles follow (those on the own piles move with their seats). It waits while a
-// card flies or is held.
-void Game::leaveBannerFree() {
-    std::optional<adsdk::AdRect> banner = adsdk::AdScreen::visibleBanner();
-    Band band =
-        freeBand(banner ? std::optional<Rect>(Rect{banner->x, banner->y, banner->width, banner->height})
-                        : std::nullopt);
-    if (band == band_ || obj || !settled()) return;
-    band_ = band;
-    for (auto& [o, designed] : laidOut_) o->localPosition = {designed.x, bandY(designed.y, band), designed.z};
-    for (int value : table_.stock) cardObject(value)->gameObject()->setPosition(superDeck->position());
-    for (Player* p : players)
-        for (int value : table_.seats[p->num].reserve)
-            cardObject(value)->gameObject()->setPosition(p->getDeck1()->position());
-    if (shownSeat_ >= 0) lightning->setPosition(players[shownSeat_]->gameObject()->position());
-    showPickable();
+void Game::attachLayout() {
+    TableLayout::Objects o;
+    o.canvas = canvas;
+    o.stock = superDeck;
+    for (int k = 0; k < model::kSeatCount; ++k) o.seats[k] = players[k]->gameObject();
+    o.turnLine = curPlayerName->gameObject();
+    o.pause = FindObject("btnPause");
+    o.rotate = btnRotateDeck;
+    o.message = msgBox;
+    layout_.attach(o);
+    followShape();
 }
 
-// The objects whose places make the table's layout, as the scene lays them out for the whole screen.
-void Game::keepLayout() {
-    std::vector<GameObject*> laid{superDeck, curPlayerName->gameObject(), btnRotateDeck,
-                                  FindObject("btnPause"), msgBox};
-    for (Player* p : players) laid.push_back(p->gameObject());
-    for (GameObject* o : laid)
-        if (o) laidOut_.emplace_back(o, o->localPosition);
+// The table follows the screen's shape and an ad banner's strip at once, cards in flight or held
+// included: a card lying on a pile stays on it, a flying one lands where its pile now is, a held
+// one stays under the pointer and goes back, when let go of, to where its pile now is.
+void Game::followShape() {
+    const Screen& screen = Engine::current().screen();
+    TableShape shape{screen, std::nullopt};
+    if (std::optional<adsdk::AdRect> banner = adsdk::AdScreen::visibleBanner()) {
+        adsdk::AdRect r = adsdk::onScreen(*banner, screen.width, screen.height);
+        shape.banner = Rect{r.x, r.y, r.width, r.height};
+    }
+    std::optional<TableLayout::Moves> moves = layout_.follow(shape);
+    if (!moves) return;
+    for (auto& [value, ref] : cards_) {
+        Card* card = ref.get();
+        if (!card) continue;
+        GameObject* o = card->gameObject();
+        if (auto to = moves->follow(card->previousState.pos)) card->previousState.pos = *to;
+        if (card->isFlying()) {
+            if (auto to = moves->follow(card->flightTarget())) card->redirectFlight(*to);
+        } else if (o != obj.get() && o->parent() == canvas) {
+            if (auto to = moves->follow(moves->canvasBefore + o->localPosition.xy()))
+                o->setPosition({to->x, to->y, o->position().z});
+        }
+    }
+    if (shownSeat_ >= 0) lightning->setPosition(players[shownSeat_]->gameObject()->position());
+    if (litSeat_ >= 0) lightPile(litSeat_);
+    showPickable();
 }

@@ -12,16 +12,16 @@
 using namespace platform;
 
 void Game::Start() {
-    Settings settings = Settings::load();
+    const Settings& settings = Settings::load();
     table_.deck = settings.cardsNum;
     Clock* gameClock = &Engine::current().gameClock;
     gameClock->speed = settings.animationSpeed;
-    speedToken_ =
-        Settings::OnAnimationSpeedChanged.subscribe([gameClock](float pace) { gameClock->speed = pace; });
+    speedToken_ = Settings::OnChanged.subscribe([gameClock](Setting which) {
+        if (which == Setting::AnimationSpeed) gameClock->speed = Settings::load().animationSpeed;
+    });
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
     canvas = FindObject("Canvas");
-    canvasRect = canvas->rect();
     lightning = FindObject("light");
     superDeck = FindObject("superDeck");
     hand = FindObject("hand");
@@ -38,37 +38,33 @@ void Game::Start() {
         players.push_back(p);
     }
     msgBox = createObjectFromTemplate(msgBoxTemplateName);
-    msgBox->setClock(gameClock);
+    msgBox->setClock(&Engine::current().clock);
     msgBox->localPosition = {0, -300, 0};
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());
     keepBelow(msgBox, pauseBox->gameObject());
     if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
     if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
-    keepLayout();
+    attachLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
+    winBox->OnMenuClick.subscribe([this] { pauseBox->onMenuClick(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
     toResume_ = gameToResume();
     if (!toResume_) shuffleDeck();
 }
 
 void Game::OnDestroy() {
-    Settings::OnAnimationSpeedChanged.unsubscribe(speedToken_);
+    Settings::OnChanged.unsubscribe(speedToken_);
 }
 
-bool Game::invoke(std::string_view handler) {
-    if (handler == "onMenuClick")
-        onMenuClick();
-    else if (handler == "onRotatePlayerDeck")
-        onRotatePlayerDeck();
-    else if (handler == "onRestartGame")
-        onRestartGame();
-    else if (handler == "onContinue")
-        onContinue();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<Game> Game::clickHandlers() {
+    return {
+        {"onMenuClick", &Game::onMenuClick},
+        {"onRotatePlayerDeck", &Game::onRotatePlayerDeck},
+        {"onRestartGame", &Game::onRestartGame},
+        {"onContinue", &Game::onContinue},
+    };
 }
 
 std::string Game::loadTemplate(const std::string& name) {
@@ -104,6 +100,8 @@ Card* Game::makeCard(int value) {
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
     dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
+    model::seatPlayers(table_, dealPlayers_);
+    showSeats();
     keep(0);
     dealCards();
 }
@@ -159,7 +157,10 @@ void Game::hidePlayers() {
 
 void Game::startTurns(int increment, float delay) {
     if (turnRoutine_) StopCoroutine(turnRoutine_);
-    turnRoutine_ = StartCoroutine(takeTurns(model::turnLoop(table_, Random::generator(), increment, delay)));
+    computerLevel_ = Settings::load().computerLevel;
+    showLevelMark();
+    turnRoutine_ = StartCoroutine(
+        takeTurns(model::turnLoop(table_, Random::generator(), increment, delay, computerLevel_)));
 }
 
 void Game::show(const model::Table& table) {
@@ -192,10 +193,7 @@ void Game::show(const model::Table& table) {
 
 // Each seat shows whether it plays, as the table has it.
 void Game::showSeats() {
-    for (Player* p : players) {
-        p->enabled = table_.seats[p->num].present;
-        p->canvasGroup->alpha = p->enabled ? 1 : 0;
-    }
+    for (Player* p : players) p->showEnabled(table_.seats[p->num].present);
 }
 
 void Game::clearGame() {
@@ -234,6 +232,7 @@ void Game::onContinue() {
     // The language may have changed in the settings over the pause panel.
     for (Player* p : players) p->refreshName();
     showTurnLine();
+    showLevelMark();
     showPickable();
     playSound("sfx_click_2");
 }

@@ -11,7 +11,19 @@ using model::Step;
 // The one routine of a game's turn loop: it carries out the model's steps, waits on the game clock
 // and awaits the human's turns.
 Routine Game::takeTurns(model::Turns turns) {
+    const Clock& clock = Engine::current().gameClock;
+    double stepTime = clock.time();
+    int stepsAtOnce = 0;
     while (turns.next()) {
+        if (clock.time() != stepTime) {
+            stepTime = clock.time();
+            stepsAtOnce = 0;
+        } else if (++stepsAtOnce >= kStepsWithoutTime) {
+            log("the turn loop took " + std::to_string(kStepsWithoutTime) +
+                " steps while the game clock stood still; it stops");
+            raiseState("stalled");
+            co_return;
+        }
         const Step& step = turns.step();
         switch (step.kind) {
             case Step::Kind::Begin:
@@ -78,6 +90,13 @@ void Game::showTurnLine() {
     curPlayerName->text = shownSeat_ == myPlayerNum
                               ? Texts::get("table.yourTurn")
                               : formatWithName(Texts::get("table.turnOf"), players[shownSeat_]->playerName);
+}
+
+void Game::showLevelMark() {
+    platform::GameObject* mark = curPlayerName->gameObject()->Find("levelMark");
+    if (!mark) return;
+    std::string level = Texts::get(std::string("level.") + model::levelName(computerLevel_));
+    mark->GetComponent<Text>()->text = formatWithName(Texts::get("table.levelMark"), level);
 }
 
 void Game::prepareCardsToHumanPlayer() {

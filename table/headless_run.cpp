@@ -65,8 +65,12 @@ public:
         flushLog();  // the log's last lines come before the run's verdict
         if (stalled_) {
             std::string state = game_ ? stateJson(*game_, "stalled", 0, moves_) : "no table";
-            std::fprintf(stderr, "lomirka: stalled: no card moved for %g s of game clock; STATE %s\n",
-                         config_.stallSeconds, state.c_str());
+            if (goesNowhere_)
+                std::fprintf(stderr, "lomirka: stalled: the turn loop goes nowhere; STATE %s\n",
+                             state.c_str());
+            else
+                std::fprintf(stderr, "lomirka: stalled: no card moved for %g s of game clock; STATE %s\n",
+                             config_.stallSeconds, state.c_str());
             return 1;
         }
         if (config_.games > 0 && games_ < config_.games) {
@@ -80,6 +84,7 @@ private:
     void onState(Game& game, std::string_view event, int winner) {
         game_ = &game;
         if (event == "gameover") ++games_;
+        if (event == "stalled") stalled_ = goesNowhere_ = true;
         if (!config_.traceState) return;
         platform::traceLine("STATE " + stateJson(game, event, winner, moves_));
         moves_.clear();
@@ -95,6 +100,7 @@ private:
     double lastMove_ = 0;
     int games_ = 0;
     bool stalled_ = false;
+    bool goesNowhere_ = false;  // the turn loop stepped on while the game clock stood still
 };
 
 }  // namespace
@@ -106,11 +112,11 @@ void attachHeadlessRun(const HeadlessConfig& config, RunOptions& run) {
         o->AddComponent<TableBot>()->missRate = config.botMiss;
     }
     auto monitor = std::make_shared<RunMonitor>(config);
-    if (!config.inputScript.empty()) {
+    if (!config.input.empty()) {
         GameObject* o = CreateObject("InputScript");
         DontDestroyOnLoad(o);
         auto* script = o->AddComponent<InputScript>();
-        script->events = parseInputScript(config.inputScript);
+        script->events = config.input;
         monitor->watchScript(script);
     }
     auto before = run.done;

@@ -1,14 +1,15 @@
 #pragma once
-#include <string>
+#include <vector>
 
+#include "platform/engine/input_script.h"
 #include "platform/engine/runner.h"
 
 // What a headless run of the table does besides running frames.
 struct HeadlessConfig {
     bool bot = false;
     double botMiss = 0;
-    std::string inputScript;  // the text of a timed input script; empty: none
-    int games = 0;            // 0: no limit
+    std::vector<platform::ScriptedEvent> input;  // of a timed input script
+    int games = 0;                               // 0: no limit
     bool traceState = false;
     double stallSeconds = 600;  // no card moved for this long ends the run as stalled
     bool endWhenIdle = false;   // away from the table, end once nothing moves and nothing is due

@@ -34,6 +34,11 @@ void Player::setEnabled(bool flag) {
     DOFade(canvasGroup, flag ? 1.0f : 0.0f, 0.3f);
 }
 
+void Player::showEnabled(bool flag) {
+    enabled = flag;
+    gameObject()->GetComponent<CanvasGroup>()->alpha = flag ? 1 : 0;
+}
+
 void Player::Clear() {
     showDeck1(false);
 }

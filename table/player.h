@@ -37,6 +37,8 @@ public:
     void Start() override;
 
     void setEnabled(bool flag);
+    // The same at once (also before the seat has started).
+    void showEnabled(bool flag);
     // A new game: the reserve anchor is hidden (the table destroys the cards).
     void Clear();
     platform::GameObject* getDeck() const { return deck; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/system/json.h"
+#include "table/model/moves.h"
 #include "table/model/rules.h"
 
 using model::Phase;
@@ -35,14 +36,14 @@ std::optional<Phase> phaseNamed(const std::string& text) {
     return std::nullopt;
 }
 
-void writeCards(platform::JsonWriter& w, const char* key, const std::vector<int>& cards) {
+void writeCards(platform::JsonWriter& w, const char* key, const model::CardPile& cards) {
     w.key(key).beginArray();
     for (int card : cards) w.value(card);
     w.endArray();
 }
 
-bool readCards(const JsonNode& list, std::vector<int>& cards) {
-    if (!list.isArray()) return false;
+bool readCards(const JsonNode& list, model::CardPile& cards) {
+    if (!list.isArray() || list.size() > model::kMostCards) return false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list.at(i).isInt()) return false;
         cards.push_back(list.at(i).getInt());
@@ -84,6 +85,7 @@ bool readTable(const JsonNode& root, SavedGame& game, std::string& why) {
             return false;
         }
         s.present = seat.member("present").getBool();
+        s.orderSeen = seat.member("orderSeen").isBool() && seat.member("orderSeen").getBool();
         s.wins = seat.member("wins").getInt();
     }
     return true;
@@ -96,7 +98,7 @@ std::string fault(const SavedGame& game) {
     if (game.players < 2 || game.players > model::kPlayerSeats) return "not 2 to 4 players";
     if (game.increment != 0 && game.increment != 1) return "no turn step to go on with";
     if (t.active < 1 || t.active > model::kPlayerSeats) return "no active seat";
-    std::vector<int> all = t.stock;
+    std::vector<int> all(t.stock.begin(), t.stock.end());
     for (const model::Seat& s : t.seats) {
         all.insert(all.end(), s.own.begin(), s.own.end());
         all.insert(all.end(), s.reserve.begin(), s.reserve.end());
@@ -106,17 +108,21 @@ std::string fault(const SavedGame& game) {
     if (all != model::deckValues(t.deck)) return "the piles do not hold the deck once";
     if (!t.seats[model::kCentre].present || !t.seats[model::kCentre].reserve.empty())
         return "the centre pile is not as the rules have it";
-    if (game.dealing()) {
-        if (int(t.stock.size()) != t.deck) return "cards dealt out of a deck still being dealt";
-        return {};
-    }
-    int present = 0;
+    bool dealt = true, everyone = true;
     for (int k = 1; k < model::kSeatCount; ++k) {
         const model::Seat& s = t.seats[k];
-        present += s.present;
+        dealt = dealt && s.present == model::seatPlays(k, game.players);
+        everyone = everyone && s.present;
         if (!s.present && s.cardCount() > 0) return "cards with a seat that does not play";
     }
-    if (present != game.players || !t.seats[t.human].present) return "the seats in play are not the players";
+    if (game.dealing()) {
+        if (int(t.stock.size()) != t.deck) return "cards dealt out of a deck still being dealt";
+        // A table's first deal was kept with every seat present before its seats were taken.
+        if (!dealt && !everyone) return "the seats in play are not the players";
+        return {};
+    }
+    if (!dealt) return "the seats in play are not the players";
+    if (t.seats[model::kCentre].own.empty()) return "an empty centre pile";
     if (game.over() && model::winner(t) < 0) return "a finished game without its winner";
     return {};
 }
@@ -135,7 +141,7 @@ std::string SavedGame::json() const {
         w.beginObject();
         writeCards(w, "own", s.own);
         writeCards(w, "reserve", s.reserve);
-        w.key("present").value(s.present).key("wins").value(s.wins);
+        w.key("present").value(s.present).key("wins").value(s.wins).key("orderSeen").value(s.orderSeen);
         w.endObject();
     }
     w.endArray().endObject();

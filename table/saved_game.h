@@ -24,8 +24,9 @@ struct SavedGame {
     // One JSON object: "version", "deck", "players", "active", "increment", "phase", "stock" and
     // "seats" (five objects with "own", "reserve", "present", "wins"), piles in the model's order.
     std::string json() const;
-    // Nothing, and `why`, for a text that is not a whole game of a known version: every card of
-    // the deck in exactly one pile, the seats in play as many as `players`, an active seat that
-    // plays, a finished game with its winner.
+    // Nothing, and `why`, for a text that is not a whole game of a known version on a table a game
+    // can reach: every card of the deck in exactly one pile, the seats in play those a deal of
+    // `players` leaves (the human's among them), a centre pile that is never empty once dealt, an
+    // active player seat, a finished game with its winner.
     static std::optional<SavedGame> fromJson(std::string_view text, std::string& why);
 };

@@ -26,7 +26,8 @@ void appendString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void appendValues(std::string& out, const std::vector<int>& list) {
+template <class Cards>
+void appendValues(std::string& out, const Cards& list) {
     out += '[';
     for (size_t i = 0; i < list.size(); ++i) {
         if (i) out += ',';
@@ -118,7 +119,7 @@ std::string stateJson(const Game& game, std::string_view event, int winner,
     Engine::current().world.forEach(
         [&](GameObject* o) { view.cardObjects += o->GetComponent<Card>() != nullptr; }, true);
     const model::Table& table = game.table();
-    auto addDragged = [&](const std::vector<int>& pile) {
+    auto addDragged = [&](const model::CardPile& pile) {
         for (int value : pile)
             if (Card* c = game.cardObject(value); c && c->gameObject()->tag == Game::DRAGGED_TAG)
                 view.dragged.push_back(value);

@@ -131,3 +131,26 @@ TEST_F(AdOverlayTest, ATapOnTheBannerClicksItAndOthersReachTheGame) {
     frames(1);
     EXPECT_TRUE(engine.input.GetMouseButtonDown(0));
 }
+
+// On a taller or lying screen the full-screen ad still covers it all, the close control keeps to
+// the upper edge where a tap finds it, and the banner to the bottom, centred.
+TEST_F(AdOverlayTest, FollowsTheScreensShape) {
+    for (Screen screen : {screenFor(390, 844), screenFor(844, 390)}) {
+        engine.setScreen(screen);
+        InterstitialAd ad("unit-i");
+        ad.loadAd(AdRequest::Builder().build());
+        ad.show();
+        BannerView banner("unit-b", AdSize::banner(), AdPosition::Bottom);
+        banner.loadAd(AdRequest::Builder().build());
+        frames(1);
+        GameObject* full = overlay()->Find("interstitial");
+        EXPECT_EQ(full->rectSize.x, screen.width);
+        EXPECT_EQ(full->rectSize.y, screen.height);
+        GameObject* strip = overlay()->Find("banner");
+        EXPECT_FLOAT_EQ(strip->position().x, screen.width / 2);
+        EXPECT_FLOAT_EQ(strip->position().y, banner.rect().height / 2);
+        tap(kCloseCentre + Vec2{(screen.width - kScreenWidth) / 2, screen.height - kScreenHeight});
+        EXPECT_FALSE(AdScreen::interstitialShowing());
+        banner.hide();
+    }
+}

@@ -58,6 +58,14 @@ TEST_F(AudioManagerTest, SetVolumeSetsMixerAndStoresLevels) {
     EXPECT_TRUE(logged.contains("call SetVolume _name:sfxVolume value:0.5"));
 }
 
+TEST_F(AudioManagerTest, LevelStoredElsewhereReachesTheMixerWithoutASetVolume) {
+    Settings::storeVolume("musicVolume", 0.25f);
+    EXPECT_EQ(manager->musicVolume, 0.25f);
+    EXPECT_EQ(decibels("musicVolume"), -60);
+    EXPECT_EQ(PlayerPrefs::GetFloat("musicVolume2", -1), 0.25f);
+    EXPECT_FALSE(logged.contains("call SetVolume _name:musicVolume value:0.25"));
+}
+
 TEST_F(AudioManagerTest, PlaysFirstEntryOfANameAndIgnoresUnknownNames) {
     manager->sound.push_back(manager->sound[0]);
     manager->PlaySound("sfx_click_2");

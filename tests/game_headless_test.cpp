@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <istream>
 #include <regex>
 #include <set>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/register.h"
+#include "config/settings.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/runner.h"
@@ -51,7 +55,8 @@ protected:
         registerAdsComponents();
     }
 
-    RunResult play(uint64_t seed, int deck, int players, HeadlessConfig config, double until = 3600 * 4) {
+    RunResult play(uint64_t seed, int deck, int players, HeadlessConfig config, double until = 3600 * 4,
+                   model::Level level = model::Level::Normal) {
         PlayerPrefs::reset();
         Random::seed(seed);
         std::unique_ptr<Engine> owned = std::make_unique<Engine>();
@@ -59,6 +64,7 @@ protected:
         engine.clock.speed = speed;
         PlayerPrefs::SetInt("cardsNum", deck);
         PlayerPrefs::SetInt("playersNum", players);
+        Settings::storeComputerLevel(level);
         RunResult result;
         auto token = Game::OnStateEvent.subscribe([&](Game& game, std::string_view event, int winner) {
             int objects = 0;
@@ -169,7 +175,7 @@ TEST_F(HeadlessGameTest, SkippingTheFramesInWhichNothingHappensShowsTheSameRun) 
         config.botMiss = c.miss;
         config.games = c.scripted ? 0 : 2;
         config.traceState = true;
-        if (c.scripted) config.inputScript = drawing;
+        if (c.scripted) config.input = parseInputScript(drawing);
         scene = c.scene;
         double until = c.scripted ? 240 : 3600 * 4;
         skipQuietFrames = false;
@@ -245,14 +251,15 @@ TEST_F(HeadlessGameTest, RunEndingBeforeItsGamesOrStalledExitsWithOne) {
 TEST_F(HeadlessGameTest, ScriptedPointerPlaysTheHumansCards) {
     // The human's seat is 4: press on the stock, drag the drawn card to its own pile, release.
     HeadlessConfig config;
-    config.inputScript =
+    std::string script =
         "# keep drawing whenever it is the human's turn\n"
         "1 move 690 340\n";
     for (int i = 0; i < 40; ++i) {
         double t = 5 + i * 6;
-        config.inputScript += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) +
-                              " move 390 340\n" + std::to_string(t + 0.2) + " up 390 340\n";
+        script += std::to_string(t) + " down 690 340\n" + std::to_string(t + 0.1) + " move 390 340\n" +
+                  std::to_string(t + 0.2) + " up 390 340\n";
     }
+    config.input = parseInputScript(script);
     config.traceState = true;
     play(3, 52, 4, config, 250);
     int human = 0;
@@ -279,6 +286,58 @@ TEST(InputScriptFormat, ReadsTimedEventsAndNamesTheBadLine) {
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
         }
+    }
+}
+
+namespace {
+
+// An input that never ends: `pattern` over and over.
+class Endless : public std::streambuf {
+public:
+    explicit Endless(std::string pattern) : pattern_(std::move(pattern)) { rewind(); }
+
+private:
+    int_type underflow() override {
+        rewind();
+        return traits_type::to_int_type(pattern_[0]);
+    }
+    void rewind() { setg(pattern_.data(), pattern_.data(), pattern_.data() + pattern_.size()); }
+    std::string pattern_;
+};
+
+}  // namespace
+
+TEST(InputScriptFormat, ALongLineOrAnEndlessScriptIsRefusedWithTheLineShortAndEscaped) {
+    const struct {
+        const char* what;
+        std::string pattern;
+        std::string error;
+    } cases[] = {
+        {"zeros without a line end", std::string(1, '\0'),
+         "line 1: longer than 4096 bytes: \"" + std::string("\\x00")},
+        {"good lines without end", "1 move 1 1\n", "the script is larger than 16 MiB"},
+        {"a line of escape sequences", "\x1b[2J", "line 1: longer than 4096 bytes: \"\\x1b[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Endless endless(c.pattern);
+        std::istream in(&endless);
+        try {
+            readInputScript(in);
+            ADD_FAILURE() << "read to its end";
+        } catch (const std::invalid_argument& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(c.error), std::string::npos) << what;
+            EXPECT_LT(what.size(), 4 * 80 + 60u) << "at most 80 characters of the line";
+            EXPECT_EQ(what.find('\x1b'), std::string::npos) << "no control character goes out raw";
+        }
+    }
+    std::string longBad = "1 hop " + std::string(200, 'x');
+    try {
+        parseInputScript("0 move 1 1\n\n" + longBad + "\n");
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "line 3: unknown kind: \"" + longBad.substr(0, 80) + "...\"");
     }
 }
 
@@ -310,7 +369,11 @@ TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
         uint64_t seed;
         int deck, players;
         double miss;
-    } cases[] = {{1, 52, 4, 0}, {2, 36, 2, 0.3}, {3, 52, 3, 1}, {4, 36, 4, 0.5}};
+        model::Level level;
+    } cases[] = {{1, 52, 4, 0, model::Level::Normal},  {2, 36, 2, 0.3, model::Level::Normal},
+                 {3, 52, 3, 1, model::Level::Normal},  {4, 36, 4, 0.5, model::Level::Normal},
+                 {5, 52, 3, 0, model::Level::Easy},    {6, 36, 2, 0, model::Level::Strong},
+                 {7, 52, 4, 0.2, model::Level::Strong}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         HeadlessConfig config;
@@ -318,7 +381,7 @@ TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
         config.botMiss = c.miss;
         config.games = 2;
         config.traceState = true;
-        RunResult shown = play(c.seed, c.deck, c.players, config);
+        RunResult shown = play(c.seed, c.deck, c.players, config, 3600 * 4, c.level);
         ASSERT_EQ(shown.exitCode, 0);
         logged.clear();
 
@@ -328,6 +391,7 @@ TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
         simulation.deck = c.deck;
         simulation.players = c.players;
         simulation.botMiss = c.miss;
+        simulation.level = c.level;
         simulation.traceState = true;
         SimulationResult result = simulate(simulation, tableSeatNames());
         std::vector<std::string> simulated;
@@ -361,9 +425,31 @@ TEST(SimulationReport, NamesTheSeatsInPlayWithTheirWinsAndShares) {
     result.penalties = 56;
     result.seconds = 0.25;
     EXPECT_EQ(simulationReport(config, result, {"центр", "Марко", "Бруно", "Отто", "Вы"}),
-              "Отто: 5 wins, 62.5%\n"
-              "Вы: 3 wins, 37.5%\n"
+              "Отто: 5 wins, 62.5% (95%: 30.6-86.3%)\n"
+              "Вы: 3 wins, 37.5% (95%: 13.7-69.4%)\n"
               "8 games, 1234 moves, 56 penalties in 0.250 s\n");
     Resources::setRoot(LOMIRKA_RESOURCES);
     EXPECT_EQ(tableSeatNames(), (std::vector<std::string>{"центр", "Марко", "Бруно", "Отто", "Вы"}));
+}
+
+TEST(SimulationReport, GivesTheGainOfOneLevelOverTheOtherWithItsPairedInterval) {
+    LevelComparison c{model::Level::Easy, model::Level::Normal, 1000, 600, 500, 300, 1.5};
+    EXPECT_EQ(comparisonReport(c, {"центр", "Марко", "Бруно", "Отто", "Вы"}),
+              "Вы, against easy computers: 60.0% (95%: 56.9-63.0%)\n"
+              "Вы, against normal computers: 50.0% (95%: 46.9-53.1%)\n"
+              "Вы: +10.0 points against easy computers rather than normal (paired 95%: +6.7 to +13.3)\n"
+              "1000 paired games in 1.500 s\n");
+}
+
+TEST(SimulationCompare, PlaysTheSameDealsUnderBothLevels) {
+    SimulationConfig config;
+    config.games = 300;
+    config.players = 3;
+    LevelComparison same = compareLevels(config, model::Level::Normal, model::Level::Normal, 11);
+    EXPECT_EQ(same.winsA, same.winsB);
+    EXPECT_EQ(same.split, 0) << "a deal played twice at one level is the same game";
+    EXPECT_GT(same.winsA, 0);
+    LevelComparison easier = compareLevels(config, model::Level::Easy, model::Level::Normal, 11);
+    EXPECT_EQ(easier.winsB, same.winsB);
+    EXPECT_GT(easier.winsA, easier.winsB);
 }

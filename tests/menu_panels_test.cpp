@@ -87,7 +87,9 @@ TEST_F(MenuPanelsTest, VolumeStopsAtSilenceAndFullWithItsControlDisabled) {
 
 TEST_F(MenuPanelsTest, SpeedAndLanguageOptionsStoreTheirValueAndLightAlone) {
     std::vector<float> announced;
-    auto token = Settings::OnAnimationSpeedChanged.subscribe([&](float f) { announced.push_back(f); });
+    auto token = Settings::OnChanged.subscribe([&](Setting which) {
+        if (which == Setting::AnimationSpeed) announced.push_back(Settings::load().animationSpeed);
+    });
     click("btnSettings");
     EXPECT_EQ(lit("settings/box/speedNormal"), 1);
     EXPECT_EQ(lit("settings/box/speedFast"), 0);
@@ -99,7 +101,7 @@ TEST_F(MenuPanelsTest, SpeedAndLanguageOptionsStoreTheirValueAndLightAlone) {
     click("settings/box/speedNormal");
     EXPECT_EQ(Settings::load().animationSpeed, Settings::kNormalSpeed);
     EXPECT_EQ(announced, (std::vector<float>{2, 1}));
-    Settings::OnAnimationSpeedChanged.unsubscribe(token);
+    Settings::OnChanged.unsubscribe(token);
 
     frames(30);
     click("settings/box/langEn");

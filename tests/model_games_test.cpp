@@ -66,19 +66,18 @@ namespace {
 class Checker : public GameObserver {
 public:
     explicit Checker(int deck) : deck_(deck) {}
-    void landed(const Table& t, const Outcome&) override { expectWholeDeck(t); }
-    void step(const Table& t, const Step& s) override {
-        if (s.kind == Step::Kind::Played) expectWholeDeck(t);
-        if (s.kind == Step::Kind::HumanTurn) {
-            EXPECT_EQ(t.active, t.human);
-        }
-        if (s.kind == Step::Kind::Over) {
-            EXPECT_TRUE(t.stock.empty());
-            EXPECT_EQ(t.seats[s.seat].cardCount(), 0);
-            EXPECT_TRUE(t.seats[s.seat].present);
-            winners.push_back(s.seat);
-        }
+    void landed(const Table& t, const Outcome&) { expectWholeDeck(t); }
+    void passed(const Table&, int) { ++steps; }
+    void played(const Table& t, const Move&, const Outcome&, bool human) {
+        expectWholeDeck(t);
+        EXPECT_EQ(t.active == t.human, human);
         ++steps;
+    }
+    void over(const Table& t, int winner) {
+        EXPECT_TRUE(t.stock.empty());
+        EXPECT_EQ(t.seats[winner].cardCount(), 0);
+        EXPECT_TRUE(t.seats[winner].present);
+        winners.push_back(winner);
     }
     void expectWholeDeck(const Table& t) {
         std::vector<int> all = t.stock;
@@ -101,13 +100,14 @@ private:
 TEST(ModelGames, OverManySeededGamesNoCardIsLostTheWinnerHoldsNoneAndWinsAddUp) {
     for (int deck : {36, 52})
         for (int players : {2, 3, 4})
-            for (double miss : {0.0, 0.3}) {
+            for (auto [miss, level] : {std::pair{0.0, Level::Normal}, std::pair{0.3, Level::Normal},
+                                       std::pair{0.0, Level::Easy}, std::pair{0.0, Level::Strong}}) {
                 Checker checker(deck);
                 Table table;
                 table.deck = deck;
                 platform::Rng rng(uint64_t(deck * 10 + players));
                 const int games = 25;
-                for (int g = 0; g < games; ++g) autoplay(table, rng, players, miss, checker);
+                for (int g = 0; g < games; ++g) autoplay(table, rng, Autoplay{players, level, miss}, checker);
                 int wins = 0;
                 for (const Seat& seat : table.seats) wins += seat.wins;
                 EXPECT_EQ(wins, games);
@@ -122,7 +122,7 @@ TEST(ModelGames, TheSameSeedPlaysTheSameGames) {
         Table table;
         platform::Rng rng(seed);
         Checker checker(52);
-        for (int g = 0; g < 3; ++g) autoplay(table, rng, 4, 0.2, checker);
+        for (int g = 0; g < 3; ++g) autoplay(table, rng, Autoplay{4, Level::Normal, 0.2}, checker);
         return std::make_pair(table, checker.steps);
     };
     EXPECT_EQ(play(7), play(7));

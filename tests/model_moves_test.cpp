@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,8 +207,11 @@ TEST(ModelMoves, DealDrawsTheStartSeatThenShufflesAndKeepsTheWins) {
     EXPECT_TRUE(t.seats[3].own.empty());
     EXPECT_EQ(t.phase, Phase::Dealing);
 
-    for (int players : {2, 3, 4}) {
-        Outcome out = land(t, players);
+    Table afterTwo = t;  // the seats a game of two players left out come back for four
+    afterTwo.seats[1].present = afterTwo.seats[2].present = false;
+    for (auto [players, dealt] :
+         {std::pair{2, t}, std::pair{3, t}, std::pair{4, t}, std::pair{4, afterTwo}}) {
+        Outcome out = land(dealt, players);
         EXPECT_EQ(out.table.seats[0].own, std::vector<int>{t.stock.back()});
         EXPECT_EQ(out.table.stock.size(), 35u);
         ASSERT_EQ(out.events.size(), 1u);
@@ -222,4 +226,6 @@ TEST(ModelMoves, TheWinnersCountGrowsAndTheGameIsOver) {
     Table over = declareWinner(t, 2);
     EXPECT_EQ(over.seats[2].wins, 4);
     EXPECT_EQ(over.phase, Phase::Over);
+    t.seats[2].wins = std::numeric_limits<int>::max();
+    EXPECT_EQ(declareWinner(t, 2).seats[2].wins, std::numeric_limits<int>::max()) << "no wrap to below 0";
 }

@@ -76,7 +76,9 @@ TEST(ModelRules, MissedListNamesTheSecondCardsSeatsThenTheTopCardsHighestSeatFir
         t.seats[2].own = {107};
         t.seats[3].own = {104};
         t.seats[4].own = c.own;
-        EXPECT_EQ(missedPlacements(t, c.second), c.missed) << c.what;
+        std::vector<int> missed{99};  // what it held before is replaced
+        missedPlacements(t, c.second, missed);
+        EXPECT_EQ(missed, c.missed) << c.what;
     }
 }
 

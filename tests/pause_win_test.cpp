@@ -142,6 +142,7 @@ protected:
 
 }  // namespace
 
+// The back key closes the settings first, then the pause panel itself: the game goes on.
 TEST_F(TablePanelsTest, SettingsOpenOverThePauseAndTheBackKeyClosesThemFirst) {
     game->onMenuClick();
     frames(20);
@@ -153,7 +154,9 @@ TEST_F(TablePanelsTest, SettingsOpenOverThePauseAndTheBackKeyClosesThemFirst) {
     EXPECT_TRUE(game->pauseBox->gameObject()->activeSelf());
     EXPECT_FALSE(SceneFader::fading());
     escape();
-    EXPECT_TRUE(SceneFader::fading());
+    EXPECT_FALSE(SceneFader::fading());
+    EXPECT_FALSE(game->pauseBox->gameObject()->activeSelf());
+    EXPECT_FALSE(game->paused());
 }
 
 TEST_F(TablePanelsTest, EffectsSilencedInTheSettingsShowOnThePauseSoundButton) {
@@ -189,6 +192,16 @@ TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
     doubleTap(FindObject("winBox/btnContinue")->position().xy());
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(tableClicks(), 1);
+}
+
+// The result panel offers the next game, which its control names as such, and the menu beside it.
+TEST_F(TablePanelsTest, TheResultPanelPlaysAgainOrLeavesForTheMenu) {
+    game->showGameOver(4);
+    frames(20);
+    EXPECT_EQ(text("btnContinue/label")->text, "Играть ещё");
+    EXPECT_EQ(text("btnMenu/label")->text, "В меню");
+    tap("winBox/btnMenu");
+    EXPECT_TRUE(SceneFader::fading());
 }
 
 // The human's turn-over request hands the penalty cards over, and seat 1's last card with them:

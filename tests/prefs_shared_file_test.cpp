@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/statistics.h"
 #include "platform/engine/engine.h"
 #include "platform/system/log.h"
 #include "platform/system/main_thread.h"
@@ -229,6 +230,18 @@ TEST_F(SettingsFile, OldTemporaryFilesLeftByACrashAreRemoved) {
     EXPECT_TRUE(fs::exists(fresh));  // may belong to a copy that is writing right now
 }
 
+TEST_F(SettingsFile, OldTemporaryFilesOfTheStatisticsAreRemovedToo) {
+    std::string statistics = (fs::path(file).parent_path() / "statistics.json").string();
+    fs::path old = statistics + ".tmpAbC123", fresh = statistics + ".tmpXyZ789";
+    writeFile(old, "{\"half");
+    writeFile(fresh, "{\"being written");
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    Statistics::open(statistics);
+    Statistics::open("");
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(fresh));
+}
+
 // Counts the settings files renamed into place in the folder since the last call.
 class RenameCounter {
 public:
@@ -367,7 +380,8 @@ TEST(SharedSettingsFile, CopiesOfTheGameSavingAtOnceNeverShowTheFileBrokenOrCorr
         ++reads;
         rapidjson::Document doc;
         doc.Parse(read.text.c_str(), read.text.size());
-        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("playersNum"))
+        // The first start's language is every copy's first write, and stays in every later one.
+        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("language"))
             fault("a reader saw \"" + read.text.substr(0, 200) + "\"");
     }
     for (auto& t : copies) t.join();

@@ -20,18 +20,27 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
         std::string error;
     } cases[] = {
         {"--at 5", "--at needs --screenshot PATH"},
+        {"--size 400", "--size needs WIDTHxHEIGHT"},
+        {"--size 40x800", "--size sides must lie between 90 and 16384 pixels"},
+        {"--size 400xtall", "--size needs a number"},
         {"--simulate 0", "--simulate must be at least 1"},
+        {"--level hard", "the levels are easy, normal and strong, not \"hard\""},
+        {"--simulate 5 --compare strong", "--compare needs two levels"},
+        {"--compare easy,normal", "--compare needs --simulate N"},
+        {"--simulate 5 --compare easy,normal --level easy", "--compare plays both levels"},
         {"--at -1", "--at must not be negative"},
         {"--screenshot x.png", "--screenshot needs --at S"},
         {"--input '" + (dir / "a folder").string() + "'", "is a folder, not a script"},
         {"--input '" + (dir / "missing.txt").string() + "'", "cannot read"},
         {"--input '" + (dir / "hex.txt").string() + "'", "line 1: the time is not a decimal number"},
+        {"--input /dev/zero", "line 1: longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         ProgramRun run = runLomirka(headless + c.args);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_LT(run.errors.find('\n'), 4 * 80 + 100u) << "the script's line is not echoed whole";
     }
     fs::remove_all(dir);
 }
@@ -39,8 +48,8 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
 TEST(ProgramOptions, ASimulationPrintsItsTraceAndItsReportOnStandardOutput) {
     const fs::path prefs =
         fs::temp_directory_path() / ("lomirka-simulate-" + std::to_string(::getpid()) + ".json");
-    std::string out =
-        lomirkaOutput("--simulate 3 --seed 2 --players 2 --deck 36 --trace-state --prefs " + prefs.string());
+    std::string out = lomirkaOutput(
+        "--simulate 3 --seed 2 --players 2 --deck 36 --trace-state --prefs " + prefs.string(), "LANGUAGE=ru");
     EXPECT_NE(out.find("STATE {\"event\":\"deal\""), std::string::npos);
     EXPECT_NE(out.find("\nОтто: "), std::string::npos);
     EXPECT_EQ(out.find("Марко: "), std::string::npos) << "seat 1 is out of a two-player game";
@@ -86,5 +95,19 @@ TEST(ProgramOptions, AHeadlessRunPrintsOnlyItsTraceLinesOnStandardOutput) {
     EXPECT_GT(states, 1);
     EXPECT_GE(uis, 1);
     EXPECT_NE(run.errors.find("\ncall "), std::string::npos) << "the log is on standard error";
+    fs::remove(prefs);
+}
+
+// The very first start speaks the system's language; once stored, the choice stays whatever the
+// system says.
+TEST(ProgramOptions, TheFirstStartTakesTheSystemsLanguageAndKeepsIt) {
+    const fs::path prefs =
+        fs::temp_directory_path() / ("lomirka-language-" + std::to_string(::getpid()) + ".json");
+    const std::string args = "--simulate 1 --seed 2 --players 4 --prefs " + prefs.string();
+    EXPECT_NE(lomirkaOutput(args, "LANGUAGE= LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8").find("\nOtto: "),
+              std::string::npos);
+    EXPECT_NE(lomirkaOutput(args, "LANGUAGE=ru_RU:en").find("\nOtto: "), std::string::npos);
+    fs::remove(prefs);
+    EXPECT_NE(lomirkaOutput(args, "LANGUAGE= LC_ALL=ru_RU.UTF-8").find("\nОтто: "), std::string::npos);
     fs::remove(prefs);
 }

@@ -111,6 +111,30 @@ TEST_F(ProgramResume, AnUnreadableSavedGameIsKeptAsideWithOneLineAndANewGameStar
     EXPECT_NE(lines[0].find("\"event\":\"deal\""), std::string::npos);
 }
 
+TEST_F(ProgramResume, ASavedGameThatCannotBeReadIsNeverWrittenOver) {
+    fs::create_symlink("game.json", gameFile);  // a link to itself: opening it fails
+    std::string out = lomirkaOutput(headless("--bot --seed 3 --until 20 --trace-state"));
+    EXPECT_NE(out.find("saved game " + gameFile + " cannot be read"), std::string::npos) << out;
+    EXPECT_NE(out.find("a new game starts and is not kept"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"event\":\"human\""), std::string::npos) << "the game was played";
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(gameFile))) << "the file was written over";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(gameFile + ".corrupt")));
+    fs::remove(gameFile);
+}
+
+TEST_F(ProgramResume, StatsWritesTheRecordAloneOnStandardOutputEvenWhenTheFileCannotBeRead) {
+    const std::string file = std::string(std::getenv("XDG_DATA_HOME")) + "/lomirka/statistics.json";
+    fs::create_directories(fs::path(file).parent_path());
+    fs::remove(file);
+    fs::create_symlink("statistics.json", file);
+    std::string out = lomirkaOutput("--stats");
+    ProgramRun run = runLomirka("--stats");
+    fs::remove(file);
+    EXPECT_EQ(out, Statistics{}.json() + "\n");
+    EXPECT_NE(run.errors.find("statistics file " + file + " cannot be read"), std::string::npos)
+        << run.errors;
+}
+
 TEST_F(ProgramResume, StatsPrintsTheRecordAndTheAutomaticPlayersGamesAreNotCounted) {
     const std::string file = std::string(std::getenv("XDG_DATA_HOME")) + "/lomirka/statistics.json";
     fs::remove(file);

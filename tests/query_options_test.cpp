@@ -18,9 +18,9 @@ TEST(QueryOptions, AllowedNamesBecomeDesktopOptionWords) {
         {"?", {}},
         {"?seed=5&bot&speed=20", {"--seed", "5", "--bot", "--speed", "20"}},
         {"?new-game&bot", {"--new-game", "--bot"}},
-        {"?players=2&deck=36&games=1&bot-miss=0.25&trace-state&scene=Menu",
-         {"--players", "2", "--deck", "36", "--games", "1", "--bot-miss", "0.25", "--trace-state", "--scene",
-          "Menu"}},
+        {"?players=2&deck=36&games=1&bot-miss=0.25&trace-state&trace-ui&scene=Menu",
+         {"--players", "2", "--deck", "36", "--games", "1", "--bot-miss", "0.25", "--trace-state",
+          "--trace-ui", "--scene", "Menu"}},
         {"seed=7", {"--seed", "7"}},                                    // without the question mark
         {"?scene=My%20Scene&&bot=", {"--scene", "My Scene", "--bot"}},  // decoded; empty pairs skipped
         {"?scene=a+b%2", {"--scene", "a b%2"}},                         // a broken escape stays as written

@@ -17,10 +17,9 @@ namespace {
 // Tables as play leaves them: a deal, a game a good way in, a finished game.
 struct Tables : GameObserver {
     Table dealt, midway, finished;
-    int steps = 0;
-    void landed(const Table&, const Outcome&) override {}
-    void step(const Table& table, const Step&) override {
-        if (++steps == 60) midway = table;
+    int moves = 0;
+    void played(const Table& table, const Move&, const Outcome&, bool) {
+        if (++moves == 20) midway = table;
     }
 };
 
@@ -31,7 +30,7 @@ Tables tablesOfAGame(int deck, int players) {
     fresh.deck = deck;
     t.dealt = deal(fresh, rng);
     Table game = t.dealt;
-    autoplay(game, rng, players, 0.2, t);
+    autoplay(game, rng, Autoplay{players, Level::Normal, 0.2}, t);
     t.finished = game;
     return t;
 }
@@ -62,6 +61,7 @@ TEST(SavedGameTest, AnythingButAWholeGameOfAKnownVersionIsRefused) {
     Tables t = tablesOfAGame(36, 3);
     const SavedGame midway = saved(t.midway, 3);
     ASSERT_FALSE(t.midway.seats[1].present);
+    ASSERT_TRUE(t.midway.seats[2].present);
     struct Case {
         const char* what;
         const char* why;  // what the refusal says
@@ -142,6 +142,34 @@ TEST(SavedGameTest, AnythingButAWholeGameOfAKnownVersionIsRefused) {
              SavedGame g = saved(t.dealt, 3);
              g.table.seats[0].own.push_back(g.table.stock.back());
              g.table.stock.pop_back();
+             return g.json();
+         }},
+        {"a deal under way with no player seat", "seats in play are not the players",
+         [&] {
+             SavedGame g = saved(t.dealt, 4);
+             for (int k = 1; k <= 4; ++k) g.table.seats[k].present = false;
+             return g.json();
+         }},
+        {"a deal under way without the human", "seats in play are not the players",
+         [&] {
+             SavedGame g = saved(t.dealt, 4);
+             g.table.seats[4].present = false;
+             return g.json();
+         }},
+        {"seats in play no deal leaves", "seats in play are not the players",
+         [&] {
+             SavedGame g = midway;
+             std::swap(g.table.seats[1], g.table.seats[2]);
+             return g.json();
+         }},
+        {"an empty centre pile", "an empty centre pile",
+         [&] {
+             SavedGame g = midway;
+             auto& own = g.table.seats[4].own;
+             for (auto* pile : {&g.table.stock, &g.table.seats[0].own}) {
+                 for (int card : *pile) own.push_back(card);
+                 pile->clear();
+             }
              return g.json();
          }},
         {"four seats", "not five seats",

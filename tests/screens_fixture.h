@@ -8,6 +8,7 @@
 #include "ads/register.h"
 #include "audio/audio_manager.h"
 #include "audio/register.h"
+#include "config/texts.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/ui.h"
 #include "screens/register.h"
@@ -25,6 +26,7 @@ protected:
         registerAdsComponents();
         registerScreenComponents();
         AdsManager::cfgUrlOverride = server.url("/ads.json");
+        Texts::followSettings();  // as the program does at its start
         platform::Instantiate("prefabs/AudioManager");
         platform::Instantiate("prefabs/AdsManager");
     }

@@ -1,4 +1,4 @@
-// SDL input events become the engine's, in logical units through the letterbox.
+// SDL input events become the engine's, in logical units of the screen fitted into the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,23 +8,35 @@
 using namespace platform;
 using namespace platform::sdl;
 
-TEST(SdlLetterboxTest, MapsWindowPointsToTheLogicalScreen) {
+TEST(SdlOutputFitTest, MapsWindowPointsToTheLogicalScreen) {
     struct Case {
         const char* what;
         Vec2 window;
+        bool screenFollows;  // else the design screen, as in the frame before it follows
         Vec2 point, logical;
     };
     const Case cases[] = {
-        {"exact fit, the centre", {540, 960}, {270, 480}, {540, 960}},
-        {"exact fit, the upper left corner is the top of the screen", {540, 960}, {0, 0}, {0, 1920}},
-        {"a tall window has bars above and below", {540, 1200}, {0, 120}, {0, 1920}},
-        {"a tall window, its lower edge of the screen", {540, 1200}, {540, 1080}, {1080, 0}},
-        {"a wide window has bars at the sides", {1000, 960}, {230, 960}, {0, 0}},
-        {"a window of the logical size", {1080, 1920}, {540, 960}, {540, 960}},
+        {"exact fit, the centre", {540, 960}, false, {270, 480}, {540, 960}},
+        {"exact fit, the upper left corner is the top of the screen", {540, 960}, false, {0, 0}, {0, 1920}},
+        {"a tall window before the screen follows: bars above and below",
+         {540, 1200},
+         false,
+         {0, 120},
+         {0, 1920}},
+        {"a wide window before the screen follows: bars at the sides",
+         {1000, 960},
+         false,
+         {230, 960},
+         {0, 0}},
+        {"a window of the logical size", {1080, 1920}, true, {540, 960}, {540, 960}},
+        {"a tall screen fills a tall window to its top", {540, 1200}, true, {0, 0}, {0, 2400}},
+        {"a tall screen fills a tall window to its bottom", {540, 1200}, true, {540, 1200}, {1080, 0}},
+        {"a lying screen fills a wide window", {1600, 900}, true, {1600, 0}, {1920, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Letterbox box = Letterbox::fit(c.window.x, c.window.y);
+        Screen screen = c.screenFollows ? screenFor(c.window.x, c.window.y) : Screen{};
+        OutputFit box = OutputFit::fit(c.window.x, c.window.y, screen);
         Vec2 l = box.toLogical(c.point);
         EXPECT_NEAR(l.x, c.logical.x, 0.01);
         EXPECT_NEAR(l.y, c.logical.y, 0.01);
@@ -66,7 +78,7 @@ protected:
 
     Input input;
     InputTranslator translator;
-    Letterbox box = Letterbox::fit(540, 1200);
+    OutputFit box = OutputFit::fit(540, 1200, Screen{});
 };
 
 }  // namespace

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, SdlTextsFitTest, ::testing::Values(Language:
                          [](const auto& info) { return std::string(languageCode(info.param)); });
 
 // The texts the table writes itself: the longest missed-move message (both candidate cards, each
-// fitting all four other seats), the turn line for every seat, and every seat's name plate.
+// fitting all four other seats) with its penalty line, the turn line for every seat, and every seat's name
+// plate.
 TEST_P(SdlTextsFitTest, TheTablesOwnTextsFitTheirBoxes) {
     auto fits = [&](const GameObject* o, const std::string& text) {
         const Text* t = o->GetComponent<Text>();
@@ -85,7 +86,8 @@ TEST_P(SdlTextsFitTest, TheTablesOwnTextsFitTheirBoxes) {
     std::vector<std::string> names;
     for (const char* key : {"seat.centre", "seat.1", "seat.2", "seat.3", "seat.4"})
         names.push_back(Texts::get(key));
-    fits(Instantiate("prefabs/msgBox")->Find("message"), missedMoveText({3, 2, 1, 0, 3, 2, 1, 0}, names));
+    fits(Instantiate("prefabs/msgBox")->Find("message"),
+         missedMoveText({3, 2, 1, 0, 3, 2, 1, 0}, names) + "\n" + penaltyLine(3));
     auto roots = buildSceneObjects("Lomirka");
     const GameObject* canvas = nullptr;
     for (auto& root : roots)

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/system/prefs.h"
+#include "support/temp_folder.h"
 
 using platform::PlayerPrefs;
 
@@ -85,6 +90,13 @@ TEST_F(SettingsTest, EveryStoredValueIsCheckedOnce) {
          [](auto& s) { return s.language == Language::English; }},
         {"Klingon", [] { PlayerPrefs::SetString("language", "tlh"); },
          [](auto& s) { return s.language == Language::Russian; }},
+        {"strong computers", [] { PlayerPrefs::SetString("computerLevel", "strong"); },
+         [](auto& s) { return s.computerLevel == model::Level::Strong; }},
+        {"no level", [] {}, [](auto& s) { return s.computerLevel == model::Level::Normal; }},
+        {"level unknown", [] { PlayerPrefs::SetString("computerLevel", "hard"); },
+         [](auto& s) { return s.computerLevel == model::Level::Normal; }},
+        {"level as number", [] { PlayerPrefs::SetInt("computerLevel", 2); },
+         [](auto& s) { return s.computerLevel == model::Level::Normal; }},
     };
     for (const Case& c : cases) {
         PlayerPrefs::reset();
@@ -123,13 +135,127 @@ TEST_F(SettingsTest, StoreFunctionsKeepTheKeysAndValuesAsTheStoreHasAlwaysHadThe
     Settings::storeAdCounter(8);
     Settings::storeAnimationSpeed(Settings::kFastSpeed);
     Settings::storeLanguage(Language::English);
+    Settings::storeComputerLevel(model::Level::Strong);
     EXPECT_EQ(PlayerPrefs::GetInt("cardsNum"), 36);
     EXPECT_EQ(PlayerPrefs::GetInt("playersNum"), 3);
     EXPECT_EQ(PlayerPrefs::GetInt("adCounter"), 8);
     EXPECT_EQ(PlayerPrefs::GetFloat("animationSpeed"), 2);
     EXPECT_EQ(PlayerPrefs::GetString("language"), "en");
+    EXPECT_EQ(PlayerPrefs::GetString("computerLevel"), "strong");
     Settings s = Settings::load();
     EXPECT_EQ(s.cardsNum, 36);
     EXPECT_EQ(s.playersNum, 3);
     EXPECT_EQ(s.language, Language::English);
+}
+
+TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
+    std::vector<std::pair<Setting, bool>> raised;  // the setting, and whether load() had it by then
+    auto token = Settings::OnChanged.subscribe([&](Setting which) {
+        const Settings& s = Settings::load();
+        bool seen = false;
+        switch (which) {
+            case Setting::CardsNum:
+                seen = s.cardsNum == 36;
+                break;
+            case Setting::PlayersNum:
+                seen = s.playersNum == 3;
+                break;
+            case Setting::MasterVolume:
+                seen = s.masterVolume == 0.5f;
+                break;
+            case Setting::MusicVolume:
+                seen = s.musicVolume == 0.5f;
+                break;
+            case Setting::SfxVolume:
+                seen = s.sfxVolume == 0;
+                break;
+            case Setting::AdCounter:
+                seen = s.adCounter == 7;
+                break;
+            case Setting::AnimationSpeed:
+                seen = s.animationSpeed == Settings::kFastSpeed;
+                break;
+            case Setting::Language:
+                seen = s.language == Language::English;
+                break;
+            case Setting::ComputerLevel:
+                seen = s.computerLevel == model::Level::Easy;
+                break;
+            case Setting::Window:
+                seen = s.window.has_value();
+                break;
+        }
+        raised.emplace_back(which, seen);
+    });
+    Settings::storeCardsNum(36);
+    Settings::storePlayersNum(3);
+    Settings::storeVolume("masterVolume", 0.5f);
+    Settings::storeVolume("musicVolume", 0.5f);
+    Settings::storeVolume("sfxVolume", 0);
+    Settings::storeVolume("otherVolume", 0.5f);
+    Settings::storeAdCounter(7);
+    Settings::storeAnimationSpeed(Settings::kFastSpeed);
+    Settings::storeLanguage(Language::English);
+    Settings::storeComputerLevel(model::Level::Easy);
+    Settings::storeWindow({0, 0, 600, 1000, false});
+    Settings::OnChanged.unsubscribe(token);
+    EXPECT_EQ(raised, (std::vector<std::pair<Setting, bool>>{
+                          {Setting::CardsNum, true},
+                          {Setting::PlayersNum, true},
+                          {Setting::MasterVolume, true},
+                          {Setting::MusicVolume, true},
+                          {Setting::SfxVolume, true},
+                          {Setting::AdCounter, true},
+                          {Setting::AnimationSpeed, true},
+                          {Setting::Language, true},
+                          {Setting::ComputerLevel, true},
+                          {Setting::Window, true},
+                      }));
+    // The last level above zero, for music and effects only; another key is stored as it is.
+    EXPECT_EQ(PlayerPrefs::GetFloat("musicVolume2", -1), 0.5f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("sfxVolume2"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("masterVolume2"));
+    EXPECT_EQ(PlayerPrefs::GetFloat("otherVolume", -1), 0.5f);
+}
+
+TEST_F(SettingsTest, KeptValuesFollowWhatAnotherCopyWroteOnceTheStoreTakesItIn) {
+    TempFolder dir;
+    std::string path = dir / "settings.json";
+    PlayerPrefs::open(path);
+    EXPECT_EQ(Settings::load().cardsNum, 52);
+    std::ofstream(path) << R"({"cardsNum": 36, "language": "en"})";
+    EXPECT_EQ(Settings::load().cardsNum, 52);  // not read again until the store changes
+    {
+        PlayerPrefs::Batch frame;
+        Settings::storePlayersNum(2);
+        EXPECT_EQ(Settings::load().playersNum, 2);
+        EXPECT_EQ(Settings::load().cardsNum, 52);
+    }  // the frame's write goes over the file, taking the other copy's values in
+    EXPECT_EQ(Settings::load().cardsNum, 36);
+    EXPECT_EQ(Settings::load().language, Language::English);
+    EXPECT_EQ(Settings::load().playersNum, 2);
+}
+
+TEST(PlayerPrefsTypedRead, AnswersAValueOnlyOfItsType) {
+    PlayerPrefs::reset();
+    PlayerPrefs::SetInt("int", 5);
+    PlayerPrefs::SetFloat("float", 0.5f);
+    PlayerPrefs::SetString("text", "5");
+    struct Case {
+        const char* key;
+        std::optional<int> asInt;
+        std::optional<float> asFloat;
+        std::optional<std::string> asText;
+    } cases[] = {
+        {"int", 5, 5.0f, std::nullopt},
+        {"float", std::nullopt, 0.5f, std::nullopt},
+        {"text", std::nullopt, std::nullopt, "5"},
+        {"absent", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayerPrefs::ReadInt(c.key), c.asInt) << c.key;
+        EXPECT_EQ(PlayerPrefs::ReadFloat(c.key), c.asFloat) << c.key;
+        EXPECT_EQ(PlayerPrefs::ReadString(c.key), c.asText) << c.key;
+    }
+    PlayerPrefs::reset();
 }

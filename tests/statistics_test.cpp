@@ -1,10 +1,16 @@
 #include "config/statistics.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/system/json.h"
 #include "platform/system/log.h"
@@ -38,6 +44,23 @@ TEST(StatisticsTest, WinsLossesAndStreaksOfASeriesOfGames) {
     EXPECT_DOUBLE_EQ(t.winShare(), 0.75);
     EXPECT_EQ(t.currentStreak, 1);
     EXPECT_EQ(t.bestStreak, 3);
+}
+
+TEST(StatisticsTest, CountsAtTheLargestIntegerStayThereAndStillReadBack) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (bool won : {true, false}) {
+        Statistics s;
+        s.total = {kMax, kMax, kMax, kMax};
+        s.add(52, 4, won);
+        EXPECT_EQ(s.total.played, kMax);
+        EXPECT_EQ(s.total.won, kMax);
+        EXPECT_EQ(s.total.currentStreak, won ? kMax : 0);
+        EXPECT_EQ(s.total.bestStreak, kMax);
+        std::string why;
+        auto back = Statistics::fromJson(s.json(), why);
+        ASSERT_TRUE(back) << why;
+        EXPECT_EQ(*back, s);
+    }
 }
 
 TEST(StatisticsTest, AGameCountsInTotalAndForItsDeckItsPlayersAndTheirTableOnly) {
@@ -134,6 +157,39 @@ TEST_F(StatisticsFile, AnUnreadableFileIsKeptAsideWithOneLineAndCountingStartsAg
     EXPECT_NE(logged.lines()[0].find(path + ".corrupt"), std::string::npos) << logged.lines()[0];
 }
 
+TEST_F(StatisticsFile, AFileThatCannotBeReadIsNeverWrittenOverAndTheRunCountsInMemory) {
+    std::filesystem::create_directories(folder / "data");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::vector<Case> cases{
+        {"a link to itself", [&] { std::filesystem::create_symlink("statistics.json", path); }}};
+    if (::geteuid() != 0)  // root reads it all
+        cases.push_back({"no permission", [&] {
+                             std::ofstream(path) << "{\"version\":1,\"total\":{\"played\":100,\"won\":50}}";
+                             ::chmod(path.c_str(), 0);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        c.make();
+        Statistics::open(path);
+        logged.clear();
+        EXPECT_TRUE(Statistics::record(36, 2, true));
+        EXPECT_TRUE(Statistics::record(36, 2, false));
+        EXPECT_EQ(Statistics::load().total.played, 2);
+        ASSERT_EQ(logged.lines().size(), 1u);
+        EXPECT_NE(logged.lines()[0].find("this run keeps its statistics in memory"), std::string::npos)
+            << logged.lines()[0];
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+        auto left = std::filesystem::symlink_status(path);
+        EXPECT_TRUE(std::filesystem::is_symlink(left) ||
+                    (left.permissions() & std::filesystem::perms::all) == std::filesystem::perms::none)
+            << "the file was written over";
+    }
+}
+
 TEST_F(StatisticsFile, AGameThatCannotBeWrittenIsReportedAndTheBotsAreNotCounted) {
     Statistics::open("/dev/null/statistics.json");
     EXPECT_FALSE(Statistics::record(36, 2, true));
@@ -141,4 +197,38 @@ TEST_F(StatisticsFile, AGameThatCannotBeWrittenIsReportedAndTheBotsAreNotCounted
     Statistics::open(path, false);
     EXPECT_TRUE(Statistics::record(36, 2, true));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Two copies of the game ending games at the same moments: each game counts once, none is lost to
+// the other copy's write.
+TEST_F(StatisticsFile, TwoProcessesRecordingAtOnceCountEveryGame) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page starts no processes";
+#endif
+    constexpr int kGames = 150;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char start = 0;
+            if (::read(go[0], &start, 1) != 0) ::_exit(2);  // both start when the pipe closes
+            bool ok = true;
+            for (int i = 0; i < kGames; ++i) ok = Statistics::record(36, 2, i % 3 == 0) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Statistics s = Statistics::load();
+    EXPECT_EQ(s.total.played, 2 * kGames);
+    EXPECT_EQ(s.of(36, 2).won, 2 * ((kGames + 2) / 3));
 }

@@ -133,20 +133,20 @@ TEST_F(InputTest, ADropBetweenTwoPilesGoesToTheOneTheCardCoversMost) {
 }
 
 // Wherever the card is let go, the pile lit under it is where it lands, and with no pile lit it
-// goes home onto the human's own pile.
+// goes back where it was taken, with no move made.
 TEST_F(InputTest, ThePileLitUnderTheHeldCardIsExactlyWhereItLands) {
     struct Case {
         const char* what;
         Vec2 offset;  // from seat 1's pile
         int lit;      // -1: none
-        int lands;
+        int lands;    // -1: back on the stock
     } cases[] = {
         {"over seat 1, which takes it", {0, 0}, 1, 1},
         {"half over seat 1", {0, 150}, 1, 1},
         {"over the centre, which takes it", {380, 0}, 0, 0},
         {"between them, more over seat 1", {150, 0}, 1, 1},
-        {"over seat 2, which refuses it", {380, 420}, -1, 4},
-        {"over nothing", {190, -360}, -1, 4},
+        {"over seat 2, which refuses it", {380, 420}, -1, -1},
+        {"over nothing", {190, -360}, -1, -1},
         {"over the own pile", {230, -720}, 4, 4},
     };
     for (const Case& c : cases) {
@@ -158,8 +158,8 @@ TEST_F(InputTest, ThePileLitUnderTheHeldCardIsExactlyWhereItLands) {
         EXPECT_EQ(game->litPile(), c.lit);
         release(anchor(1) + c.offset);
         EXPECT_EQ(game->litPile(), -1);
-        const auto& own = table().seats[c.lands].own;
-        EXPECT_NE(std::find(own.begin(), own.end(), 110), own.end());
+        const auto& pile = c.lands < 0 ? table().stock : table().seats[c.lands].own;
+        EXPECT_NE(std::find(pile.begin(), pile.end(), 110), pile.end());
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(InputTest, KeepingADrawnCardOfTheSameRankNamesTheAcceptingSeatTwice) {
     layOut({113, 104, 313, 413}, {105}, {205});
     playCard(205, 4);
     auto* text = game->msgBox->Find("message")->GetComponent<Text>();
-    EXPECT_EQ(text->text,
+    EXPECT_EQ(text->text.substr(0, text->text.find('\n')),
               "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>Марко</color>");
 }
 
@@ -331,4 +331,34 @@ TEST_F(InputTest, APlayRightAfterPuttingTheTopBackWaitsForHisTurnAndStartsNoSeco
     EXPECT_EQ(table().active, 1);
     expectOneChain(stepStartsDuring(15));
     expectConserved(7);
+}
+
+// A finger carries the card above itself; let go of over bare felt, the card goes back where it was
+// taken and nothing is played: no state event, no penalty, still the human's turn.
+TEST_F(InputTest, AFingerCarriesTheCardAboveItAndADropOnBareFeltPutsItBack) {
+    for (int value : {105, 110}) {  // the own top card, the stock's
+        SCOPED_TRACE(value);
+        layOut({113, 104, 313, 413}, {105}, {102, 110});
+        Vec2 taken = where(value);
+        int events = 0;
+        auto token = Game::OnStateEvent.subscribe([&](Game&, std::string_view, int) { ++events; });
+        auto touch = [&](TouchPhase phase, Vec2 at) {
+            engine.input.queueTouch(0, phase, at);
+            frames(2);
+        };
+        touch(TouchPhase::Began, taken);
+        Vec2 felt{540, 700};
+        touch(TouchPhase::Moved, felt);
+        EXPECT_NEAR((where(value) - felt - Vec2{0, Game::kFingerLift}).length(), 0, 0.01);
+        touch(TouchPhase::Ended, felt);
+        engine.runFor(1);
+        Game::OnStateEvent.unsubscribe(token);
+        EXPECT_EQ(events, 0);
+        EXPECT_EQ(where(value), taken);
+        EXPECT_EQ(humanTop(), 105);
+        EXPECT_EQ(table().stock.back(), 110);
+        EXPECT_EQ(penalties(), 0);
+        EXPECT_EQ(table().phase, model::Phase::HumanPlays);
+        EXPECT_EQ(game->heldCard(), nullptr);
+    }
 }

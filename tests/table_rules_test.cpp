@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "config/settings.h"
 #include "config/texts.h"
+#include "platform/random/random.h"
 #include "platform/system/resources.h"
 #include "table/missed_message.h"
 #include "table_fixture.h"
@@ -54,6 +56,27 @@ TEST(TableRules, AMessageStaysLongEnoughToBeRead) {
     EXPECT_EQ(readingSeconds(std::string(500, 'x')), 6.0f);
 }
 
+TEST(TableRules, CountsOfCardsTakeTheFormOfTheirNumber) {
+    Resources::setRoot(LOMIRKA_RESOURCES);
+    struct Case {
+        Language language;
+        int n;
+        const char* text;
+    } cases[] = {
+        {Language::Russian, 1, "1 карта"},   {Language::Russian, 2, "2 карты"},
+        {Language::Russian, 4, "4 карты"},   {Language::Russian, 5, "5 карт"},
+        {Language::Russian, 11, "11 карт"},  {Language::Russian, 12, "12 карт"},
+        {Language::Russian, 21, "21 карта"}, {Language::Russian, 23, "23 карты"},
+        {Language::English, 1, "1 card"},    {Language::English, 3, "3 cards"},
+        {Language::English, 21, "21 cards"},
+    };
+    for (const Case& c : cases) {
+        Texts::use(c.language);
+        EXPECT_EQ(cardCount(c.n), c.text);
+    }
+    Texts::use(Language::Russian);
+}
+
 class RulesTest : public TableTest {
 protected:
     RulesTest() { load(); }
@@ -76,6 +99,39 @@ TEST_F(RulesTest, MessageShowsForItsHoldOnTopAndASecondOneIsNotBlankedByTheFirst
     engine.runFor(hold - 1.2);
     EXPECT_EQ(messageAlpha(), 1);
     engine.runFor(0.9);
+    EXPECT_EQ(messageAlpha(), 0);
+}
+
+// Seat 2, an easy computer, misses its five onto seat 1's four now and then: the table names it
+// and every other player seat hands it a card.
+TEST_F(RulesTest, AnEasyComputersMissIsNamedAndPunishedOnTheTable) {
+    Settings::storeComputerLevel(model::Level::Easy);
+    bool missed = false;
+    for (uint64_t seed = 1; seed <= 300 && !missed; ++seed) {
+        platform::Random::seed(seed);
+        model::Table t = laidOut({{113}, {104}, {105}, {313, 312}, {114}}, {110});
+        t.active = 1;
+        lay(t);
+        startTurns(1, 0);
+        engine.runFor(1);
+        missed = table().seats[2].own.size() == 5;
+    }
+    ASSERT_TRUE(missed);
+    EXPECT_EQ(table().seats[2].own, (std::vector<int>{114, 313, 104, 110, 105}));
+    EXPECT_EQ(message()->text,
+              "Бруно ошибся!\nМожно было положить карту игроку <color=red>Марко</color>\n"
+              "Каждый игрок отдал ему карту: 3 карты");
+    EXPECT_EQ(messageAlpha(), 1);
+}
+
+// The reading time is the reader's: at the fast speed the message shows as long as at the normal one.
+TEST_F(RulesTest, TheMessageShowsAsLongAtTheFastSpeed) {
+    engine.gameClock.speed = 2;
+    game->showMessageBox({1}, 3);
+    float hold = readingSeconds(message()->text);
+    engine.runFor(0.3 + hold - 0.1);
+    EXPECT_EQ(messageAlpha(), 1);
+    engine.runFor(0.5);
     EXPECT_EQ(messageAlpha(), 0);
 }
 
@@ -110,6 +166,7 @@ TEST_F(RulesTest, PenaltyCardsFlyToThePenalisedSeatWithoutTheirMarkerAndTheSound
     EXPECT_EQ(table().seats[4].own, (std::vector<int>{213, 104, 109, 311, 105}));
     EXPECT_EQ(table().seats[0].own, std::vector<int>{110});
     EXPECT_NE(message()->text.find("Бруно"), std::string::npos);
+    EXPECT_NE(message()->text.find("\nКаждый игрок отдал вам карту: 3 карты"), std::string::npos);
     engine.runFor(0.55);
     for (int value : {213, 104, 109}) {
         EXPECT_EQ(where(value), anchor(4)) << value;

@@ -49,6 +49,41 @@ TEST_F(SetupTest, WithTwoPlayersTheFirstTurnNeverGoesToAHiddenSeat) {
     }
 }
 
+TEST_F(SetupTest, AtATwoPlayerTableThePlatesOfAbsentSeatsStayHiddenThroughEveryDeal) {
+    load(36, 2);
+    for (int deal = 0; deal < 2; ++deal) {
+        SCOPED_TRACE(deal);
+        for (; table().phase == Phase::Dealing; frames(1))
+            for (int k = 1; k <= 4; ++k)
+                ASSERT_EQ(seat(k)->canvasGroup->alpha, k > 2 ? 1 : 0) << "seat " << k;
+        model::Table t = empty();
+        for (int k : {0, 3}) t.seats[k].own = {113 + 100 * k};
+        t.seats[1].present = t.seats[2].present = false;
+        t.seats[4].own = {114};
+        humansTurn(t);
+        playCard(114, 3);
+        ASSERT_EQ(table().phase, Phase::Over);
+        game->onRestartGame();
+    }
+}
+
+TEST_F(SetupTest, ATurnLoopThatGoesNowhereStopsAsStalled) {
+    load();
+    untilDealt();
+    model::Table t = laidOut({{110}}, {111});
+    t.active = 1;
+    for (int k = 1; k <= 4; ++k) t.seats[k].present = false;
+    bool stalled = false;
+    auto token =
+        Game::OnStateEvent.subscribe([&](Game&, std::string_view e, int) { stalled |= e == "stalled"; });
+    lay(t);
+    startTurns(0);
+    frames(2);
+    Game::OnStateEvent.unsubscribe(token);
+    EXPECT_TRUE(stalled);
+    EXPECT_TRUE(logged.contains("the turn loop took 1000 steps while the game clock stood still; it stops"));
+}
+
 TEST_F(SetupTest, StoredChoicesOutsideTheMenuValuesDealFiftyTwoCardsToFourSeats) {
     for (auto [deck, players] : std::vector<std::pair<int, int>>{{0, 0}, {37, 9}, {100, 1}}) {
         load(deck, players);

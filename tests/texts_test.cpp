@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio/register.h"
+#include "config/system_language.h"
 #include "platform/engine/ui.h"
 #include "platform/system/resources.h"
 #include "screens/localized_text.h"
@@ -105,4 +106,25 @@ TEST_F(TextsTest, AKeyMissingInEnglishReadsInRussianAndAnUnknownKeyAsItself) {
     EXPECT_EQ(Texts::get("nowhere"), "nowhere");
     EXPECT_TRUE(logged.contains("no text nowhere"));
     Resources::setRoot(LOMIRKA_RESOURCES);
+}
+
+TEST(SystemLanguage, RussianForRuAndEnglishOtherwiseInTheOrderTheVariablesCount) {
+    struct Case {
+        const char *language, *lcAll, *lcMessages, *lang;
+        Language expected;
+    } cases[] = {
+        {"", "", "", "ru_RU.UTF-8", Language::Russian},
+        {"", "", "", "de_DE.UTF-8", Language::English},
+        {"", "", "", "", Language::English},
+        {"", "", "", "C.UTF-8", Language::English},
+        {"ru:en", "en_US.UTF-8", "", "", Language::Russian},
+        {"en_GB:ru", "", "", "ru_RU.UTF-8", Language::English},
+        {"", "en_US.UTF-8", "ru_RU.UTF-8", "ru_RU.UTF-8", Language::English},
+        {"", "", "ru_UA", "en_US", Language::Russian},
+        {"ru-RU,en-US", "", "", "", Language::Russian},  // a browser's languages
+        {"rue", "", "", "", Language::English},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(languageOfLocale(c.language, c.lcAll, c.lcMessages, c.lang), c.expected)
+            << c.language << "|" << c.lcAll << "|" << c.lcMessages << "|" << c.lang;
 }

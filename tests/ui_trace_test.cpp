@@ -129,3 +129,27 @@ TEST_F(UiTraceTest, TablePausePanelAndItsSettingsAreTraced) {
     ASSERT_NE(english, nullptr);
     EXPECT_EQ(english->path, "Canvas/pause/settings/box/langEn");
 }
+
+// On a page the line gives each control in the canvas's CSS pixels as well, from its upper left:
+// here a 390 x 844 phone, whose screen is 1080 units wide.
+TEST_F(UiTraceTest, OnAPageEachControlCarriesItsRectangleInCssPixels) {
+    Screen phone = screenFor(390, 844);
+    phone.cssPerUnit = 390 / phone.width;
+    engine.setScreen(phone);
+    start("Menu");
+    frames(1);
+    rapidjson::Document doc;
+    doc.Parse(uiLines().back().c_str());
+    for (auto& c : doc["controls"].GetArray()) {
+        if (std::string(c["path"].GetString()) != "Canvas/btnPlay") continue;
+        auto& r = c["rect"];
+        auto& css = c["css"];
+        float k = phone.cssPerUnit;
+        EXPECT_NEAR(css["x"].GetFloat(), r["x"].GetFloat() * k, 0.1);
+        EXPECT_NEAR(css["y"].GetFloat(), (phone.height - r["y"].GetFloat() - r["h"].GetFloat()) * k, 0.1);
+        EXPECT_NEAR(css["w"].GetFloat(), r["w"].GetFloat() * k, 0.1);
+        EXPECT_GE(css["h"].GetFloat(), 44) << "a finger's size";
+        return;
+    }
+    ADD_FAILURE() << "no Play control";
+}

@@ -7,9 +7,11 @@
 namespace platform::adsdk {
 namespace {
 
+// A panel at a rectangle of its parent, counted from the parent's lower left.
 GameObject* panel(const char* name, GameObject* parent, Rect r, Color color) {
     GameObject* o = CreateObject(name, parent);
-    o->localPosition = {r.x + r.width / 2 - kScreenWidth / 2, r.y + r.height / 2 - kScreenHeight / 2, 0};
+    o->localPosition = {r.x + r.width / 2 - parent->rectSize.x / 2,
+                        r.y + r.height / 2 - parent->rectSize.y / 2, 0};
     o->rectSize = {r.width, r.height};
     auto* image = o->AddComponent<Image>();
     image->color = color;
@@ -28,8 +30,8 @@ void label(GameObject* parent, const char* text, int size, Color color, bool bol
     t->color = color;
 }
 
-bool inside(const AdRect& r, Vec2 p) {
-    return Rect{r.x, r.y, r.width, r.height}.contains(p);
+Rect rectOf(const AdRect& r) {
+    return {r.x, r.y, r.width, r.height};
 }
 
 }  // namespace
@@ -51,7 +53,8 @@ void AdOverlay::Awake() {
     line->raycastTarget = false;
     label(banner_, "Test Ad", 60, {0.25f, 0.25f, 0.25f, 1}, true);
     interstitial_ =
-        panel("interstitial", root, {0, 0, kScreenWidth, kScreenHeight}, {0.13f, 0.13f, 0.16f, 1});
+        panel("interstitial", root, {0, 0, root->rectSize.x, root->rectSize.y}, {0.13f, 0.13f, 0.16f, 1});
+    interstitial_->fillsParent = true;
     label(interstitial_, "Test Ad", 96, {1, 1, 1, 1}, true, 100);
     label(interstitial_, "Full-screen ad", 48, {0.8f, 0.8f, 0.8f, 1}, false, -100);
     GameObject* close = panel("close", interstitial_, kCloseControl, {0.3f, 0.3f, 0.34f, 1});
@@ -70,11 +73,16 @@ void AdOverlay::Update() {
 
 // The stand-in changes on its own; the SDK asks for a frame each time, and this one shows it.
 void AdOverlay::follow() {
+    GameObject* root = gameObject();
+    Rect close = shown(kCloseControl);
+    interstitial_->Find("close")->localPosition = {close.x + close.width / 2 - root->rectSize.x / 2,
+                                                   close.y + close.height / 2 - root->rectSize.y / 2, 0};
     auto banner = AdScreen::visibleBanner();
     banner_->SetActive(banner.has_value());
     if (banner) {
-        banner_->localPosition = {banner->x + banner->width / 2 - kScreenWidth / 2,
-                                  banner->y + banner->height / 2 - kScreenHeight / 2, 0};
+        Rect r = shown(rectOf(*banner));
+        banner_->localPosition = {r.x + r.width / 2 - root->rectSize.x / 2,
+                                  r.y + r.height / 2 - root->rectSize.y / 2, 0};
         banner_->rectSize = {banner->width, banner->height};
         GameObject* edge = banner_->Find("edge");
         edge->localPosition = {0, -banner->height / 2 + 2, 0};
@@ -85,18 +93,25 @@ void AdOverlay::follow() {
     interstitial_->SetActive(AdScreen::interstitialShowing());
 }
 
+Rect AdOverlay::shown(const Rect& r) {
+    const Screen& s = Engine::current().screen();
+    AdRect at = onScreen({r.x, r.y, r.width, r.height}, s.width, s.height);
+    return rectOf(at);
+}
+
 AdOverlay::Target AdOverlay::targetAt(Vec2 logical) const {
     if (AdScreen::interstitialShowing()) return Target::Interstitial;
     auto banner = AdScreen::visibleBanner();
-    if (banner && inside(*banner, logical)) return Target::Banner;
+    if (banner && shown(rectOf(*banner)).contains(logical)) return Target::Banner;
     return Target::None;
 }
 
 void AdOverlay::released(Vec2 logical) {
-    if (pressed_ == Target::Interstitial && kCloseControl.contains(logical)) AdScreen::closeInterstitial();
+    if (pressed_ == Target::Interstitial && shown(kCloseControl).contains(logical))
+        AdScreen::closeInterstitial();
     if (pressed_ == Target::Banner) {
         auto banner = AdScreen::visibleBanner();
-        if (banner && inside(*banner, logical)) AdScreen::clickBanner();
+        if (banner && shown(rectOf(*banner)).contains(logical)) AdScreen::clickBanner();
     }
     pressed_ = Target::None;
 }

@@ -11,6 +11,7 @@ namespace platform::adsdk {
 class AdOverlay : public Component {
 public:
     static constexpr int kSortingOrder = 30000;
+    // The close control in the design frame; on the screen it keeps to the upper edge.
     static constexpr Rect kCloseControl{1080 - 170, 1920 - 170, 130, 130};
 
     void Awake() override;
@@ -23,6 +24,8 @@ private:
     Target targetAt(Vec2 logical) const;
     void released(Vec2 logical);
     void follow();
+    // Where the screen shows a rectangle of the design frame.
+    static Rect shown(const Rect& r);
 
     GameObject* banner_ = nullptr;
     GameObject* interstitial_ = nullptr;

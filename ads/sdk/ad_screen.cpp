@@ -6,6 +6,12 @@
 
 namespace platform::adsdk {
 
+AdRect onScreen(const AdRect& r, float screenWidth, float screenHeight) {
+    bool upper = r.y + r.height / 2 > AdScreen::kScreenHeight / 2;
+    return {r.x + (screenWidth - AdScreen::kScreenWidth) / 2,
+            r.y + (upper ? screenHeight - AdScreen::kScreenHeight : 0), r.width, r.height};
+}
+
 std::vector<AdScreen::Banner> AdScreen::banners() {
     std::lock_guard lock(detail::stateMutex());
     std::vector<Banner> out;

@@ -5,10 +5,15 @@
 
 namespace platform::adsdk {
 
-// In logical screen units (1080 x 1920, origin at the lower left).
+// In logical screen units of the design frame (1080 x 1920, origin at the lower left).
 struct AdRect {
     float x, y, width, height;
 };
+
+// A rectangle of the design frame on the screen as it is: centred across it, and kept to the edge
+// of the frame (top or bottom) it lies nearer to. The design frame is the screen itself when they
+// have the same shape.
+AdRect onScreen(const AdRect& r, float screenWidth, float screenHeight);
 
 // What the player sees of the ads and does with them: for the renderer and for tests.
 // Safe from any thread.

@@ -1,6 +1,7 @@
 // The page's program: options from the address, the game set up as on the desktop, then its
-// frames driven by the browser. Its words: the address's query, then the remote ad configuration's
-// address that the page itself names.
+// frames driven by the browser. Its words: the address's query, the remote ad configuration's
+// address that the page itself names, and the browser's languages.
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     options.resourcesDir = "/resources";  // packed with the page
     options.log = "-";                    // the browser's console
     if (argc > 2) options.cfgUrl = argv[2];
+    // The browser's languages stand for the system's locale.
+    if (argc > 3) setenv("LANGUAGE", argv[3], 1);
     try {
         std::shared_ptr<Program> program = startProgram(options);
         platform::sdl::runInBrowser(*program->engine, program->run, *program->backend, program);

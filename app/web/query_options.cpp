@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kValued{"seed",  "players", "deck", "bot-miss",
                                                   "games", "speed",   "scene"};
-constexpr std::array<std::string_view, 3> kFlags{"bot", "trace-state", "new-game"};
+constexpr std::array<std::string_view, 4> kFlags{"bot", "trace-state", "trace-ui", "new-game"};
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

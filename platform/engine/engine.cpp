@@ -68,11 +68,21 @@ void Engine::stepGameTime(double seconds) {
     routines.update(frame_);
     bool tweening = tweens.moving();
     tweens.update();
-    eventful |= finishFrame() || routines.resumeCount() != resumes;
+    eventful |= finishFrame() || routines.resumeCount() != resumes || reshaped_;
+    reshaped_ = false;
     quietBesideTweens_ = !eventful;
     quiet_ = !eventful && !tweening;
     inFrame_ = false;
     flushLogIfDue();
+}
+
+void Engine::setScreen(const Screen& screen) {
+    if (screen == screen_) return;
+    screen_ = screen;
+    reshaped_ = true;
+    for (int i = 0; i < world.rootCount(); ++i)
+        if (auto* canvas = world.root(i)->GetComponent<Canvas>()) canvas->fitScreen(screen);
+    screenChanged.raise(screen);
 }
 
 void Engine::runFor(double seconds, double dt) {

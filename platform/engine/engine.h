@@ -8,8 +8,10 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
+#include "platform/system/event.h"
 
 namespace platform {
 
@@ -56,6 +58,12 @@ public:
     void loadScene(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
 
+    // The logical screen's shape; a backend sets it from its output (a window, a page, a picture).
+    // A change lays every canvas out again at once and is then raised to whoever lays out more.
+    const Screen& screen() const { return screen_; }
+    void setScreen(const Screen& screen);
+    Event<const Screen&> screenChanged;
+
     // The GUI event being handled by OnGUI callbacks.
     const GuiEvent& currentEvent() const { return currentEvent_; }
     // A full-screen colour drawn over everything in this repaint (the fader's overlay).
@@ -94,6 +102,8 @@ private:
     std::string activeScene_;
     GuiEvent currentEvent_;
     std::optional<Color> overlay_;
+    Screen screen_;
+    bool reshaped_ = false;
     Ref<GameObject> pressed_;
     bool quit_ = false;
     bool quiet_ = false;

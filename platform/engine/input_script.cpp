@@ -46,18 +46,59 @@ bool decimal(const std::string& word, double& value) {
     return ec == std::errc() && end == word.data() + word.size() && std::isfinite(value);
 }
 
+// The start of a line as an error shows it: at most 80 characters, control characters escaped.
+std::string excerpt(const std::string& line) {
+    constexpr int kShown = 80;
+    std::string out;
+    int characters = 0;
+    for (unsigned char c : line) {
+        bool continues = (c & 0xC0) == 0x80;  // a later byte of a UTF-8 character
+        if (!continues && ++characters > kShown) return out + "...";
+        if (c < 0x20 || c == 0x7F) {
+            static const char* hex = "0123456789abcdef";
+            out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// The next line of at most kMaxScriptLine bytes into `line`; false at the end of the input.
+bool nextLine(std::istream& in, std::string& line, std::size_t& total, int number) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    for (int c; (c = buffer->sbumpc()) != std::char_traits<char>::eof();) {
+        if (++total > kMaxScriptSize)
+            throw std::invalid_argument("line " + std::to_string(number) + ": the script is larger than " +
+                                        std::to_string(kMaxScriptSize >> 20) + " MiB");
+        if (c == '\n') return true;
+        if (line.size() == kMaxScriptLine)
+            throw std::invalid_argument("line " + std::to_string(number) + ": longer than " +
+                                        std::to_string(kMaxScriptLine) + " bytes: \"" + excerpt(line) + "\"");
+        line += char(c);
+    }
+    return !line.empty();
+}
+
 }  // namespace
 
 std::vector<ScriptedEvent> parseInputScript(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    return readInputScript(in);
+}
+
+std::vector<ScriptedEvent> readInputScript(std::istream& script) {
     std::vector<ScriptedEvent> events;
-    std::istringstream lines{std::string(text)};
     std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
+    std::size_t total = 0;
+    for (int number = 1; nextLine(script, line, total, number); ++number) {
         std::istringstream in(line);
         std::string first;
         if (!(in >> first) || first[0] == '#') continue;
         auto fail = [&](const std::string& why) {
-            throw std::invalid_argument("line " + std::to_string(number) + ": " + why + ": \"" + line + "\"");
+            throw std::invalid_argument("line " + std::to_string(number) + ": " + why + ": \"" +
+                                        excerpt(line) + "\"");
         };
         ScriptedEvent e;
         if (!decimal(first, e.time)) fail("the time is not a decimal number");

@@ -35,6 +35,7 @@ struct Rect {
     float xMax() const { return x + width; }
     float yMax() const { return y + height; }
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 struct Quaternion {

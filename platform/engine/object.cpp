@@ -154,6 +154,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         if (ps.x != 0) localScale.x = scale.x / ps.x;
         if (ps.y != 0) localScale.y = scale.y / ps.y;
     }
+    layOutInParent(this);
 }
 
 GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {

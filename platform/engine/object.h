@@ -61,11 +61,6 @@ public:
     virtual void OnDestroy() {}
     // Fields given by the scene or template data.
     virtual void configure(const Props&) {}
-    // Click handlers bound by name in the scene data; true when this component has the handler.
-    virtual bool invoke(std::string_view handler) {
-        (void)handler;
-        return false;
-    }
     // A pointer click on this component's object; only components that handle clicks receive it.
     virtual bool handlesPointerClick() const { return false; }
     virtual void OnPointerClick() {}
@@ -160,6 +155,10 @@ public:
 
     // Layout box: size and pivot (0..1 within the box).
     Vec2 rectSize{100, 100};
+    // The box follows the parent's: it fills it (centred), or its scale shrinks until the design
+    // box fits it (a panel made for the portrait screen).
+    bool fillsParent = false;
+    bool fitsDesign = false;
     Vec2 pivot{0.5f, 0.5f};
     Rect rect() const { return {-pivot.x * rectSize.x, -pivot.y * rectSize.y, rectSize.x, rectSize.y}; }
 
@@ -172,12 +171,6 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
-    }
-    template <class T>
-    T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->parent_)
-            if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -221,10 +214,5 @@ void Destroy(GameObject* object);
 void DontDestroyOnLoad(GameObject* object);
 // The first active object by name or path ("btnCards/Image1"), in scene order.
 GameObject* FindObject(std::string_view path);
-
-template <class T>
-Ref<T> makeRef(T* p) {
-    return Ref<T>(p);
-}
 
 }  // namespace platform

@@ -47,7 +47,7 @@ struct Checker {
             std::string here = at(where, name);
             if (name == "name" || name == "tag" || name == "template") {
                 if (!v.IsString()) fail(here + " must be a string");
-            } else if (name == "active") {
+            } else if (name == "active" || name == "fill" || name == "fit") {
                 if (!v.IsBool()) fail(here + " must be true or false");
             } else if (name == "pos" || name == "angles" || name == "scale") {
                 if (!numbers(v, 2, 3)) fail(here + " must be an array of 2 or 3 numbers");

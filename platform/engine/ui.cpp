@@ -1,16 +1,55 @@
 #include "platform/engine/ui.h"
 
+#include <algorithm>
+
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/world.h"
 #include "platform/system/log.h"
 
 namespace platform {
 
+namespace {
+
+// The scale at which the design box fits a room, never above 1.
+float designFit(Vec2 room) {
+    return std::min({1.0f, room.x / kScreenWidth, room.y / kScreenHeight});
+}
+
+}  // namespace
+
 void Canvas::Awake() {
+    if (Engine::exists()) fitScreen(Engine::current().screen());
+}
+
+void Canvas::fitScreen(const Screen& screen) {
     GameObject* o = gameObject();
     if (o->parent()) return;
-    o->localPosition = {kScreenWidth / 2, kScreenHeight / 2, 0};
-    o->rectSize = {kScreenWidth, kScreenHeight};
+    float s = o->fitsDesign ? designFit({screen.width, screen.height}) : 1;
+    o->localPosition = {screen.width / 2, screen.height / 2, 0};
+    o->localScale = {s, s, 1};
+    o->rectSize = {screen.width / s, screen.height / s};
+    for (int i = 0; i < o->childCount(); ++i) layOutInParent(o->child(i));
+}
+
+void layOutInParent(GameObject* o) {
+    GameObject* parent = o->parent();
+    if (!parent) return;
+    Vec2 room = parent->rectSize;
+    if (o->fitsDesign) {
+        float s = designFit(room);
+        o->localScale = {s, s, 1};
+    }
+    if (o->fillsParent) {
+        o->localPosition = {0, 0, o->localPosition.z};
+        o->rectSize = {room.x / o->localScale.x, room.y / o->localScale.y};
+    }
+    for (int i = 0; i < o->childCount(); ++i) layOutInParent(o->child(i));
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) {
+    Screen s = Engine::current().screen();
+    return {world.x / s.width, world.y / s.height, world.z};
 }
 
 void Graphic::configure(const Props& p) {
@@ -66,17 +105,6 @@ void Button::OnPointerClick() {
 void swallowRestOfClick() {
     Engine& engine = Engine::current();
     engine.input.swallowPresses(engine.clock.time() + kDoubleClickSeconds);
-}
-
-bool invokeHandler(GameObject* object, const std::string& handler) {
-    for (GameObject* o = object; o; o = o->parent()) {
-        auto life = o->life();
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            if (o->components()[i]->invoke(handler)) return true;
-            if (!life->alive) return true;
-        }
-    }
-    return false;
 }
 
 float effectiveAlpha(const GameObject* object) {

@@ -4,19 +4,19 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/texture.h"
 
 namespace platform {
 
-// The logical screen: every window shows these units, origin at the lower left.
-inline constexpr float kScreenWidth = 1080;
-inline constexpr float kScreenHeight = 1920;
-
 // Root of a UI tree laid over the whole screen: its object sits at the screen centre with the
-// screen's size, so the world positions of its children are screen units.
+// screen's size, so the world positions of its children are screen units. It follows every change
+// of the screen's shape.
 class Canvas : public Component {
 public:
     void Awake() override;
+    // Sizes the canvas's object to the screen and lays out its tree again.
+    void fitScreen(const Screen& screen);
     int sortingOrder = 0;
     void configure(const Props& p) override { sortingOrder = p.integer("sortingOrder", 0); }
 };
@@ -75,9 +75,6 @@ public:
 void swallowRestOfClick();
 inline constexpr double kDoubleClickSeconds = 0.5;
 
-// Runs a click handler by name on `object` or its ancestors; true when one ran it.
-bool invokeHandler(GameObject* object, const std::string& handler);
-
 // Opacity of an object: its groups' alphas multiplied down the tree (0 when inactive).
 float effectiveAlpha(const GameObject* object);
 // Whether the pointer may hit the object: active, visible and in no group that blocks it.
@@ -89,14 +86,16 @@ std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 // handles clicks.
 GameObject* clickTarget(Vec2 screenPoint);
 
+// Lays the tree below `object` out in its parent's box again: an object that fills its parent
+// takes the parent's size, one that fits the design box is scaled down until the 1080 x 1920 box
+// fits its parent.
+void layOutInParent(GameObject* object);
+
 // The orthographic main camera: screen and world coincide; viewport is 0..1 across the screen.
 struct Camera {
     static Vec3 ScreenToWorldPoint(Vec3 screen) { return screen; }
     static Vec3 WorldToScreenPoint(Vec3 world) { return world; }
-    static Vec3 WorldToViewportPoint(Vec3 world) {
-        return {world.x / kScreenWidth, world.y / kScreenHeight, world.z};
-    }
-    static Vec3 ViewportToWorldPoint(Vec3 v) { return {v.x * kScreenWidth, v.y * kScreenHeight, v.z}; }
+    static Vec3 WorldToViewportPoint(Vec3 world);
 };
 
 }  // namespace platform

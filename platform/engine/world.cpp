@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/engine/ui.h"
+
 namespace platform {
 
 World::~World() {
@@ -18,6 +20,7 @@ GameObject* World::adopt(std::unique_ptr<GameObject> tree, GameObject* parent, b
     GameObject* raw = tree.get();
     if (parent) {
         raw->attach(std::move(tree), parent, parent->childCount());
+        layOutInParent(raw);
     } else {
         roots_.push_back(std::move(tree));
     }

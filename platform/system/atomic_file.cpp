@@ -87,7 +87,8 @@ SmallFile readSmallFile(const std::string& path, std::size_t limit) {
     // Not blocking: a pipe at the path must not hold the reader up.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        file.status = errno == ENOENT ? SmallFile::Missing : SmallFile::Failed;
+        // A folder on the way that is not one holds no file either.
+        file.status = errno == ENOENT || errno == ENOTDIR ? SmallFile::Missing : SmallFile::Failed;
         file.error = std::strerror(errno);
         return file;
     }

@@ -38,6 +38,7 @@ struct Store {
     std::string path;
     bool saveOk = true;
     int batches = 0;
+    std::uint64_t revision = 0;
 };
 
 Store& store() {
@@ -173,6 +174,7 @@ void save(Store& s) {
     if (ok) {
         s.doc = std::move(base);
         s.pending.clear();
+        ++s.revision;
         flushStorage();
     } else if (s.saveOk) {
         log("settings could not be saved to " + s.path + ": " + error);
@@ -202,6 +204,7 @@ void change(const std::string& key, std::optional<Change> value) {
     // Storing what is stored already writes nothing (the audio levels at every start, for one).
     if (!s.pending.count(key) && holds(s, key, value)) return;
     apply(s.doc, key, value);
+    ++s.revision;
     s.pending[key] = std::move(value);
     if (s.batches == 0) save(s);
 }
@@ -216,6 +219,7 @@ void PlayerPrefs::open(const std::string& path) {
     s.pending.clear();
     s.path = path;
     s.saveOk = true;
+    ++s.revision;
     removeStaleTemporaries(path, kStaleTemporaryAge);
     FileLock fileLock(path, kLockPatience);
     FileState state = readSettings(path);
@@ -243,6 +247,7 @@ void PlayerPrefs::reset() {
     s.pending.clear();
     s.path.clear();
     s.saveOk = true;
+    ++s.revision;
 }
 
 std::string PlayerPrefs::defaultPath() {
@@ -253,25 +258,40 @@ const std::string& PlayerPrefs::path() {
     return store().path;
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int def) {
+std::optional<int> PlayerPrefs::ReadInt(const std::string& key) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     auto* v = member(s, key);
-    return v && v->IsInt() ? v->GetInt() : def;
+    if (!v || !v->IsInt()) return std::nullopt;
+    return v->GetInt();
+}
+
+std::optional<float> PlayerPrefs::ReadFloat(const std::string& key) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* v = member(s, key);
+    if (!v || !v->IsNumber()) return std::nullopt;
+    return static_cast<float>(v->GetDouble());
+}
+
+std::optional<std::string> PlayerPrefs::ReadString(const std::string& key) {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    auto* v = member(s, key);
+    if (!v || !v->IsString()) return std::nullopt;
+    return std::string(v->GetString(), v->GetStringLength());
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+    return ReadInt(key).value_or(def);
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float def) {
-    auto& s = store();
-    std::lock_guard lock(s.mutex);
-    auto* v = member(s, key);
-    return v && v->IsNumber() ? static_cast<float>(v->GetDouble()) : def;
+    return ReadFloat(key).value_or(def);
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
-    auto& s = store();
-    std::lock_guard lock(s.mutex);
-    auto* v = member(s, key);
-    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : def;
+    return ReadString(key).value_or(def);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -301,6 +321,12 @@ void PlayerPrefs::Save() {
 
 bool PlayerPrefs::lastSaveOk() {
     return store().saveOk;
+}
+
+std::uint64_t PlayerPrefs::revision() {
+    auto& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.revision;
 }
 
 PlayerPrefs::Batch::Batch() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,6 +28,10 @@ public:
     static std::string defaultPath();
     static const std::string& path();
 
+    // The value under `key` when it is of that type (a float reads any number), else nothing.
+    static std::optional<int> ReadInt(const std::string& key);
+    static std::optional<float> ReadFloat(const std::string& key);
+    static std::optional<std::string> ReadString(const std::string& key);
     static int GetInt(const std::string& key, int def = 0);
     static float GetFloat(const std::string& key, float def = 0);
     static std::string GetString(const std::string& key, const std::string& def = "");
@@ -38,6 +44,9 @@ public:
     static void Save();
     // True when the last write reached the disk (or there is no file).
     static bool lastSaveOk();
+    // Changes whenever a value may have changed: a change, a file opened, other copies' values
+    // taken in.
+    static std::uint64_t revision();
 
     // While one exists, changes wait; the last one to go writes them (also when a frame fails).
     // The engine holds one for each frame.

@@ -1,6 +1,7 @@
 #include "table/model/moves.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "table/model/rules.h"
 
@@ -8,8 +9,7 @@ namespace model {
 namespace {
 
 void putOnOwn(Table& table, int seat, int card) {
-    auto& own = table.seats[seat].own;
-    own.insert(own.begin(), card);
+    table.seats[seat].own.push_front(card);
 }
 
 // Every other player seat hands its own top card to the penalised seat, the lowest seat first.
@@ -19,7 +19,7 @@ void penalise(Table& table, int drowsel, std::vector<Event>& events) {
         auto& own = table.seats[k].own;
         if (k == drowsel || own.empty()) continue;
         int card = own.front();
-        own.erase(own.begin());
+        own.pop_front();
         events.push_back(
             {Event::Kind::Handed, card, Pile::own(k), Pile::own(drowsel), table.seats[drowsel].top()});
         putOnOwn(table, drowsel, card);
@@ -28,23 +28,24 @@ void penalise(Table& table, int drowsel, std::vector<Event>& events) {
 
 void place(Table& t, Outcome& out, const Move& move) {
     const int active = t.active;
-    const int topBefore = t.activeSeat().top();
-    const auto missedBefore = missedPlacements(t, false);
-    const Pile from = move.card == topBefore ? Pile::own(active) : drawPile(t);
+    const bool drawn = move.card != t.activeSeat().top();
+    // A drawn card placed elsewhere while the own top card fitted somewhere is a miss.
+    if (drawn && move.to != active) missedPlacements(t, false, out.missed);
+    const Pile from = drawn ? drawPile(t) : Pile::own(active);
     auto& source = cards(t, from);
-    source.erase(std::find(source.begin(), source.end(), move.card));
+    if (drawn)
+        source.pop_back();
+    else
+        source.pop_front();
     Event placed{Event::Kind::Placed, move.card, from, Pile::own(move.to), t.seats[move.to].top()};
     putOnOwn(t, move.to, move.card);
     if (move.to != active) {
         out.events.push_back(placed);
-        if (move.card != topBefore && !missedBefore.empty()) {
-            out.missed.assign(missedBefore.begin(), missedBefore.end());
-            penalise(t, active, out.events);
-        }
+        if (!out.missed.empty()) penalise(t, active, out.events);
         out.next = Next::PlaysOn;
         return;
     }
-    if (from == Pile::own(active)) {
+    if (!drawn) {
         placed.kind = Event::Kind::PutBack;
         out.events.push_back(placed);
         out.next = Next::SameSeat;
@@ -52,13 +53,13 @@ void place(Table& t, Outcome& out, const Move& move) {
     }
     placed.kind = Event::Kind::Kept;
     out.events.push_back(placed);
-    out.missed = missedPlacements(t, true);
+    missedPlacements(t, true, out.missed);
     if (!out.missed.empty()) penalise(t, active, out.events);
     out.next = Next::NextSeat;
 }
 
 void turnOver(Table& t, Outcome& out) {
-    out.missed = missedPlacements(t, false);
+    missedPlacements(t, false, out.missed);
     if (!out.missed.empty()) penalise(t, t.active, out.events);
     Seat& seat = t.activeSeat();
     if (t.stock.empty() && !seat.own.empty() && seat.reserve.empty()) {
@@ -68,7 +69,7 @@ void turnOver(Table& t, Outcome& out) {
                 {Event::Kind::TurnedOver, card, Pile::own(t.active), Pile::reserve(t.active), below});
             below = card;
         }
-        seat.reserve = std::move(seat.own);
+        seat.reserve = seat.own;
         seat.own.clear();
     }
     out.next = Next::PlaysOn;
@@ -78,22 +79,31 @@ void turnOver(Table& t, Outcome& out) {
 
 Table deal(Table table, platform::Rng& rng) {
     table.active = rng.range(1, kPlayerSeats + 1);
-    table.stock = platform::shuffle(deckValues(table.deck), rng);
+    auto values = deckValues(table.deck);
+    table.stock.assign(values.begin(), values.end());
+    platform::shuffleInPlace(table.stock.begin(), table.stock.end(), rng);
     for (Seat& seat : table.seats) {
         seat.own.clear();
         seat.reserve.clear();
+        seat.orderSeen = true;
     }
     table.phase = Phase::Dealing;
     return table;
+}
+
+bool seatPlays(int seat, int players) {
+    return seat > kPlayerSeats - players;
+}
+
+void seatPlayers(Table& table, int players) {
+    for (int k = 1; k < kSeatCount; ++k) table.seats[k].present = seatPlays(k, players);
 }
 
 Outcome land(Table table, int players) {
     Outcome out;
     out.table = std::move(table);
     Table& t = out.table;
-    int hidden = kPlayerSeats - players;
-    if (hidden > 0)
-        for (int k = 1; k < kSeatCount; ++k) t.seats[k].present = k > hidden;
+    seatPlayers(t, players);
     if (!t.stock.empty()) {
         int card = t.stock.back();
         t.stock.pop_back();
@@ -128,7 +138,8 @@ void apply(Table& table, const Move& move, Outcome& out) {
 }
 
 Table declareWinner(Table table, int seat) {
-    table.seats[seat].wins += 1;
+    int& wins = table.seats[seat].wins;
+    if (wins < std::numeric_limits<int>::max()) ++wins;
     table.phase = Phase::Over;
     return table;
 }

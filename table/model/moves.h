@@ -50,8 +50,12 @@ struct Outcome {
 // A new game: the start seat is drawn, then the deck is shuffled into the stock; every pile is
 // emptied, the wins are kept.
 Table deal(Table table, platform::Rng& rng);
-// The deal has landed: with fewer than four players the lowest player seats leave the game, and
-// the stock's top card goes face up onto the centre pile.
+// The player seats that take part in a game of `players`: with fewer than four the lowest ones
+// stay out.
+bool seatPlays(int seat, int players);
+void seatPlayers(Table& table, int players);
+// The deal has landed: the seats of `players` take part, and the stock's top card goes face up
+// onto the centre pile.
 Outcome land(Table table, int players);
 // The moves of the rules: the own top card or the top card of the draw pile onto a seat that
 // accepts it or onto the own pile, and the turn-over request.
@@ -64,7 +68,7 @@ Outcome apply(Table table, const Move& move);
 // The same on the table in place, with the events and the missed list in `outcome`, whose storage
 // it reuses (its table is left alone): the turn loop's way, which allocates nothing per move.
 void apply(Table& table, const Move& move, Outcome& outcome);
-// The game is over: the seat wins.
+// The game is over: the seat wins (a count at the largest integer stays there).
 Table declareWinner(Table table, int seat);
 
 }  // namespace model

@@ -2,7 +2,7 @@
 
 namespace model {
 
-const std::vector<int>& cards(const Table& table, Pile pile) {
+const CardPile& cards(const Table& table, Pile pile) {
     switch (pile.kind) {
         case Pile::Kind::Own:
             return table.seats[pile.seat].own;
@@ -14,8 +14,8 @@ const std::vector<int>& cards(const Table& table, Pile pile) {
     return table.stock;
 }
 
-std::vector<int>& cards(Table& table, Pile pile) {
-    return const_cast<std::vector<int>&>(cards(static_cast<const Table&>(table), pile));
+CardPile& cards(Table& table, Pile pile) {
+    return const_cast<CardPile&>(cards(static_cast<const Table&>(table), pile));
 }
 
 Pile drawPile(const Table& table) {

@@ -1,7 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <vector>
+
+#include "table/model/card_pile.h"
 
 // The table as a plain value: every pile, who plays and what the turn loop waits for. No scene
 // object, clock or global is involved; the presenter (Game) animates what changes.
@@ -24,10 +25,14 @@ struct Pile {
 };
 
 struct Seat {
-    std::vector<int> own;      // face up; its top card first
-    std::vector<int> reserve;  // the own pile turned face down; its top card last
-    bool present = true;       // takes part in this game
-    int wins = 0;              // games won since the table was opened
+    CardPile own;         // face up; its top card first
+    CardPile reserve;     // the own pile turned face down; its top card last
+    bool present = true;  // takes part in this game
+    // The order in which its cards landed was watched, as a careful player remembers it (so also
+    // the order of its reserve pile, which is its own pile turned over); false for piles that were
+    // set up unwatched.
+    bool orderSeen = true;
+    int wins = 0;  // games won since the table was opened
 
     int top() const { return own.empty() ? 0 : own.front(); }  // 0: no card
     int cardCount() const { return int(own.size() + reserve.size()); }
@@ -46,8 +51,8 @@ enum class Phase : uint8_t {
 };
 
 struct Table {
-    int deck = 52;           // cards in the deck, 36 or 52
-    std::vector<int> stock;  // face down; its top card last
+    int deck = 52;   // cards in the deck, 36 or 52
+    CardPile stock;  // face down; its top card last
     std::array<Seat, kSeatCount> seats;
     int active = 0;  // the seat whose turn it is, 1 to 4 once play has begun
     int human = 4;
@@ -59,8 +64,8 @@ struct Table {
 };
 
 // The cards of a pile in the pile's own order.
-const std::vector<int>& cards(const Table& table, Pile pile);
-std::vector<int>& cards(Table& table, Pile pile);
+const CardPile& cards(const Table& table, Pile pile);
+CardPile& cards(Table& table, Pile pile);
 // The pile the active seat draws from: the stock while it holds cards, else its reserve pile.
 Pile drawPile(const Table& table);
 // The card a pile shows on top (its first card for an own pile, its last otherwise); 0 when empty.

@@ -62,7 +62,7 @@ bool Turns::next() {
     return !h_.done();
 }
 
-Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
+Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay, Level level) {
     Outcome out;  // of the latest move; its storage serves every move of the game
     for (;;) {
         t.phase = Phase::NextTurn;
@@ -110,7 +110,7 @@ Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
 
         t.phase = Phase::ComputerPlays;
         if (int top = t.activeSeat().top()) {
-            if (int to = computerTarget(t, top, rng); to >= 0) {
+            if (int to = computerTarget(t, top, level, rng); to >= 0) {
                 Move move = Move::place(top, to);
                 apply(t, move, out);
                 co_yield played(move, out, false);
@@ -129,7 +129,7 @@ Turns turnLoop(Table& t, platform::Rng& rng, int increment, double delay) {
         if (turned) co_yield wait(kTurnOverWait);
         co_yield ofCard(Step::Kind::FacedUp, card);
         co_yield wait(kShowTime);
-        int to = computerTarget(t, card, rng);
+        int to = computerTarget(t, card, level, rng);
         Move move = Move::place(card, to >= 0 ? to : t.active);
         apply(t, move, out);
         co_yield played(move, out, false);

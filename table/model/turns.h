@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/random/random.h"
+#include "table/model/level.h"
 #include "table/model/moves.h"
 
 namespace model {
@@ -81,10 +82,12 @@ private:
 };
 
 // The turn loop: each turn step passes the turn `increment` seats on (0 keeps it), waits, shows the
-// seat and lets it play. A computer seat places its top card on a random seat that accepts it;
-// else it draws (turning its pile over first when it must), shows the card face up and places it
-// or keeps it. The human plays until he keeps a drawn card or puts his top card back. The verdict
-// comes at the start of every step and after every move with which the human plays on.
-Turns turnLoop(Table& table, platform::Rng& rng, int increment = 0, double delay = kStepDelay);
+// seat and lets it play. A computer seat places its top card where its level chooses (at Normal, on
+// a random seat that accepts it); else it draws (turning its pile over first when it must), shows
+// the card face up and places it or keeps it. The human plays until he keeps a drawn card or puts
+// his top card back. The verdict comes at the start of every step and after every move with which
+// the human plays on. playOut plays the same turns without the waits and shows.
+Turns turnLoop(Table& table, platform::Rng& rng, int increment = 0, double delay = kStepDelay,
+               Level level = Level::Normal);
 
 }  // namespace model

@@ -15,15 +15,17 @@ if (!distDir || !desktopBinary) {
 }
 const adsConfig = fs.readFileSync(new URL("../../tools/ads_config/sample.json", import.meta.url));
 
-// Places on the logical screen (1080 x 1920, origin at the lower left), from the scenes.
+// Places of the design (1080 x 1920, origin at the lower left), from the scenes.
 const PLAY = {x: 800, y: 1000};  // the right of the Play button, beside its label
 const CONTINUE = {x: 90, y: 1000};  // the left end of «Продолжить», shown when a game is kept
 const KEPT_GAME = "/home/web_user/.local/state/lomirka/game.json";
 const DECK_36 = {x: 295, y: 720};
 const PLAYERS_2 = {x: 215, y: 460};
-const OWN_STOCK = {x: 690, y: 340};  // the player's stock, bottom right of the table
+const OWN_STOCK = {x: 690, y: 340, keep: "bottom"};  // the player's stock, bottom right of the table
 const MID_TABLE = {x: 540, y: 860};
-const AD_CLOSE = {x: 975, y: 1815};
+// Bare felt below the centre, where a card held by a finger (drawn above it) covers no pile.
+const BARE_FELT = {x: 540, y: 560};
+const AD_CLOSE = {x: 975, y: 1815, keep: "top"};
 const BESIDE_THE_FAN = {x: 60, y: 1300};  // bare felt on the splash and on the menu alike
 
 const results = [];
@@ -101,14 +103,19 @@ try {
     expect(isFelt(await page.pixel(MID_TABLE)), "the middle of the table is not bare felt");
     await page.touch("touchStart", OWN_STOCK);
     for (let k = 1; k <= 10; ++k) {
-      await page.touch("touchMove", {x: OWN_STOCK.x + ((MID_TABLE.x - OWN_STOCK.x) * k) / 10,
-                                     y: OWN_STOCK.y + ((MID_TABLE.y - OWN_STOCK.y) * k) / 10});
+      await page.touch("touchMove", {x: OWN_STOCK.x + ((BARE_FELT.x - OWN_STOCK.x) * k) / 10,
+                                     y: OWN_STOCK.y + ((BARE_FELT.y - OWN_STOCK.y) * k) / 10});
       await new Promise((r) => setTimeout(r, 30));
     }
     await new Promise((r) => setTimeout(r, 400));
-    const held = await page.pixel(MID_TABLE);
-    await page.touch("touchEnd", MID_TABLE);
+    const held = await page.pixel(BARE_FELT);
+    const from = page.lines.length;
+    await page.touch("touchEnd", BARE_FELT);
     expect(!isFelt(held), `no card under the finger: ${held}`);
+    // Let go of over bare felt, it goes back to the stock: no move is made.
+    await new Promise((r) => setTimeout(r, 1000));
+    const moves = states(page.lines.slice(from)).filter((s) => s.event === "human");
+    expect(moves.length === 0, `a drop on bare felt made a move: ${JSON.stringify(moves)}`);
   });
 
   await check("a reload brings the unfinished game back through Continue", async () => {
@@ -167,6 +174,30 @@ try {
     expect(JSON.stringify(first.cards) === JSON.stringify(seen[0].cards),
            `stock differs:\n web     ${seen[0].cards}\n desktop ${first.cards}`);
   });
+
+  // A tall phone, a tablet and a phone on its side: the felt to every edge, every control a finger's size.
+  for (const [name, viewport] of [
+    ["a tall phone", {width: 360, height: 864, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
+    ["a tablet", {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}],
+    ["a phone on its side", {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
+  ]) {
+    await check(`${name} shows the table to its edges with controls for a finger`, async () => {
+      const shape = await phonePage(browser, server.url + "?trace-ui&scene=Lomirka&new-game&seed=3", {viewport});
+      const line = await shape.line(/^UI .*"scene":"Lomirka"/, 0, 20000);
+      await new Promise((r) => setTimeout(r, 1500));
+      const dark = (await shape.edges()).filter(([r, g, b]) => r + g + b < 40);
+      expect(dark.length === 0, `black at the edges: ${JSON.stringify(dark.slice(0, 4))}`);
+      const controls = JSON.parse(line.slice(3)).controls.filter((c) => c.enabled);
+      expect(controls.length > 0, "no control traced");
+      for (const c of controls) {
+        expect(c.css, `no CSS rectangle for ${c.path}`);
+        expect(c.css.w >= 44 && c.css.h >= 44, `${c.path} is ${c.css.w} x ${c.css.h} CSS pixels`);
+        expect(c.css.x >= -0.5 && c.css.y >= -0.5 && c.css.x + c.css.w <= viewport.width + 0.5 &&
+               c.css.y + c.css.h <= viewport.height + 0.5, `${c.path} leaves the screen`);
+      }
+      await shape.close();
+    });
+  }
 
   await check("the full-screen ad closes from its control and leaves the screen", async () => {
     const context = await browser.createBrowserContext();

@@ -56,15 +56,27 @@ export function launchBrowser(profile) {
                            userDataDir: profile, protocolTimeout: 240000});
 }
 
-// Logical units (1080 x 1920, origin at the lower left) to CSS pixels, through the letterbox.
+// The logical screen takes the canvas's shape: the 9:16 design box (1080 x 1920, lying on a wide
+// canvas) widened or heightened to it, as the game's screenFor() does.
+export function screenOf(width, height) {
+  const lying = width > height;
+  const units = Math.max((lying ? 1920 : 1080) / width, (lying ? 1080 : 1920) / height);
+  return {width: width * units, height: height * units, units};
+}
+
+// A point of the design (1080 x 1920, origin at the lower left) to CSS pixels. What is centred
+// (menus, panels, the middle of the table) moves with the screen's centre; a point with
+// `keep: "bottom"` (the person's row) or `keep: "top"` (the ad's close control) keeps to that edge.
 async function toCss(page, point) {
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return {left: r.left, top: r.top, width: r.width, height: r.height};
   });
-  const scale = Math.min(box.width / 1080, box.height / 1920);
-  return {x: box.left + (box.width - 1080 * scale) / 2 + point.x * scale,
-          y: box.top + (box.height - 1920 * scale) / 2 + (1920 - point.y) * scale};
+  const screen = screenOf(box.width, box.height);
+  const x = point.x + (screen.width - 1080) / 2;
+  const shift = {bottom: 0, top: screen.height - 1920}[point.keep] ?? (screen.height - 1920) / 2;
+  const y = point.y + shift;
+  return {x: box.left + x / screen.units, y: box.top + (screen.height - y) / screen.units};
 }
 
 export async function tapLogical(page, point) {
@@ -82,12 +94,16 @@ export async function readSettings(page) {
   }, SETTINGS);
 }
 
-// A page at the phone's size that keeps its console lines. `intercept(request)` may answer a
+// A page at the phone's size (or another viewport) that keeps its console lines. `intercept(request)` may answer a
 // request itself (returns true); `prepare(page)` runs before the page loads.
-export async function phonePage(owner, url, {intercept, prepare} = {}) {
+export async function phonePage(owner, url, {intercept, prepare, viewport = PHONE, languages = ["ru-RU", "ru"]} = {}) {
   const page = await owner.newPage();
+  // A Russian phone unless told otherwise: the page takes its first language from the browser's.
+  await page.evaluateOnNewDocument((list) => {
+    Object.defineProperty(navigator, "languages", {get: () => list});
+  }, languages);
   if (prepare) await prepare(page);
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   page.lines = [];
   page.mark = 0;
   page.on("console", (m) => page.lines.push(m.text()));
@@ -116,6 +132,25 @@ export async function phonePage(owner, url, {intercept, prepare} = {}) {
     await load();
   };
   page.storageSynced = () => waitFor(() => page.evaluate(() => !Module.lomirkaSyncing), "settings not stored");
+  // The colours of the screenshot's edge rows and columns, a few dozen pixels each.
+  page.edges = async () => {
+    const png = await page.screenshot({encoding: "base64"});
+    return page.evaluate(async (data) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + data;
+      await img.decode();
+      const w = img.naturalWidth, h = img.naturalHeight;
+      const c = new OffscreenCanvas(w, h).getContext("2d");
+      c.drawImage(img, 0, 0);
+      const at = (x, y) => Array.from(c.getImageData(x, y, 1, 1).data.slice(0, 3));
+      const out = [];
+      for (let k = 0; k <= 20; ++k) {
+        const x = Math.min(w - 1, Math.round((w - 1) * k / 20)), y = Math.min(h - 1, Math.round((h - 1) * k / 20));
+        out.push(at(x, 1), at(x, h - 2), at(1, y), at(w - 2, y));
+      }
+      return out;
+    }, png);
+  };
   // The colour of the screen at a logical point, as the phone shows it.
   page.pixel = async (point) => {
     const p = await toCss(page, point);

@@ -16,14 +16,15 @@ struct ProgramRun {
     std::string errors;
 };
 
-// `args` are shell words.
-inline ProgramRun runLomirka(const std::string& args) {
+// `args` are shell words; `environment` are variables set for the run ("NAME=value ...").
+inline ProgramRun runLomirka(const std::string& args, const std::string& environment = "") {
     char errorsFile[] = "/tmp/lomirka-errors-XXXXXX";
     ProgramRun run;
     int fd = ::mkstemp(errorsFile);
     if (fd < 0) return run;
     ::close(fd);
-    std::string command = std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>" + errorsFile;
+    std::string command =
+        environment + " " + std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>" + errorsFile;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char chunk[4096];
         for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
@@ -37,6 +38,7 @@ inline ProgramRun runLomirka(const std::string& args) {
 }
 
 // `args` are shell words; what the program writes on standard output.
-inline std::string lomirkaOutput(const std::string& args) {
-    return runLomirka(args).output;
+// `environment` are variables set for the run ("NAME=value ...").
+inline std::string lomirkaOutput(const std::string& args, const std::string& environment = "") {
+    return runLomirka(args, environment).output;
 }

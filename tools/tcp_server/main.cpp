@@ -1,13 +1,17 @@
-// A test peer for the game's TCP client, on 127.0.0.1 only. Prints the lines that clients send and
-// sends each line of standard input to every client as one message: a two-byte big-endian length,
-// then the UTF-8 text.
+// A test peer for the game's TCP client, on 127.0.0.1 only. Prints the lines that clients send
+// (escaped, so that a peer's control characters never reach the terminal) and sends each line of
+// standard input to every client as one message: a two-byte big-endian length, then the UTF-8
+// text. A client whose line grows past kMaxLine, or who reads so little that kMaxQueue bytes wait
+// for it, is dropped; the others go on.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +23,20 @@
 namespace {
 
 constexpr std::size_t MAX_TEXT = 254;
+constexpr std::size_t kMaxLine = 64 * 1024;
+constexpr std::size_t kMaxQueue = 256 * 1024;
+constexpr int kAcceptBackOffMs = 100;  // after accept fails (out of descriptors, of memory)
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 struct Client {
-    int fd;
-    int id;
-    std::string pending;
-    bool started = false;  // the byte-order mark, if any, has been dropped
+    int fd = -1;
+    int id = 0;
+    std::string pending;            // received, not yet a whole line
+    std::size_t searched = 0;       // bytes of `pending` known to hold no line end
+    std::string outgoing;           // messages waiting for the client to read them
+    bool started = false;           // the byte-order mark, if any, has been dropped
+    bool gone = false;              // it closed the connection
+    const char* dropped = nullptr;  // why it is let go
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -54,21 +65,66 @@ int boundPort(int fd) {
     return ntohs(address.sin_port);
 }
 
-bool sendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
+// The text as the terminal may show it: printable UTF-8 as it is, control characters (C0, DEL and
+// C1) as \xNN or \u00NN, bytes that are no UTF-8 as \xNN.
+std::string escaped(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    auto byte = [](std::string& out, unsigned char c) { out += {'\\', 'x', hex[c >> 4], hex[c & 15]}; };
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || c == '\\') {
+            if (c == '\\')
+                out += "\\\\";
+            else
+                byte(out, c);
+            ++i;
+            continue;
+        }
+        std::size_t length = c < 0x80             ? 1
+                             : (c & 0xE0) == 0xC0 ? 2
+                             : (c & 0xF0) == 0xE0 ? 3
+                             : (c & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+        bool whole = length > 0 && (length == 1 || c >= 0xC2) && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            byte(out, c);
+            ++i;
+            continue;
+        }
+        if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            out += "\\u00";  // a C1 control character
+            auto low = static_cast<unsigned char>(text[i + 1]);
+            out += {hex[low >> 4], hex[low & 15]};
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
     }
-    return true;
+    return out;
+}
+
+// Sends what waits for the client as far as its socket takes it, without waiting.
+void sendQueued(Client& client) {
+    while (!client.outgoing.empty() && !client.dropped) {
+        ssize_t sent = ::send(client.fd, client.outgoing.data(), client.outgoing.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (sent <= 0) {
+            client.dropped = "it has gone";
+            return;
+        }
+        client.outgoing.erase(0, static_cast<std::size_t>(sent));
+    }
 }
 
 // Prints every complete line the client has sent; false when the client has gone.
 bool receive(Client& client) {
     char bytes[4096];
     ssize_t count = ::recv(client.fd, bytes, sizeof bytes, 0);
-    if (count < 0 && errno == EINTR) return true;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return true;
     if (count <= 0) return false;
     client.pending.append(bytes, static_cast<std::size_t>(count));
     if (!client.started &&
@@ -77,10 +133,15 @@ bool receive(Client& client) {
         client.started = true;
     }
     if (!client.started) return true;
-    for (std::size_t end; (end = client.pending.find('\n')) != std::string::npos;) {
-        std::printf("client %d: %s\n", client.id, client.pending.substr(0, end).c_str());
+    std::size_t from = client.searched, end;
+    while ((end = client.pending.find('\n', from)) != std::string::npos) {
+        std::printf("client %d: %s\n", client.id,
+                    escaped(std::string_view(client.pending).substr(0, end)).c_str());
         client.pending.erase(0, end + 1);
+        from = 0;
     }
+    client.searched = client.pending.size();
+    if (client.pending.size() > kMaxLine) client.dropped = "a line longer than 64 KiB";
     return true;
 }
 
@@ -93,7 +154,16 @@ void broadcast(std::string text, std::vector<Client>& clients) {
     std::string frame{static_cast<char>(text.size() >> 8), static_cast<char>(text.size() & 0xFF)};
     frame += text;
     int count = 0;
-    for (const auto& client : clients) count += sendAll(client.fd, frame);
+    for (auto& client : clients) {
+        if (client.dropped) continue;
+        if (client.outgoing.size() + frame.size() > kMaxQueue) {
+            client.dropped = "it does not read what it is sent";
+            continue;
+        }
+        client.outgoing += frame;
+        sendQueued(client);
+        count += !client.dropped;
+    }
     std::printf("sent to %d client(s)\n", count);
 }
 
@@ -113,19 +183,27 @@ int main(int argc, char** argv) {
     std::vector<Client> clients;
     std::string input;
     bool inputOpen = true;
+    auto acceptAgainAt = std::chrono::steady_clock::now();
     int lastId = 0;
     for (;;) {
-        std::vector<pollfd> waits{{listener, POLLIN, 0}, {inputOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-        for (const auto& client : clients) waits.push_back({client.fd, POLLIN, 0});
-        if (::poll(waits.data(), waits.size(), -1) < 0) {
+        auto now = std::chrono::steady_clock::now();
+        bool accepting = now >= acceptAgainAt;
+        int timeout =
+            accepting ? -1 : int(std::chrono::ceil<std::chrono::milliseconds>(acceptAgainAt - now).count());
+        std::vector<pollfd> waits{{accepting ? listener : -1, POLLIN, 0},
+                                  {inputOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+        for (const auto& client : clients)
+            waits.push_back({client.fd, short(POLLIN | (client.outgoing.empty() ? 0 : POLLOUT)), 0});
+        if (::poll(waits.data(), waits.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             fail("poll");
         }
-        for (std::size_t i = clients.size(); i-- > 0;) {
-            if (!waits[i + 2].revents || receive(clients[i])) continue;
-            std::printf("client %d closed\n", clients[i].id);
-            ::close(clients[i].fd);
-            clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client& client = clients[i];
+            short events = waits[i + 2].revents;
+            if (events & POLLOUT) sendQueued(client);
+            if ((events & (POLLIN | POLLHUP | POLLERR)) && !client.dropped && !receive(client))
+                client.gone = true;
         }
         if (waits[1].revents) {
             char bytes[4096];
@@ -137,11 +215,31 @@ int main(int argc, char** argv) {
                 input.erase(0, end + 1);
             }
         }
+        for (std::size_t i = clients.size(); i-- > 0;) {
+            Client& client = clients[i];
+            if (client.gone)
+                std::printf("client %d closed\n", client.id);
+            else if (client.dropped)
+                std::printf("client %d dropped: %s\n", client.id, client.dropped);
+            else
+                continue;
+            ::close(client.fd);
+            clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         if (waits[0].revents) {
-            int fd = ::accept(listener, nullptr, nullptr);
-            if (fd < 0) continue;
-            clients.push_back({fd, ++lastId, {}, false});
-            std::printf("client %d connected\n", lastId);
+            int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                Client& client = clients.emplace_back();
+                client.fd = fd;
+                client.id = ++lastId;
+                std::printf("client %d connected\n", lastId);
+            } else if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
+                // Out of descriptors or memory: the connection stays pending, so wait a little.
+                std::printf("cannot accept a client (%s); trying again in %d ms\n", std::strerror(errno),
+                            kAcceptBackOffMs);
+                acceptAgainAt =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptBackOffMs);
+            }
         }
     }
 }

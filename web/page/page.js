@@ -21,7 +21,7 @@ const adConfig = document.querySelector('meta[name="lomirka-cfg-url"]');
 
 var Module = {
   canvas,
-  arguments: [location.search, adConfig ? adConfig.content : ""],
+  arguments: [location.search, adConfig ? adConfig.content : "", (navigator.languages || [navigator.language]).join(",")],
   print: (text) => console.log(text),
   printErr: (text) => console.log(text),
   // "Downloading data... (3/10)" while the packed resources arrive.
@@ -55,11 +55,14 @@ function unlockSound() {
 }
 for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, unlockSound, true);
 
-// A game surface, not a document: no zoom, scroll, selection or long-press menu.
-for (const type of ["gesturestart", "gesturechange", "dblclick", "contextmenu", "selectstart"]) {
+// A game surface, not a document: no scroll, selection, double-tap zoom or long-press menu. Two
+// fingers pinch-zoom the page; one finger drags the game's cards.
+for (const type of ["dblclick", "contextmenu", "selectstart"]) {
   document.addEventListener(type, (e) => e.preventDefault());
 }
-document.addEventListener("touchmove", (e) => e.preventDefault(), {passive: false});
+document.addEventListener("touchmove", (e) => {
+  if (e.touches.length < 2) e.preventDefault();
+}, {passive: false});
 
 if ("serviceWorker" in navigator && location.protocol !== "file:") {
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline play unavailable: " + e));

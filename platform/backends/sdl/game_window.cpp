@@ -51,6 +51,16 @@ bool useSoftware(RendererKind kind) {
 #endif
 }
 
+// A first window, portrait, of 80 % of the usable screen's height; without a screen to ask, 540 x 960.
+void firstSize(int& width, int& height) {
+    width = 540;
+    height = 960;
+    SDL_Rect usable;
+    if (displaylessVideo() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h < 160) return;
+    height = int(usable.h * 0.8f);
+    width = height * 9 / 16;
+}
+
 // The asked size, shrunk in proportion when the screen cannot hold it with its frame.
 void fitScreen(int& width, int& height) {
     SDL_Rect usable;
@@ -76,9 +86,13 @@ std::unique_ptr<TextureCache> startDecoding(const WindowSettings& s, const Engin
 #endif
     auto textures = std::make_unique<TextureCache>(std::move(pixels));
     if (!scene) return textures;
-    float width = float(s.place ? s.place->width : s.width),
-          height = float(s.place ? s.place->height : s.height);
-    auto pictures = picturesToDraw(*scene, Letterbox::fit(width, height).scale);
+    float width = float(s.width   ? s.width
+                        : s.place ? s.place->width
+                                  : 540),
+          height = float(s.height  ? s.height
+                         : s.place ? s.place->height
+                                   : 960);
+    auto pictures = picturesToDraw(*scene, OutputFit::fit(width, height, screenFor(width, height)).scale);
     std::erase_if(pictures,
                   [](const PictureRequest& p) { return p.width * p.height < PixelCache::kMinPixels; });
     textures->startDecoding(pictures);
@@ -97,6 +111,16 @@ bool onSomeScreen(const WindowGeometry& g) {
 
 bool fullScreen(SDL_Window* window) {
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// Where the window's frame lies: a new window is put there by its frame, so that is what is kept
+// (the inside lies lower by the title bar).
+void framePlace(SDL_Window* window, int& x, int& y) {
+    int top = 0, left = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) return;
+    x -= left;
+    y -= top;
 }
 
 }  // namespace
@@ -131,8 +155,16 @@ SdlVideo::~SdlVideo() {
 
 GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
     : textures_(startDecoding(s, scene)), video_(s.allowNoDisplay) {
-    int width = s.place ? s.place->width : s.width, height = s.place ? s.place->height : s.height;
-    fitScreen(width, height);
+    int width = s.width, height = s.height;
+    if (!width || !height) {
+        if (s.place) {
+            width = s.place->width;
+            height = s.place->height;
+        } else {
+            firstSize(width, height);
+        }
+    }
+    if (!s.width || !s.height) fitScreen(width, height);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (s.place && onSomeScreen({s.place->x, s.place->y, width, height})) {
         x = s.place->x;
@@ -147,7 +179,7 @@ GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
     if (!window_) throw NoDisplay(std::string("cannot open the window: ") + SDL_GetError());
     windowed_ = {x, y, width, height, false};
     if (!fullScreen(window_)) {
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        framePlace(window_, windowed_.x, windowed_.y);
         SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
     }
     SDL_SetWindowMinimumSize(window_, 90, 160);
@@ -218,15 +250,28 @@ WindowGeometry GameWindow::place() const {
 
 void GameWindow::noteWindowEvent(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT || fullScreen(window_)) return;
-    if (e.window.event == SDL_WINDOWEVENT_MOVED) SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    if (e.window.event == SDL_WINDOWEVENT_MOVED) framePlace(window_, windowed_.x, windowed_.y);
     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
 }
 
-Letterbox GameWindow::windowBox() const {
+OutputFit GameWindow::windowBox(const Screen& screen) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return Letterbox::fit(float(w), float(h));
+    return OutputFit::fit(float(w), float(h), screen);
+}
+
+Screen GameWindow::screen() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Screen screen = screenFor(float(w), float(h));
+#ifdef __EMSCRIPTEN__
+    // A page's window counts in CSS pixels.
+    int cssWidth = 0, cssHeight = 0;
+    SDL_GetWindowSize(window_, &cssWidth, &cssHeight);
+    screen.cssPerUnit = float(cssWidth) / screen.width;
+#endif
+    return screen;
 }
 
 }  // namespace platform::sdl

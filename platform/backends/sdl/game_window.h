@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/output_fit.h"
 #include "platform/backends/sdl/scene_painter.h"
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
@@ -28,7 +28,8 @@ enum class RendererKind {
     Software,     // SDL's software renderer: the same pixels everywhere, quick to start, light
 };
 
-// A window's place on the desktop, in screen points.
+// A window's place on the desktop, in screen points: where its frame lies, and the size of what
+// it shows.
 struct WindowGeometry {
     int x = 0;
     int y = 0;
@@ -39,14 +40,16 @@ struct WindowGeometry {
 
 struct WindowSettings {
     std::string title = "Ломирка";
-    int width = 540;  // shrunk, keeping the portrait shape, when the screen is smaller
-    int height = 960;
+    // The size asked for; 0: a portrait window of 80 % of the usable screen's height. Shrunk in
+    // proportion when the screen is smaller.
+    int width = 0;
+    int height = 0;
     RendererKind renderer = RendererKind::Automatic;
     bool vsync = true;  // off only to measure drawing
     // Without a display, SDL's dummy video driver stands in (screenshots); else NoDisplay.
     bool allowNoDisplay = false;
-    // Where the player left the window last time; the size is used (shrunk to fit) but not the
-    // position when no screen shows it.
+    // Where the player left the window last time; the size is used (shrunk to fit; unless a size
+    // is asked for) but not the position when no screen shows it.
     std::optional<WindowGeometry> place;
 };
 
@@ -62,7 +65,7 @@ public:
     SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
-// The game's window: portrait, resizable, high-DPI aware, the logical screen letterboxed into it.
+// The game's window: resizable, high-DPI aware, the logical screen of its shape drawn over it.
 class GameWindow {
 public:
     // With `scene`, the pictures it shows start decoding before the window opens.
@@ -84,8 +87,10 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     std::string rendererName() const;
-    // Window coordinates (those of mouse events) to logical units.
-    Letterbox windowBox() const;
+    // Window coordinates (those of mouse events) to logical units of the screen.
+    OutputFit windowBox(const Screen& screen) const;
+    // The logical screen of the window's shape.
+    Screen screen() const;
 
     // Between a window and the whole screen (F11).
     void toggleFullScreen();

@@ -51,7 +51,7 @@ int buttonOf(Uint8 sdlButton) {
 
 }  // namespace
 
-void InputTranslator::handle(const SDL_Event& e, Input& input, const Letterbox& window, float windowWidth,
+void InputTranslator::handle(const SDL_Event& e, Input& input, const OutputFit& window, float windowWidth,
                              float windowHeight) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

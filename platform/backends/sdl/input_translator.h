@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/output_fit.h"
 
 namespace platform {
 class Input;
@@ -17,7 +17,7 @@ namespace platform::sdl {
 class InputTranslator {
 public:
     // `window` maps window coordinates, those of SDL's mouse events.
-    void handle(const SDL_Event& event, Input& input, const Letterbox& window, float windowWidth,
+    void handle(const SDL_Event& event, Input& input, const OutputFit& window, float windowWidth,
                 float windowHeight);
 
 private:

@@ -212,7 +212,7 @@ std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputSca
 
 void ScenePainter::prepare(const Engine& engine) {
     SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
-    box_ = Letterbox::fit(float(outputWidth_), float(outputHeight_));
+    box_ = OutputFit::fit(float(outputWidth_), float(outputHeight_), engine.screen());
     textures_.startDecoding(picturesToDraw(engine, box_.scale));
 }
 

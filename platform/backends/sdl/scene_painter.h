@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/backends/sdl/letterbox.h"
+#include "platform/backends/sdl/output_fit.h"
 #include "platform/backends/sdl/text_painter.h"
 #include "platform/backends/sdl/texture_cache.h"
 
@@ -86,7 +86,7 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextPainter& texts_;
-    Letterbox box_;
+    OutputFit box_;
     const bool keepsFrame_;
     std::vector<Quad> frame_, lastFrame_;
     std::map<ScaledKey, Scaled> scaled_;

@@ -38,7 +38,8 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::pollEvents(Engine& engine) {
-    Letterbox box = window_.windowBox();
+    followShape(engine);
+    OutputFit box = window_.windowBox(engine.screen());
     int w = 0, h = 0;
     SDL_GetWindowSize(window_.window(), &w, &h);
     SDL_Event e;
@@ -60,7 +61,8 @@ bool SdlBackend::pollEvents(Engine& engine) {
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
             damaged_ = true;
-            box = window_.windowBox();
+            followShape(engine);
+            box = window_.windowBox(engine.screen());
             SDL_GetWindowSize(window_.window(), &w, &h);
         }
         input_.handle(e, engine.input, box, float(w), float(h));
@@ -68,6 +70,15 @@ bool SdlBackend::pollEvents(Engine& engine) {
     if (damaged_) redraw();
     window_.prepare(engine);
     return open;
+}
+
+// The screen takes the window's shape as soon as it has changed, also when no window manager tells
+// (the whole screen without one).
+void SdlBackend::followShape(Engine& engine) {
+    Screen screen = window_.screen();
+    if (screen == engine.screen()) return;
+    engine.setScreen(screen);
+    damaged_ = true;
 }
 
 void SdlBackend::present(Engine& engine) {

@@ -28,6 +28,7 @@ public:
     GameWindow& window() { return window_; }
 
 private:
+    void followShape(Engine& engine);
     void redraw();
 
     GameWindow window_;
