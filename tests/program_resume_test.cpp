@@ -113,10 +113,10 @@ TEST_F(ProgramResume, AnUnreadableSavedGameIsKeptAsideWithOneLineAndANewGameStar
 
 TEST_F(ProgramResume, ASavedGameThatCannotBeReadIsNeverWrittenOver) {
     fs::create_symlink("game.json", gameFile);  // a link to itself: opening it fails
-    std::string out = lomirkaOutput(headless("--bot --seed 3 --until 20 --trace-state"));
-    EXPECT_NE(out.find("saved game " + gameFile + " cannot be read"), std::string::npos) << out;
-    EXPECT_NE(out.find("a new game starts and is not kept"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"event\":\"human\""), std::string::npos) << "the game was played";
+    ProgramRun run = runLomirka(headless("--bot --seed 3 --until 20 --trace-state"));
+    EXPECT_NE(run.errors.find("saved game " + gameFile + " cannot be read"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("a new game starts and is not kept"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("\"event\":\"human\""), std::string::npos) << "the game was played";
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(gameFile))) << "the file was written over";
     EXPECT_FALSE(fs::exists(fs::symlink_status(gameFile + ".corrupt")));
     fs::remove(gameFile);
