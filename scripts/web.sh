@@ -3,7 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/web_deps.sh"
 
-WEB_PACKAGES=(emscripten dpkg-dev cmake make python3 python3-pil fonttools googletest ca-certificates)
+WEB_PACKAGES=(emscripten dpkg-dev cmake make python3 python3-pil fonttools googletest ca-certificates brotli vorbis-tools)
 WEB_DIR="$ROOT/build-web"
 
 web_environment() {

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Packs the game's resources for the page: the fonts cut down to the glyphs the game can show,
-the felt at a phone's size, and no TCP test screen. Files are rewritten only when they change;
-OUT/.stamp is touched when anything did."""
+the felt at a phone's size, the sounds in Ogg Vorbis, and no TCP test screen. Files are rewritten
+only when they change; OUT/.stamp is touched when anything did."""
 import io
 import pathlib
 import shutil
+import subprocess
 import sys
 
 from fontTools import subset
@@ -50,6 +51,12 @@ def phone_felt(path):
     return out.getvalue()
 
 
+# The game finds a sound by its name, whatever its kind; Vorbis weighs a sixth of the wave.
+def vorbis(path):
+    return subprocess.run(["oggenc", "--quiet", "-q", "4", "--serial", "1", "-o", "-", str(path)], check=True,
+                          capture_output=True).stdout
+
+
 def main(root, out):
     source = root / "resources"
     target = out / "resources"
@@ -63,6 +70,8 @@ def main(root, out):
             wanted[rel] = subset_font(f, text)
         elif rel == "ui/felt.png":
             wanted[rel] = phone_felt(f)
+        elif f.suffix == ".wav":
+            wanted[rel[:-len(".wav")] + ".ogg"] = vorbis(f)
         else:
             wanted[rel] = f.read_bytes()
     changed = False
