@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lomirka-server [--port N] [--bind ADDRESS] [--trace-state] [--allow-seed] [--speed F]\n"
-    "                      [--address-limit N] [--max-tables N] [--idle-seconds S]\n";
+    "                      [--address-limit N] [--max-tables N] [--idle-seconds S]\n"
+    "Runs the online tables of lomirka over WebSocket on ADDRESS (127.0.0.1) and port N (8787).\n";
 
 template <class T>
 T number(const char* flag, const char* text, T lowest, T highest) {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         {"max-tables", required_argument, nullptr, 'm'},
         {"idle-seconds", required_argument, nullptr, 'i'},
         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'v'},
         {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
                 break;
             case 'h':
                 std::fputs(kUsage, stdout);
+                return 0;
+            case 'v':
+                std::fputs("lomirka-server " LOMIRKA_VERSION "\n", stdout);
                 return 0;
             default:
                 std::fputs(kUsage, stderr);
