@@ -57,7 +57,7 @@ bool SampleScene::invoke(std::string_view handler) {
 }
 
 void SampleScene::onMessageReceived(const std::string& message) {
-    platform::log("onMessageReceived message:" + platform::oneLogLine(message));
+    messageLog.log("onMessageReceived", "onMessageReceived message:" + platform::oneLogLine(message));
     Message record = Message::fromJson(message);
     std::string line = record.login.empty() ? message : record.login + ": " + record.message;
     onMainThread([line](SampleScene& screen) { screen.show("Получено: " + shownAsIs(line)); });

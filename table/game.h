@@ -234,8 +234,9 @@ private:
     int shownSeat_ = -1;  // the seat the turn line names
     TableLayout layout_;
     platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
-    int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
-    std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
+    // The table's players, read when it opens or resumes: every deal of it lands with them, whatever
+    // the menu or another copy of the game stores meanwhile.
+    int dealPlayers_ = model::kPlayerSeats;
     std::optional<SavedGame> toResume_;      // comes back in the first frame, when every seat has started
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;

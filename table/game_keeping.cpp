@@ -51,11 +51,10 @@ std::optional<SavedGame> Game::gameToResume() {
 // The table keeps its deck and players for the games that follow, as a table does.
 void Game::resume(const SavedGame& game) {
     log("resume");
-    resumedPlayers_ = game.players;
+    dealPlayers_ = game.players;
     if (game.dealing()) {
         clearGame();
         table_ = game.table;
-        dealPlayers_ = game.players;
         model::seatPlayers(table_, dealPlayers_);
         showSeats();
         dealCards();

@@ -14,6 +14,7 @@ using namespace platform;
 void Game::Start() {
     const Settings& settings = Settings::load();
     table_.deck = settings.cardsNum;
+    dealPlayers_ = settings.playersNum;
     Clock* gameClock = &Engine::current().gameClock;
     gameClock->speed = settings.animationSpeed;
     speedToken_ = Settings::OnChanged.subscribe([gameClock](Setting which) {
@@ -104,7 +105,6 @@ Card* Game::makeCard(int value) {
 
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
-    dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
     model::seatPlayers(table_, dealPlayers_);
     showSeats();
     keep(0);
