@@ -141,6 +141,7 @@ public:
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
+    void hideHelpHand();
 
     // Human input and placement.
     void Update() override;
@@ -148,6 +149,7 @@ public:
     bool handlesPointerClick() const override { return true; }
     void OnPointerClick() override;
     void clearPlayerMark();
+    void unmark(Player* seat);
     static void MoveInHierarchy(platform::GameObject* o, bool top);
     static void MoveInHierarchy(platform::GameObject* o, int index);
     // The human's placement of a released card: handed to the turn loop as his move.
@@ -233,11 +235,12 @@ private:
     int litSeat_ = -1;
     int shownSeat_ = -1;  // the seat the turn line names
     TableLayout layout_;
-    platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
+    platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
+    platform::TweenPtr carry_;                 // the keys carry the held card to the focused seat
     // The table's players, read when it opens or resumes: every deal of it lands with them, whatever
     // the menu or another copy of the game stores meanwhile.
     int dealPlayers_ = model::kPlayerSeats;
-    std::optional<SavedGame> toResume_;      // comes back in the first frame, when every seat has started
+    std::optional<SavedGame> toResume_;  // comes back in the first frame, when every seat has started
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

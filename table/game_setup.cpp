@@ -114,6 +114,8 @@ void Game::shuffleDeck() {
 // The stock as the model has shuffled it flies in, card by card.
 void Game::dealCards() {
     lightning->setPosition({-10000, -10000, 0});
+    shownSeat_ = -1;  // no turn line until the first turn of this deal
+    curPlayerName->text = "";
     hidedCards = 0;
     showCounts();
     float t = 0;
@@ -171,10 +173,7 @@ void Game::show(const model::Table& table) {
     turnRoutine_ = {};
     clearGame();
     table_ = table;
-    for (int value : table_.stock) {
-        Card* c = makeCard(value);
-        c->gameObject()->setPosition(superDeck->position());
-    }
+    for (int value : table_.stock) makeCard(value)->lieAt(superDeck->position());
     for (size_t i = 0; i < table_.stock.size(); ++i)
         cardObject(table_.stock[i])->gameObject()->SetActive(i + 3 >= table_.stock.size());
     showSeats();
@@ -184,9 +183,9 @@ void Game::show(const model::Table& table) {
             Card* c = makeCard(*it);
             c->showFaceUp();
             c->gameObject()->SetParent(p->gameObject(), true);
-            c->gameObject()->setPosition(p->getDeck()->position());
+            c->lieAt(p->getDeck()->position());
         }
-        for (int value : seat.reserve) makeCard(value)->gameObject()->setPosition(p->getDeck1()->position());
+        for (int value : seat.reserve) makeCard(value)->lieAt(p->getDeck1()->position());
         p->showDeck1(!seat.reserve.empty());
     }
     showCounts();

@@ -129,12 +129,21 @@ Routine Game::hintTimer() {
     }
 }
 
+// The hand goes at once, wherever its swing was.
+void Game::hideHelpHand() {
+    for (const TweenPtr& tween : {handShow_, handSwing_})
+        if (tween) tween->Kill(false);
+    hand->GetComponent<Image>()->color.a = 0;
+}
+
 void Game::showHelpHand() {
     Vec3 at = !isDeckEmpty() ? superDeck->position() : players[myPlayerNum]->getDeck1()->position();
     hand->setPosition(at);
     auto* image = hand->GetComponent<Image>();
-    DOFade(image, 1, 0.3f);
+    hideHelpHand();
+    handShow_ = DOFade(image, 1, 0.3f);
     auto swing = Sequence();
+    handSwing_ = swing;
     const Vec3 downLeft{-100, -50, 0};
     const Vec3 upRight{100, 50, 0};
     swing->Append(DOLocalMoveBy(hand, downLeft, 0.35f));
