@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "platform/engine/object.h"
+#include "platform/random/random.h"
 #include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"
@@ -35,6 +36,7 @@ void prepareGameRun(const Options& o, platform::Engine&, platform::RunOptions& r
     registerTableComponents();
     if (o.players) Settings::storePlayersNum(*o.players);
     if (o.deck) Settings::storeCardsNum(*o.deck);
+    if (o.level) Settings::storeComputerLevel(*o.level);
     HeadlessConfig config;
     if (!o.headless) config.stallSeconds = std::numeric_limits<double>::infinity();
     config.endWhenIdle = o.headless && o.until < 0 && o.screenshot.empty();
@@ -58,8 +60,15 @@ int simulateGames(const Options& o) {
     config.players = o.players.value_or(stored.playersNum);
     config.deck = o.deck.value_or(stored.cardsNum);
     config.botMiss = o.botMiss;
+    config.level = o.level.value_or(stored.computerLevel);
     config.traceState = o.traceState;
     std::vector<std::string> names = tableSeatNames();
+    if (o.compare) {
+        auto [a, b] = *o.compare;
+        LevelComparison comparison = compareLevels(config, a, b, platform::Random::generator().bits());
+        std::fputs(comparisonReport(comparison, names).c_str(), stdout);
+        return 0;
+    }
     SimulationResult result = simulate(config, names);
     std::fputs(simulationReport(config, result, names).c_str(), stdout);
     return 0;

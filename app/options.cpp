@@ -18,6 +18,12 @@ T number(std::string_view flag, std::string_view text) {
     return value;
 }
 
+model::Level level(std::string_view flag, std::string_view text) {
+    if (auto l = model::levelNamed(text)) return *l;
+    throw UsageError(std::string(flag) + ": the levels are easy, normal and strong, not \"" +
+                     std::string(text) + "\"");
+}
+
 // "WxH": each side from 90 to 16384 pixels.
 PixelSize pixelSize(std::string_view flag, std::string_view text) {
     auto x = text.find('x');
@@ -36,9 +42,9 @@ const char* usageText() {
            "               [--resources DIR] [--cfg-url URL] [--players 2|3|4] [--deck 36|52]\n"
            "               [--bot] [--bot-miss R] [--input FILE] [--games K] [--trace-state]\n"
            "               [--trace-ui] [--screenshot PATH --at S] [--speed F] [--log PATH|-]\n"
-           "               [--new-game] [--size WxH]\n"
+           "               [--new-game] [--size WxH] [--level easy|normal|strong]\n"
            "       lomirka --simulate N [--players 2|3|4] [--deck 36|52] [--seed N] [--bot-miss R]\n"
-           "               [--trace-state] [--prefs PATH] [--resources DIR]\n"
+           "               [--level L | --compare L1,L2] [--trace-state] [--prefs PATH] [--resources DIR]\n"
            "       lomirka --stats\n";
 }
 
@@ -99,6 +105,13 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--simulate") {
             o.simulate = number<int>(flag, value());
             if (o.simulate < 1) throw UsageError("--simulate must be at least 1");
+        } else if (flag == "--level") {
+            o.level = level(flag, value());
+        } else if (flag == "--compare") {
+            std::string_view both = value();
+            auto comma = both.find(',');
+            if (comma == std::string_view::npos) throw UsageError("--compare needs two levels: LEVEL,LEVEL");
+            o.compare = std::pair{level(flag, both.substr(0, comma)), level(flag, both.substr(comma + 1))};
         } else if (flag == "--new-game")
             o.newGame = true;
         else if (flag == "--stats")
@@ -108,6 +121,9 @@ Options parseOptions(int argc, char** argv) {
         else
             throw UsageError("unknown option " + std::string(flag));
     }
+    if (o.compare && o.simulate == 0) throw UsageError("--compare needs --simulate N");
+    if (o.compare && (o.level || o.traceState))
+        throw UsageError("--compare plays both levels and traces none");
     if (o.until < 0 && o.until != -1) throw UsageError("--until must not be negative");
     if (!o.screenshot.empty() && o.screenshotAt < 0) throw UsageError("--screenshot needs --at S");
     if (o.screenshot.empty() && o.screenshotAt >= 0) throw UsageError("--at needs --screenshot PATH");

@@ -3,6 +3,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "table/model/level.h"
 
 namespace lomirka {
 
@@ -36,10 +39,12 @@ struct Options {
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
-    std::optional<PixelSize> size;  // the window's (or the screenshot's) size for this run
-    int simulate = 0;               // games played on the table model alone, without a scene; 0: none
-    bool newGame = false;           // a kept game is not offered: the table starts anew
-    bool stats = false;             // print the statistics and exit
+    std::optional<PixelSize> size;      // the window's (or the screenshot's) size for this run
+    int simulate = 0;                   // games played on the table model alone, without a scene; 0: none
+    std::optional<model::Level> level;  // of the computer seats
+    std::optional<std::pair<model::Level, model::Level>> compare;  // --simulate's deals under both
+    bool newGame = false;  // a kept game is not offered: the table starts anew
+    bool stats = false;    // print the statistics and exit
 };
 
 Options parseOptions(int argc, char** argv);

@@ -42,6 +42,7 @@ struct Stored {
     std::optional<int> cardsNum, playersNum, adCounter;
     std::optional<float> masterVolume, musicVolume, sfxVolume, animationSpeed;
     std::optional<Language> language;
+    std::optional<model::Level> computerLevel;
     std::optional<WindowPlace> window;
 };
 
@@ -59,6 +60,7 @@ Stored read() {
     if (auto code = PlayerPrefs::ReadString("language"))
         for (Language l : {Language::Russian, Language::English})
             if (*code == languageCode(l)) s.language = l;
+    if (auto name = PlayerPrefs::ReadString("computerLevel")) s.computerLevel = model::levelNamed(*name);
     s.window = storedWindow();
     return s;
 }
@@ -115,6 +117,7 @@ Settings Settings::load(const Settings& defaults) {
     out.adCounter = s.adCounter.value_or(defaults.adCounter);
     out.animationSpeed = s.animationSpeed.value_or(defaults.animationSpeed);
     out.language = s.language.value_or(defaults.language);
+    out.computerLevel = s.computerLevel.value_or(defaults.computerLevel);
     if (s.window) out.window = s.window;
     return out;
 }
@@ -142,6 +145,11 @@ void Settings::storeAnimationSpeed(float value) {
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
     OnChanged.raise(Setting::Language);
+}
+
+void Settings::storeComputerLevel(model::Level value) {
+    PlayerPrefs::SetString("computerLevel", model::levelName(value));
+    OnChanged.raise(Setting::ComputerLevel);
 }
 
 void Settings::storeWindow(const WindowPlace& place) {

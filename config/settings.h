@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system/event.h"
+#include "table/model/level.h"
 
 // The languages the game's texts are written in.
 enum class Language { Russian, English };
@@ -30,6 +31,7 @@ enum class Setting {
     AdCounter,
     AnimationSpeed,
     Language,
+    ComputerLevel,
     Window
 };
 
@@ -47,9 +49,10 @@ struct Settings {
     float masterVolume = 1;  // "masterVolume", "musicVolume", "sfxVolume": 0 to 1
     float musicVolume = 1;
     float sfxVolume = 1;
-    int adCounter = 1;                      // "adCounter": any integer
-    float animationSpeed = kNormalSpeed;    // "animationSpeed": the table's pace, normal or fast
-    Language language = Language::Russian;  // "language": "ru" or "en"
+    int adCounter = 1;                                  // "adCounter": any integer
+    float animationSpeed = kNormalSpeed;                // "animationSpeed": the table's pace, normal or fast
+    Language language = Language::Russian;              // "language": "ru" or "en"
+    model::Level computerLevel = model::Level::Normal;  // "computerLevel": "easy", "normal" or "strong"
     // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
     std::optional<WindowPlace> window;
 
@@ -63,6 +66,7 @@ struct Settings {
     static void storeAdCounter(int value);
     static void storeAnimationSpeed(float value);
     static void storeLanguage(Language value);
+    static void storeComputerLevel(model::Level value);
     static void storeWindow(const WindowPlace& place);
     // A volume level by its key ("masterVolume", "musicVolume", "sfxVolume"), as given: unclamped.
     // Music and effects above zero are also kept as the last level above zero ("musicVolume2",

@@ -53,6 +53,12 @@ bool SettingsPanel::invoke(std::string_view handler) {
         onSpeedClick(Settings::kNormalSpeed);
     else if (handler == "onSpeedFastClick")
         onSpeedClick(Settings::kFastSpeed);
+    else if (handler == "onLevelEasyClick")
+        onLevelClick(model::Level::Easy);
+    else if (handler == "onLevelNormalClick")
+        onLevelClick(model::Level::Normal);
+    else if (handler == "onLevelStrongClick")
+        onLevelClick(model::Level::Strong);
     else if (handler == "onRussianClick")
         onLanguageClick(Language::Russian);
     else if (handler == "onEnglishClick")
@@ -105,6 +111,12 @@ void SettingsPanel::onLanguageClick(Language language) {
     playClick();
 }
 
+void SettingsPanel::onLevelClick(model::Level level) {
+    log(std::string("onLevelClick ") + model::levelName(level));
+    Settings::storeComputerLevel(level);
+    playClick();
+}
+
 void SettingsPanel::refresh() {
     const Settings& s = Settings::load();
     GameObject* box = gameObject()->Find("box");
@@ -125,6 +137,9 @@ void SettingsPanel::refresh() {
     };
     light("speedNormal", s.animationSpeed == Settings::kNormalSpeed);
     light("speedFast", s.animationSpeed == Settings::kFastSpeed);
+    light("levelEasy", s.computerLevel == model::Level::Easy);
+    light("levelNormal", s.computerLevel == model::Level::Normal);
+    light("levelStrong", s.computerLevel == model::Level::Strong);
     light("langRu", s.language == Language::Russian);
     light("langEn", s.language == Language::English);
 }

@@ -8,8 +8,8 @@
 #include "platform/system/event.h"
 
 // The settings screen, opened from the menu and from the pause panel: the effects and music
-// volumes, the table's animation speed and the language of the texts. Each control stores its
-// value at once and the panel follows what is stored.
+// volumes, the table's animation speed, the computer players' level and the language of the texts.
+// Each control stores its value at once and the panel follows what is stored.
 class SettingsPanel : public platform::Component {
 public:
     static constexpr int kVolumeSteps = 10;  // a tap moves a volume by a tenth
@@ -31,6 +31,8 @@ public:
     void onVolumeClick(const std::string& name, int steps);
     void onSpeedClick(float factor);
     void onLanguageClick(Language language);
+    // A table under way keeps its level until its next game.
+    void onLevelClick(model::Level level);
     void onCloseClick();
     void onBoxClick() {}
 

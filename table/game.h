@@ -130,14 +130,17 @@ public:
 
     // Move rules and penalties, as the table shows them.
     // The missed-move message, naming the seats, and what the miss cost (`handed` cards) under it;
-    // shown for its reading time on the UI clock, whatever the table's speed.
-    void showMessageBox(const std::vector<int>& seats, int handed = 0);
+    // shown for its reading time on the UI clock, whatever the table's speed. `by`: the penalised
+    // seat when it is a computer's, named first.
+    void showMessageBox(const std::vector<int>& seats, int handed = 0, int by = -1);
     void onRotatePlayerDeck();
 
     // Turn loop and idle hint.
     void showActivePlayerName(int activePlayer);
     // The turn line for the seat last shown, in the language of the text tables.
     void showTurnLine();
+    // The computers' level, small beside the turn line.
+    void showLevelMark();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -233,7 +236,8 @@ private:
     int focusCard_ = 0;
     int focusSeat_ = -1;
     int litSeat_ = -1;
-    int shownSeat_ = -1;  // the seat the turn line names
+    int shownSeat_ = -1;                                 // the seat the turn line names
+    model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     TableLayout layout_;
     platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
     platform::TweenPtr carry_;                 // the keys carry the held card to the focused seat

@@ -44,10 +44,11 @@ void Game::presentEvents(const model::Outcome& out, bool human) {
                 if (human) card->setTagUntagged();
                 break;
             case Event::Kind::Penalised:
-                showMessageBox(out.missed,
-                               int(std::count_if(out.events.begin(), out.events.end(), [](const Event& h) {
-                                   return h.kind == Event::Kind::Handed;
-                               })));
+                showMessageBox(
+                    out.missed,
+                    int(std::count_if(out.events.begin(), out.events.end(),
+                                      [](const Event& h) { return h.kind == Event::Kind::Handed; })),
+                    e.to.seat == myPlayerNum ? -1 : e.to.seat);
                 playSound("snd_running_out");
                 break;
             case Event::Kind::Handed:
@@ -76,9 +77,9 @@ void Game::uncover(model::Pile pile) {
         for (int value : list) cardObject(value)->gameObject()->SetActive(true);
 }
 
-void Game::showMessageBox(const std::vector<int>& seats, int handed) {
-    std::string text = missedMoveText(seats, seatNames());
-    if (handed > 0) text += "\n" + penaltyLine(handed);
+void Game::showMessageBox(const std::vector<int>& seats, int handed, int by) {
+    std::string text = missedMoveText(seats, seatNames(), by);
+    if (handed > 0) text += "\n" + penaltyLine(handed, by >= 0);
     msgBox->Find("message")->GetComponent<platform::Text>()->text = text;
     if (msgSeq) msgSeq->Kill(false);
     auto* group = msgBox->GetComponent<platform::CanvasGroup>();

@@ -164,7 +164,10 @@ void Game::hidePlayers() {
 
 void Game::startTurns(int increment, float delay) {
     if (turnRoutine_) StopCoroutine(turnRoutine_);
-    turnRoutine_ = StartCoroutine(takeTurns(model::turnLoop(table_, Random::generator(), increment, delay)));
+    computerLevel_ = Settings::load().computerLevel;
+    showLevelMark();
+    turnRoutine_ = StartCoroutine(
+        takeTurns(model::turnLoop(table_, Random::generator(), increment, delay, computerLevel_)));
 }
 
 void Game::show(const model::Table& table) {
@@ -233,6 +236,7 @@ void Game::onContinue() {
     // The language may have changed in the settings over the pause panel.
     for (Player* p : players) p->refreshName();
     showTurnLine();
+    showLevelMark();
     showPickable();
     playSound("sfx_click_2");
 }

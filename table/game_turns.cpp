@@ -92,6 +92,13 @@ void Game::showTurnLine() {
                               : formatWithName(Texts::get("table.turnOf"), players[shownSeat_]->playerName);
 }
 
+void Game::showLevelMark() {
+    platform::GameObject* mark = curPlayerName->gameObject()->Find("levelMark");
+    if (!mark) return;
+    std::string level = Texts::get(std::string("level.") + model::levelName(computerLevel_));
+    mark->GetComponent<Text>()->text = formatWithName(Texts::get("table.levelMark"), level);
+}
+
 void Game::prepareCardsToHumanPlayer() {
     for (auto& [value, card] : cards_)
         if (card && card->gameObject()->tag == DRAGGED_TAG) card->setTagUntagged();

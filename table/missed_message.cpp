@@ -15,17 +15,20 @@ int characters(std::string_view utf8) {
 
 }  // namespace
 
-std::string missedMoveText(const std::vector<int>& seats, const std::vector<std::string>& names) {
-    if (seats.size() == 1 && seats[0] == 0) return formatWithName(Texts::get("table.missedCentre"), names[0]);
+std::string missedMoveText(const std::vector<int>& seats, const std::vector<std::string>& names, int by) {
+    const std::string who = by < 0 ? "table.missed" : "table.theirMissed";
+    const std::string head = by < 0 ? "" : formatWithName(Texts::get("table.missedBy"), names[by]) + "\n";
+    if (seats.size() == 1 && seats[0] == 0)
+        return head + formatWithName(Texts::get(who + "Centre"), names[0]);
     const std::string separator = Texts::get("table.or");
     std::string tail;
     for (int seat : seats) tail += separator + "<color=red>" + names[seat] + "</color>";
-    return formatWithName(Texts::get(seats.size() == 1 ? "table.missedOne" : "table.missedMany"),
-                          dropCharacters(tail, characters(separator)));
+    return head + formatWithName(Texts::get(who + (seats.size() == 1 ? "One" : "Many")),
+                                 dropCharacters(tail, characters(separator)));
 }
 
-std::string penaltyLine(int cards) {
-    return formatWithName(Texts::get("table.handed"), cardCount(cards));
+std::string penaltyLine(int cards, bool computer) {
+    return formatWithName(Texts::get(computer ? "table.theirHanded" : "table.handed"), cardCount(cards));
 }
 
 std::string cardCount(int n) {

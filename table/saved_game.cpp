@@ -85,6 +85,7 @@ bool readTable(const JsonNode& root, SavedGame& game, std::string& why) {
             return false;
         }
         s.present = seat.member("present").getBool();
+        s.orderSeen = seat.member("orderSeen").isBool() && seat.member("orderSeen").getBool();
         s.wins = seat.member("wins").getInt();
     }
     return true;
@@ -140,7 +141,7 @@ std::string SavedGame::json() const {
         w.beginObject();
         writeCards(w, "own", s.own);
         writeCards(w, "reserve", s.reserve);
-        w.key("present").value(s.present).key("wins").value(s.wins);
+        w.key("present").value(s.present).key("wins").value(s.wins).key("orderSeen").value(s.orderSeen);
         w.endObject();
     }
     w.endArray().endObject();

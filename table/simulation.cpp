@@ -1,6 +1,8 @@
 #include "table/simulation.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "config/texts.h"
@@ -95,6 +97,31 @@ std::vector<std::string> tableSeatNames() {
     return names;
 }
 
+namespace {
+
+constexpr double kZ95 = 1.959964;
+
+// Wilson's interval of a share of wins, in percent.
+std::string shareText(long wins, int games) {
+    char text[96];
+    if (games <= 0) return "0.0%";
+    double n = games, p = wins / n, z2 = kZ95 * kZ95;
+    double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+    double half = kZ95 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / (1 + z2 / n);
+    std::snprintf(text, sizeof text, "%.1f%% (95%%: %.1f-%.1f%%)", 100 * p, 100 * (centre - half),
+                  100 * (centre + half));
+    return text;
+}
+
+uint64_t dealSeed(uint64_t seed, int deal) {
+    uint64_t x = seed + 0x9E3779B97F4A7C15ull * uint64_t(deal + 1);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
 std::string simulationReport(const SimulationConfig& config, const SimulationResult& result,
                              const std::vector<std::string>& names) {
     std::string out;
@@ -102,11 +129,55 @@ std::string simulationReport(const SimulationConfig& config, const SimulationRes
     for (int k = 1; k < model::kSeatCount; ++k) {
         const model::Seat& seat = result.table.seats[k];
         if (!seat.present) continue;
-        double share = config.games > 0 ? 100.0 * seat.wins / config.games : 0;
-        std::snprintf(line, sizeof line, "%s: %d wins, %.1f%%\n", names[k].c_str(), seat.wins, share);
+        std::snprintf(line, sizeof line, "%s: %d wins, %s\n", names[k].c_str(), seat.wins,
+                      shareText(seat.wins, config.games).c_str());
         out += line;
     }
     std::snprintf(line, sizeof line, "%d games, %ld moves, %ld penalties in %.3f s\n", config.games,
                   result.moves, result.penalties, result.seconds);
+    return out + line;
+}
+
+LevelComparison compareLevels(const SimulationConfig& config, model::Level a, model::Level b, uint64_t seed) {
+    LevelComparison c{a, b, config.games};
+    struct Quiet : model::GameObserver {
+    } quiet;
+    auto start = std::chrono::steady_clock::now();
+    for (int g = 0; g < config.games; ++g) {
+        bool won[2];
+        for (int side = 0; side < 2; ++side) {
+            model::Table table;
+            table.deck = config.deck;
+            platform::Rng rng(dealSeed(seed, g));
+            model::autoplay(table, rng, model::Autoplay{config.players, side ? b : a, config.botMiss}, quiet);
+            won[side] = table.seats[table.human].wins > 0;
+        }
+        c.winsA += won[0];
+        c.winsB += won[1];
+        c.split += won[0] != won[1];
+    }
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return c;
+}
+
+std::string comparisonReport(const LevelComparison& c, const std::vector<std::string>& names) {
+    const std::string& human = names[model::Table{}.human];
+    std::string out;
+    char line[256];
+    for (auto [level, wins] : {std::pair{c.a, c.winsA}, std::pair{c.b, c.winsB}}) {
+        std::snprintf(line, sizeof line, "%s, against %s computers: %s\n", human.c_str(),
+                      model::levelName(level), shareText(wins, c.games).c_str());
+        out += line;
+    }
+    // Each deal gives a difference of -1, 0 or 1; `split` of them are not 0.
+    double n = c.games, mean = (c.winsA - c.winsB) / n;
+    double variance = n > 1 ? (c.split - n * mean * mean) / (n - 1) : 0;
+    double half = kZ95 * std::sqrt(std::max(variance, 0.0) / n);
+    std::snprintf(line, sizeof line,
+                  "%s: %+.1f points against %s computers rather than %s (paired 95%%: %+.1f to %+.1f)\n",
+                  human.c_str(), 100 * mean, model::levelName(c.a), model::levelName(c.b),
+                  100 * (mean - half), 100 * (mean + half));
+    out += line;
+    std::snprintf(line, sizeof line, "%d paired games in %.3f s\n", c.games, c.seconds);
     return out + line;
 }

@@ -32,7 +32,24 @@ SimulationResult simulate(const SimulationConfig& config, const std::vector<std:
 // The seats' names as the table scene's data gives them, by seat number.
 std::vector<std::string> tableSeatNames();
 
-// One line per seat in play with its wins and its share of the games, then
+// One line per seat in play with its wins and its share of the games with its 95 % interval, then
 // "N games, M moves, P penalties in T s".
 std::string simulationReport(const SimulationConfig& config, const SimulationResult& result,
                              const std::vector<std::string>& names);
+
+// The same deals played under two levels of the computer seats.
+struct LevelComparison {
+    model::Level a = model::Level::Normal, b = model::Level::Normal;
+    int games = 0;
+    long winsA = 0, winsB = 0;  // of the human's seat, under each
+    long split = 0;             // deals the human's seat won under one level and not the other
+    double seconds = 0;
+};
+
+// Plays `config.games` deals twice, once with the computers at `a` and once at `b`; each deal has a
+// generator of its own, seeded from `seed` and the deal's number, so both play the same cards.
+LevelComparison compareLevels(const SimulationConfig& config, model::Level a, model::Level b, uint64_t seed);
+
+// The human's share under each level with its 95 % interval, the gain of `a` over `b` in points with
+// its paired 95 % interval, then "N paired games in T s".
+std::string comparisonReport(const LevelComparison& comparison, const std::vector<std::string>& names);

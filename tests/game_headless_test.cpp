@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/register.h"
+#include "config/settings.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/runner.h"
@@ -54,7 +55,8 @@ protected:
         registerAdsComponents();
     }
 
-    RunResult play(uint64_t seed, int deck, int players, HeadlessConfig config, double until = 3600 * 4) {
+    RunResult play(uint64_t seed, int deck, int players, HeadlessConfig config, double until = 3600 * 4,
+                   model::Level level = model::Level::Normal) {
         PlayerPrefs::reset();
         Random::seed(seed);
         std::unique_ptr<Engine> owned = std::make_unique<Engine>();
@@ -62,6 +64,7 @@ protected:
         engine.clock.speed = speed;
         PlayerPrefs::SetInt("cardsNum", deck);
         PlayerPrefs::SetInt("playersNum", players);
+        Settings::storeComputerLevel(level);
         RunResult result;
         auto token = Game::OnStateEvent.subscribe([&](Game& game, std::string_view event, int winner) {
             int objects = 0;
@@ -366,7 +369,11 @@ TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
         uint64_t seed;
         int deck, players;
         double miss;
-    } cases[] = {{1, 52, 4, 0}, {2, 36, 2, 0.3}, {3, 52, 3, 1}, {4, 36, 4, 0.5}};
+        model::Level level;
+    } cases[] = {{1, 52, 4, 0, model::Level::Normal},  {2, 36, 2, 0.3, model::Level::Normal},
+                 {3, 52, 3, 1, model::Level::Normal},  {4, 36, 4, 0.5, model::Level::Normal},
+                 {5, 52, 3, 0, model::Level::Easy},    {6, 36, 2, 0, model::Level::Strong},
+                 {7, 52, 4, 0.2, model::Level::Strong}};
     for (const Case& c : cases) {
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         HeadlessConfig config;
@@ -374,7 +381,7 @@ TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
         config.botMiss = c.miss;
         config.games = 2;
         config.traceState = true;
-        RunResult shown = play(c.seed, c.deck, c.players, config);
+        RunResult shown = play(c.seed, c.deck, c.players, config, 3600 * 4, c.level);
         ASSERT_EQ(shown.exitCode, 0);
         logged.clear();
 
@@ -384,6 +391,7 @@ TEST_F(HeadlessGameTest, TheModelAlonePlaysTheSameGamesAsTheTableOnTheScreen) {
         simulation.deck = c.deck;
         simulation.players = c.players;
         simulation.botMiss = c.miss;
+        simulation.level = c.level;
         simulation.traceState = true;
         SimulationResult result = simulate(simulation, tableSeatNames());
         std::vector<std::string> simulated;
@@ -417,9 +425,31 @@ TEST(SimulationReport, NamesTheSeatsInPlayWithTheirWinsAndShares) {
     result.penalties = 56;
     result.seconds = 0.25;
     EXPECT_EQ(simulationReport(config, result, {"центр", "Марко", "Бруно", "Отто", "Вы"}),
-              "Отто: 5 wins, 62.5%\n"
-              "Вы: 3 wins, 37.5%\n"
+              "Отто: 5 wins, 62.5% (95%: 30.6-86.3%)\n"
+              "Вы: 3 wins, 37.5% (95%: 13.7-69.4%)\n"
               "8 games, 1234 moves, 56 penalties in 0.250 s\n");
     Resources::setRoot(LOMIRKA_RESOURCES);
     EXPECT_EQ(tableSeatNames(), (std::vector<std::string>{"центр", "Марко", "Бруно", "Отто", "Вы"}));
+}
+
+TEST(SimulationReport, GivesTheGainOfOneLevelOverTheOtherWithItsPairedInterval) {
+    LevelComparison c{model::Level::Easy, model::Level::Normal, 1000, 600, 500, 300, 1.5};
+    EXPECT_EQ(comparisonReport(c, {"центр", "Марко", "Бруно", "Отто", "Вы"}),
+              "Вы, against easy computers: 60.0% (95%: 56.9-63.0%)\n"
+              "Вы, against normal computers: 50.0% (95%: 46.9-53.1%)\n"
+              "Вы: +10.0 points against easy computers rather than normal (paired 95%: +6.7 to +13.3)\n"
+              "1000 paired games in 1.500 s\n");
+}
+
+TEST(SimulationCompare, PlaysTheSameDealsUnderBothLevels) {
+    SimulationConfig config;
+    config.games = 300;
+    config.players = 3;
+    LevelComparison same = compareLevels(config, model::Level::Normal, model::Level::Normal, 11);
+    EXPECT_EQ(same.winsA, same.winsB);
+    EXPECT_EQ(same.split, 0) << "a deal played twice at one level is the same game";
+    EXPECT_GT(same.winsA, 0);
+    LevelComparison easier = compareLevels(config, model::Level::Easy, model::Level::Normal, 11);
+    EXPECT_EQ(easier.winsB, same.winsB);
+    EXPECT_GT(easier.winsA, easier.winsB);
 }

@@ -100,14 +100,14 @@ private:
 TEST(ModelGames, OverManySeededGamesNoCardIsLostTheWinnerHoldsNoneAndWinsAddUp) {
     for (int deck : {36, 52})
         for (int players : {2, 3, 4})
-            for (double miss : {0.0, 0.3}) {
+            for (auto [miss, level] : {std::pair{0.0, Level::Normal}, std::pair{0.3, Level::Normal},
+                                       std::pair{0.0, Level::Easy}, std::pair{0.0, Level::Strong}}) {
                 Checker checker(deck);
                 Table table;
                 table.deck = deck;
                 platform::Rng rng(uint64_t(deck * 10 + players));
                 const int games = 25;
-                for (int g = 0; g < games; ++g)
-                    autoplay(table, rng, Autoplay{players, Level::Normal, miss}, checker);
+                for (int g = 0; g < games; ++g) autoplay(table, rng, Autoplay{players, level, miss}, checker);
                 int wins = 0;
                 for (const Seat& seat : table.seats) wins += seat.wins;
                 EXPECT_EQ(wins, games);

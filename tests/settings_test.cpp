@@ -90,6 +90,13 @@ TEST_F(SettingsTest, EveryStoredValueIsCheckedOnce) {
          [](auto& s) { return s.language == Language::English; }},
         {"Klingon", [] { PlayerPrefs::SetString("language", "tlh"); },
          [](auto& s) { return s.language == Language::Russian; }},
+        {"strong computers", [] { PlayerPrefs::SetString("computerLevel", "strong"); },
+         [](auto& s) { return s.computerLevel == model::Level::Strong; }},
+        {"no level", [] {}, [](auto& s) { return s.computerLevel == model::Level::Normal; }},
+        {"level unknown", [] { PlayerPrefs::SetString("computerLevel", "hard"); },
+         [](auto& s) { return s.computerLevel == model::Level::Normal; }},
+        {"level as number", [] { PlayerPrefs::SetInt("computerLevel", 2); },
+         [](auto& s) { return s.computerLevel == model::Level::Normal; }},
     };
     for (const Case& c : cases) {
         PlayerPrefs::reset();
@@ -128,11 +135,13 @@ TEST_F(SettingsTest, StoreFunctionsKeepTheKeysAndValuesAsTheStoreHasAlwaysHadThe
     Settings::storeAdCounter(8);
     Settings::storeAnimationSpeed(Settings::kFastSpeed);
     Settings::storeLanguage(Language::English);
+    Settings::storeComputerLevel(model::Level::Strong);
     EXPECT_EQ(PlayerPrefs::GetInt("cardsNum"), 36);
     EXPECT_EQ(PlayerPrefs::GetInt("playersNum"), 3);
     EXPECT_EQ(PlayerPrefs::GetInt("adCounter"), 8);
     EXPECT_EQ(PlayerPrefs::GetFloat("animationSpeed"), 2);
     EXPECT_EQ(PlayerPrefs::GetString("language"), "en");
+    EXPECT_EQ(PlayerPrefs::GetString("computerLevel"), "strong");
     Settings s = Settings::load();
     EXPECT_EQ(s.cardsNum, 36);
     EXPECT_EQ(s.playersNum, 3);
@@ -169,6 +178,9 @@ TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
             case Setting::Language:
                 seen = s.language == Language::English;
                 break;
+            case Setting::ComputerLevel:
+                seen = s.computerLevel == model::Level::Easy;
+                break;
             case Setting::Window:
                 seen = s.window.has_value();
                 break;
@@ -184,6 +196,7 @@ TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
     Settings::storeAdCounter(7);
     Settings::storeAnimationSpeed(Settings::kFastSpeed);
     Settings::storeLanguage(Language::English);
+    Settings::storeComputerLevel(model::Level::Easy);
     Settings::storeWindow({0, 0, 600, 1000, false});
     Settings::OnChanged.unsubscribe(token);
     EXPECT_EQ(raised, (std::vector<std::pair<Setting, bool>>{
@@ -195,6 +208,7 @@ TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
                           {Setting::AdCounter, true},
                           {Setting::AnimationSpeed, true},
                           {Setting::Language, true},
+                          {Setting::ComputerLevel, true},
                           {Setting::Window, true},
                       }));
     // The last level above zero, for music and effects only; another key is stored as it is.

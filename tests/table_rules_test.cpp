@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "config/settings.h"
 #include "config/texts.h"
+#include "platform/random/random.h"
 #include "platform/system/resources.h"
 #include "table/missed_message.h"
 #include "table_fixture.h"
@@ -98,6 +100,28 @@ TEST_F(RulesTest, MessageShowsForItsHoldOnTopAndASecondOneIsNotBlankedByTheFirst
     EXPECT_EQ(messageAlpha(), 1);
     engine.runFor(0.9);
     EXPECT_EQ(messageAlpha(), 0);
+}
+
+// Seat 2, an easy computer, misses its five onto seat 1's four now and then: the table names it
+// and every other player seat hands it a card.
+TEST_F(RulesTest, AnEasyComputersMissIsNamedAndPunishedOnTheTable) {
+    Settings::storeComputerLevel(model::Level::Easy);
+    bool missed = false;
+    for (uint64_t seed = 1; seed <= 300 && !missed; ++seed) {
+        platform::Random::seed(seed);
+        model::Table t = laidOut({{113}, {104}, {105}, {313, 312}, {114}}, {110});
+        t.active = 1;
+        lay(t);
+        startTurns(1, 0);
+        engine.runFor(1);
+        missed = table().seats[2].own.size() == 5;
+    }
+    ASSERT_TRUE(missed);
+    EXPECT_EQ(table().seats[2].own, (std::vector<int>{114, 313, 104, 110, 105}));
+    EXPECT_EQ(message()->text,
+              "Бруно ошибся!\nМожно было положить карту игроку <color=red>Марко</color>\n"
+              "Каждый игрок отдал ему карту: 3 карты");
+    EXPECT_EQ(messageAlpha(), 1);
 }
 
 // The reading time is the reader's: at the fast speed the message shows as long as at the normal one.

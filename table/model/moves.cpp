@@ -85,6 +85,7 @@ Table deal(Table table, platform::Rng& rng) {
     for (Seat& seat : table.seats) {
         seat.own.clear();
         seat.reserve.clear();
+        seat.orderSeen = true;
     }
     table.phase = Phase::Dealing;
     return table;

@@ -28,7 +28,11 @@ struct Seat {
     CardPile own;         // face up; its top card first
     CardPile reserve;     // the own pile turned face down; its top card last
     bool present = true;  // takes part in this game
-    int wins = 0;         // games won since the table was opened
+    // The order in which its cards landed was watched, as a careful player remembers it (so also
+    // the order of its reserve pile, which is its own pile turned over); false for piles that were
+    // set up unwatched.
+    bool orderSeen = true;
+    int wins = 0;  // games won since the table was opened
 
     int top() const { return own.empty() ? 0 : own.front(); }  // 0: no card
     int cardCount() const { return int(own.size() + reserve.size()); }
