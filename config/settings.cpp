@@ -142,6 +142,10 @@ void Settings::storeAnimationSpeed(float value) {
     OnChanged.raise(Setting::AnimationSpeed);
 }
 
+bool Settings::languageStored() {
+    return PlayerPrefs::HasKey("language");
+}
+
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
     OnChanged.raise(Setting::Language);

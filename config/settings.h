@@ -65,6 +65,8 @@ struct Settings {
     static void storePlayersNum(int value);
     static void storeAdCounter(int value);
     static void storeAnimationSpeed(float value);
+    // A language is stored, valid or not (a first start has none).
+    static bool languageStored();
     static void storeLanguage(Language value);
     static void storeComputerLevel(model::Level value);
     static void storeWindow(const WindowPlace& place);
