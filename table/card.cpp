@@ -116,9 +116,7 @@ void Card::redirectFlight(Vec2 to) {
     if (isFlying()) *flightTo_ = {to.x, to.y, 0};
 }
 
-void Card::lieAt(Vec3 pos) {
-    stopMove();
-    gameObject()->setPosition(pos);
+void Card::tiltAsLanded() {
     gameObject()->localAngles = {0, 0, landingTilt()};
 }
 

@@ -51,8 +51,8 @@ public:
     void Move(platform::Vec2 pos, bool animated) { Move(nullptr, pos, animated); }
     // A move while an earlier flight runs stops that flight without its completion: the last move wins.
     void Move(platform::GameObject* parent, platform::Vec2 pos, bool animated);
-    // Lies at `pos` at once, with the slight tilt of a card that has landed on a pile.
-    void lieAt(platform::Vec3 pos);
+    // Takes at once the slight tilt of a card that has landed on a pile.
+    void tiltAsLanded();
     void MoveInHierarchy(bool top);
     void fixPreviousState();
     // Flies back to the saved place, and under `parent` there when one is given.

@@ -62,6 +62,9 @@ void Game::resume(const SavedGame& game) {
         return;
     }
     show(game.table);
+    // The piles lie stacked as they did when the cards had landed on them.
+    for (auto& [value, card] : cards_)
+        if (card) card->tiltAsLanded();
     if (game.over()) {
         raiseState("resume");
         showResult(model::winner(table_));

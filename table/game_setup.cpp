@@ -171,7 +171,7 @@ void Game::show(const model::Table& table) {
     turnRoutine_ = {};
     clearGame();
     table_ = table;
-    for (int value : table_.stock) makeCard(value)->lieAt(superDeck->position());
+    for (int value : table_.stock) makeCard(value)->gameObject()->setPosition(superDeck->position());
     for (size_t i = 0; i < table_.stock.size(); ++i)
         cardObject(table_.stock[i])->gameObject()->SetActive(i + 3 >= table_.stock.size());
     showSeats();
@@ -181,9 +181,9 @@ void Game::show(const model::Table& table) {
             Card* c = makeCard(*it);
             c->showFaceUp();
             c->gameObject()->SetParent(p->gameObject(), true);
-            c->lieAt(p->getDeck()->position());
+            c->gameObject()->setPosition(p->getDeck()->position());
         }
-        for (int value : seat.reserve) makeCard(value)->lieAt(p->getDeck1()->position());
+        for (int value : seat.reserve) makeCard(value)->gameObject()->setPosition(p->getDeck1()->position());
         p->showDeck1(!seat.reserve.empty());
     }
     showCounts();
