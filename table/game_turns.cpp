@@ -136,6 +136,10 @@ Routine Game::hintTimer() {
     }
 }
 
+// The hand's swing and the glow's pulse are slow and small: a window draws them at a lower frame
+// rate than a card's flight, which an idle table then costs little.
+constexpr float kHintFrameRate = 24;
+
 // The hand goes at once, wherever its swing was.
 void Game::hideHelpHand() {
     for (const TweenPtr& tween : {handShow_, handSwing_})
@@ -157,6 +161,7 @@ void Game::showHelpHand() {
     auto* image = hand->GetComponent<Image>();
     hideHelpHand();
     handShow_ = DOFade(image, 1, 0.3f);
+    handShow_->SetFrameRate(kHintFrameRate);
     auto swing = Sequence();
     handSwing_ = swing;
     const Vec3 out{100 * away, -50, 0};
@@ -166,5 +171,7 @@ void Game::showHelpHand() {
     swing->Append(DOLocalMoveBy(hand, out, 0.35f));
     swing->Append(DOLocalMoveBy(hand, back, 0.35f));
     swing->Append(DOFade(image, 0, 0.3f));
-    if (int drawn = model::topOf(table_, model::drawPile(table_))) cardObject(drawn)->brightenGlow(1.7f);
+    swing->SetFrameRate(kHintFrameRate);
+    if (int drawn = model::topOf(table_, model::drawPile(table_)))
+        cardObject(drawn)->brightenGlow(1.7f, kHintFrameRate);
 }
