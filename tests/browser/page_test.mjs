@@ -59,6 +59,15 @@ const browser = await launchBrowser(profile);
 try {
   const page = await phonePage(browser, server.url + "?trace-state");
 
+  await check("the page lets a pinch zoom it and locks no orientation", async () => {
+    const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+    expect(!/user-scalable\s*=\s*no|maximum-scale/.test(viewport), `the viewport forbids zooming: ${viewport}`);
+    const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
+    expect(!("orientation" in manifest), `the manifest locks the orientation: ${manifest.orientation}`);
+    const action = await page.evaluate(() => getComputedStyle(document.getElementById("canvas")).touchAction);
+    expect(action === "pinch-zoom", `the canvas's touch-action is ${action}`);
+  });
+
   await check("the menu shows", async () => {
     await page.line(/call showInterstitialForScene: menu/);
     // The menu fades in from black.
