@@ -53,6 +53,8 @@ bool SettingsPanel::invoke(std::string_view handler) {
         onSpeedClick(Settings::kNormalSpeed);
     else if (handler == "onSpeedFastClick")
         onSpeedClick(Settings::kFastSpeed);
+    else if (handler == "onSpeedVeryFastClick")
+        onSpeedClick(Settings::kVeryFastSpeed);
     else if (handler == "onLevelEasyClick")
         onLevelClick(model::Level::Easy);
     else if (handler == "onLevelNormalClick")
@@ -137,6 +139,7 @@ void SettingsPanel::refresh() {
     };
     light("speedNormal", s.animationSpeed == Settings::kNormalSpeed);
     light("speedFast", s.animationSpeed == Settings::kFastSpeed);
+    light("speedVeryFast", s.animationSpeed == Settings::kVeryFastSpeed);
     light("levelEasy", s.computerLevel == model::Level::Easy);
     light("levelNormal", s.computerLevel == model::Level::Normal);
     light("levelStrong", s.computerLevel == model::Level::Strong);

@@ -52,6 +52,16 @@ bool StatisticsPanel::invoke(std::string_view handler) {
             onPlayersClick(value);
             return true;
         }
+    static const std::pair<std::string_view, std::optional<model::Level>> levels[] = {
+        {"onLevelAllClick", std::nullopt},
+        {"onLevelEasyClick", model::Level::Easy},
+        {"onLevelNormalClick", model::Level::Normal},
+        {"onLevelStrongClick", model::Level::Strong}};
+    for (auto& [name, value] : levels)
+        if (handler == name) {
+            onLevelClick(value);
+            return true;
+        }
     if (handler == "onResetClick")
         onResetClick();
     else if (handler == "onCloseClick")
@@ -82,6 +92,7 @@ void StatisticsPanel::close() {
 void StatisticsPanel::onDeckClick(std::optional<int> value) {
     log("onStatisticsChoice " + choice("deck", value));
     deck = value;
+    level.reset();
     playClick();
     refresh();
 }
@@ -89,6 +100,15 @@ void StatisticsPanel::onDeckClick(std::optional<int> value) {
 void StatisticsPanel::onPlayersClick(std::optional<int> value) {
     log("onStatisticsChoice " + choice("players", value));
     players = value;
+    level.reset();
+    playClick();
+    refresh();
+}
+
+void StatisticsPanel::onLevelClick(std::optional<model::Level> value) {
+    log(std::string("onStatisticsChoice level ") + (value ? model::levelName(*value) : "all"));
+    level = value;
+    if (level) deck = players = std::nullopt;
     playClick();
     refresh();
 }
@@ -105,7 +125,8 @@ void StatisticsPanel::onCloseClick() {
 }
 
 void StatisticsPanel::refresh() {
-    const Tally tally = Statistics::load().of(deck, players);
+    const Statistics stats = Statistics::load();
+    const Tally tally = level ? stats.byLevel[size_t(*level)] : stats.of(deck, players);
     GameObject* box = gameObject()->Find("box");
     auto put = [&](const char* row, const std::string& text) {
         box->Find(std::string(row) + "/value")->GetComponent<Text>()->text = text;
@@ -123,4 +144,8 @@ void StatisticsPanel::refresh() {
     for (int d : Statistics::kDecks) light("deck" + std::to_string(d), deck == d);
     light("playersAll", !players);
     for (int p : Statistics::kPlayers) light("players" + std::to_string(p), players == p);
+    light("levelAll", !level);
+    light("levelEasy", level == model::Level::Easy);
+    light("levelNormal", level == model::Level::Normal);
+    light("levelStrong", level == model::Level::Strong);
 }

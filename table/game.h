@@ -141,6 +141,10 @@ public:
     void showTurnLine();
     // The computers' level, small beside the turn line.
     void showLevelMark();
+    // The table clock's speed: the chosen pace, for a computer's step or the person's.
+    void keepPace();
+    // A tap during a computer's step lands every card in flight at once.
+    void finishFlights();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -236,6 +240,7 @@ private:
     int litSeat_ = -1;
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
+    bool computersStep_ = false;                         // the seat shown last is a computer's
     TableLayout layout_;
     platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
