@@ -134,15 +134,23 @@ TEST_F(TurnTest, AGameTheHumanWinsSaysSoAndPlaysTheWinningSound) {
     EXPECT_EQ(game->winBox->title->text, "Вы выиграли");
 }
 
-TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
-    model::Table t = empty();
+namespace {
+
+// Seat 1 places its six and then its seven onto seat 2, one step after the other.
+model::Table twoPlacements(model::Table t) {
     t.seats[1].own = {106, 107};
     t.seats[2].own = {105};
     t.seats[0].own = {111};
     t.seats[3].own = {113};
     t.seats[4].own = {112};
     t.active = 1;
-    lay(t);
+    return t;
+}
+
+}  // namespace
+
+TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
+    lay(twoPlacements(empty()));
     Settings::storeAnimationSpeed(Settings::kFastSpeed);  // as the settings screen does while playing
     startTurns(0);
     engine.runFor(0.85);  // the step's 1.8 s at twice the pace
@@ -158,21 +166,6 @@ TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
     untilDealt();
     EXPECT_NEAR(engine.clock.time() - start, 1.55, 0.05);
 }
-
-namespace {
-
-// Seat 1 places its six and then its seven onto seat 2, one step after the other.
-model::Table twoPlacements(model::Table t) {
-    t.seats[1].own = {106, 107};
-    t.seats[2].own = {105};
-    t.seats[0].own = {111};
-    t.seats[3].own = {113};
-    t.seats[4].own = {112};
-    t.active = 1;
-    return t;
-}
-
-}  // namespace
 
 TEST_F(TurnTest, AtTheVeryFastPaceAComputersStepsRunFourTimesAsFastAndThePersonsTwice) {
     Settings::storeAnimationSpeed(Settings::kVeryFastSpeed);
