@@ -147,6 +147,10 @@ float Settings::tablePace(float animationSpeed, bool computersStep) {
     return computersStep ? kVeryFastSpeed : kFastSpeed;
 }
 
+bool Settings::languageStored() {
+    return PlayerPrefs::HasKey("language");
+}
+
 void Settings::storeLanguage(Language value) {
     PlayerPrefs::SetString("language", languageCode(value));
     OnChanged.raise(Setting::Language);

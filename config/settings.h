@@ -69,6 +69,8 @@ struct Settings {
     static void storeAnimationSpeed(float value);
     // The table clock's speed at the chosen pace, during a computer's step or the person's.
     static float tablePace(float animationSpeed, bool computersStep);
+    // A language is stored, valid or not (a first start has none).
+    static bool languageStored();
     static void storeLanguage(Language value);
     static void storeComputerLevel(model::Level value);
     static void storeWindow(const WindowPlace& place);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/system/prefs.h"
+#include "config/settings.h"
 
 Language languageOfLocale(std::string_view language, std::string_view lcAll, std::string_view lcMessages,
                           std::string_view lang) {
@@ -24,5 +24,5 @@ Language systemLanguage() {
 }
 
 void storeFirstLanguage(Language system) {
-    if (!platform::PlayerPrefs::HasKey("language")) Settings::storeLanguage(system);
+    if (!Settings::languageStored()) Settings::storeLanguage(system);
 }

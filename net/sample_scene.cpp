@@ -50,10 +50,8 @@ void SampleScene::OnDestroy() {
     tcpClient.reset();
 }
 
-bool SampleScene::invoke(std::string_view handler) {
-    if (handler != "onButtonClick") return false;
-    onButtonClick();
-    return true;
+platform::ClickHandlers<SampleScene> SampleScene::clickHandlers() {
+    return {{"onButtonClick", &SampleScene::onButtonClick}};
 }
 
 void SampleScene::onMessageReceived(const std::string& message) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "net/game_tcp_client.h"
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/ui.h"
@@ -29,7 +30,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<SampleScene> clickHandlers();
 
     // The client's handlers, on whichever thread raises them; the screen itself changes on the main one.
     void onMessageReceived(const std::string& message);

@@ -21,16 +21,12 @@ void ConfirmPanel::Awake() {
     canvasGroup = gameObject()->GetComponent<CanvasGroup>();
 }
 
-bool ConfirmPanel::invoke(std::string_view handler) {
-    if (handler == "onYesClick")
-        onYesClick();
-    else if (handler == "onNoClick")
-        onNoClick();
-    else if (handler == "onBoxClick")
-        onBoxClick();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<ConfirmPanel> ConfirmPanel::clickHandlers() {
+    return {
+        {"onYesClick", &ConfirmPanel::onYesClick},
+        {"onNoClick", &ConfirmPanel::onNoClick},
+        {"onBoxClick", &ConfirmPanel::onBoxClick},
+    };
 }
 
 void ConfirmPanel::show(bool flag) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
@@ -17,7 +18,7 @@ public:
 
     void configure(const platform::Props& p) override;
     void Awake() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<ConfirmPanel> clickHandlers();
 
     void show(bool flag);
     bool isOpen() const { return gameObject()->activeSelf(); }

@@ -123,31 +123,18 @@ void Menu::showPlayersNumText(int value) {
         fadeIndicator("btnPlayers/players" + std::to_string(k) + "/on", k == value ? 1.0f : 0.0f);
 }
 
-bool Menu::invoke(std::string_view handler) {
-    static const std::pair<std::string_view, int> cards[] = {{"onCards36Click", 36}, {"onCards52Click", 52}};
-    static const std::pair<std::string_view, int> players[] = {
-        {"onPlayers2Click", 2}, {"onPlayers3Click", 3}, {"onPlayers4Click", 4}};
-    for (auto& [name, value] : cards)
-        if (handler == name) {
-            onCardsClick(value);
-            return true;
-        }
-    for (auto& [name, value] : players)
-        if (handler == name) {
-            onPlayersClick(value);
-            return true;
-        }
-    if (handler == "onPlayClick" || handler == "onContinueClick")
-        onPlayClick();
-    else if (handler == "onNewGameClick")
-        onNewGameClick();
-    else if (handler == "onStatisticsClick")
-        onStatisticsClick();
-    else if (handler == "onRulesClick")
-        onRulesClick();
-    else if (handler == "onSettingsClick")
-        onSettingsClick();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<Menu> Menu::clickHandlers() {
+    return {
+        {"onPlayClick", &Menu::onPlayClick},
+        {"onContinueClick", &Menu::onPlayClick},
+        {"onNewGameClick", &Menu::onNewGameClick},
+        {"onCards36Click", [](Menu& m) { m.onCardsClick(36); }},
+        {"onCards52Click", [](Menu& m) { m.onCardsClick(52); }},
+        {"onPlayers2Click", [](Menu& m) { m.onPlayersClick(2); }},
+        {"onPlayers3Click", [](Menu& m) { m.onPlayersClick(3); }},
+        {"onPlayers4Click", [](Menu& m) { m.onPlayersClick(4); }},
+        {"onStatisticsClick", &Menu::onStatisticsClick},
+        {"onRulesClick", &Menu::onRulesClick},
+        {"onSettingsClick", &Menu::onSettingsClick},
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "screens/rules.h"
 #include "screens/settings_panel.h"
@@ -33,5 +34,5 @@ public:
     void Start() override;
     void Update() override;
     void OnGUI() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<Menu> clickHandlers();
 };

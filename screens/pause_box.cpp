@@ -31,22 +31,12 @@ void CPauseBox::Start() {
     if (AudioManager::instance) showSoundIcon(AudioManager::instance->sfxVolume > 0);
 }
 
-bool CPauseBox::invoke(std::string_view handler) {
-    if (handler == "onSoundClick")
-        onSoundClick();
-    else if (handler == "onMenuClick")
-        onMenuClick();
-    else if (handler == "onContinueClick")
-        onContinueClick();
-    else if (handler == "onSettingsClick")
-        onSettingsClick();
-    else if (handler == "onOverlayClick")
-        onOverlayClick();
-    else if (handler == "onBoxClick")
-        onBoxClick();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<CPauseBox> CPauseBox::clickHandlers() {
+    return {
+        {"onSoundClick", &CPauseBox::onSoundClick},       {"onMenuClick", &CPauseBox::onMenuClick},
+        {"onContinueClick", &CPauseBox::onContinueClick}, {"onSettingsClick", &CPauseBox::onSettingsClick},
+        {"onOverlayClick", &CPauseBox::onOverlayClick},   {"onBoxClick", &CPauseBox::onBoxClick},
+    };
 }
 
 void CPauseBox::show(bool flag) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
@@ -25,7 +26,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<CPauseBox> clickHandlers();
 
     void show(bool flag);
     void showSoundIcon(bool soundState);

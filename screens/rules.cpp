@@ -32,12 +32,6 @@ bool Rules::isVisible() const {
     return canvasGroup->alpha == 1;
 }
 
-bool Rules::invoke(std::string_view handler) {
-    if (handler == "onCloseClick")
-        onCloseClick();
-    else if (handler == "onBoxClick")
-        onBoxClick();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<Rules> Rules::clickHandlers() {
+    return {{"onCloseClick", &Rules::onCloseClick}, {"onBoxClick", &Rules::onBoxClick}};
 }

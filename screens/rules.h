@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 
@@ -18,5 +19,5 @@ public:
 
     // The group is taken on waking, so the menu may hide the panel before the panel starts.
     void Awake() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<Rules> clickHandlers();
 };

@@ -38,40 +38,25 @@ void SettingsPanel::OnDestroy() {
     Settings::OnChanged.unsubscribe(settingsToken_);
 }
 
-bool SettingsPanel::invoke(std::string_view handler) {
+platform::ClickHandlers<SettingsPanel> SettingsPanel::clickHandlers() {
     const std::string& sfx = AudioManager::SFX_VOLUME_NAME;
     const std::string& music = AudioManager::MUSIC_VOLUME_NAME;
-    if (handler == "onSfxDownClick")
-        onVolumeClick(sfx, -1);
-    else if (handler == "onSfxUpClick")
-        onVolumeClick(sfx, 1);
-    else if (handler == "onMusicDownClick")
-        onVolumeClick(music, -1);
-    else if (handler == "onMusicUpClick")
-        onVolumeClick(music, 1);
-    else if (handler == "onSpeedNormalClick")
-        onSpeedClick(Settings::kNormalSpeed);
-    else if (handler == "onSpeedFastClick")
-        onSpeedClick(Settings::kFastSpeed);
-    else if (handler == "onSpeedVeryFastClick")
-        onSpeedClick(Settings::kVeryFastSpeed);
-    else if (handler == "onLevelEasyClick")
-        onLevelClick(model::Level::Easy);
-    else if (handler == "onLevelNormalClick")
-        onLevelClick(model::Level::Normal);
-    else if (handler == "onLevelStrongClick")
-        onLevelClick(model::Level::Strong);
-    else if (handler == "onRussianClick")
-        onLanguageClick(Language::Russian);
-    else if (handler == "onEnglishClick")
-        onLanguageClick(Language::English);
-    else if (handler == "onCloseClick")
-        onCloseClick();
-    else if (handler == "onBoxClick")
-        onBoxClick();
-    else
-        return false;
-    return true;
+    return {
+        {"onSfxDownClick", [sfx](SettingsPanel& p) { p.onVolumeClick(sfx, -1); }},
+        {"onSfxUpClick", [sfx](SettingsPanel& p) { p.onVolumeClick(sfx, 1); }},
+        {"onMusicDownClick", [music](SettingsPanel& p) { p.onVolumeClick(music, -1); }},
+        {"onMusicUpClick", [music](SettingsPanel& p) { p.onVolumeClick(music, 1); }},
+        {"onSpeedNormalClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kNormalSpeed); }},
+        {"onSpeedFastClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kFastSpeed); }},
+        {"onSpeedVeryFastClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kVeryFastSpeed); }},
+        {"onLevelEasyClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Easy); }},
+        {"onLevelNormalClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Normal); }},
+        {"onLevelStrongClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Strong); }},
+        {"onRussianClick", [](SettingsPanel& p) { p.onLanguageClick(Language::Russian); }},
+        {"onEnglishClick", [](SettingsPanel& p) { p.onLanguageClick(Language::English); }},
+        {"onCloseClick", &SettingsPanel::onCloseClick},
+        {"onBoxClick", &SettingsPanel::onBoxClick},
+    };
 }
 
 void SettingsPanel::show(bool flag) {

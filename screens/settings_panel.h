@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
@@ -21,7 +22,7 @@ public:
     // The group is taken on waking, so the owner may hide the panel before the panel starts.
     void Awake() override;
     void OnDestroy() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<SettingsPanel> clickHandlers();
 
     void show(bool flag);
     bool isOpen() const { return gameObject()->activeSelf(); }

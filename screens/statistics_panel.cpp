@@ -34,43 +34,23 @@ void StatisticsPanel::Awake() {
     refresh();
 }
 
-bool StatisticsPanel::invoke(std::string_view handler) {
-    static const std::pair<std::string_view, std::optional<int>> decks[] = {
-        {"onDeckAllClick", std::nullopt}, {"onDeck36Click", 36}, {"onDeck52Click", 52}};
-    static const std::pair<std::string_view, std::optional<int>> players[] = {
-        {"onPlayersAllClick", std::nullopt},
-        {"onPlayers2Click", 2},
-        {"onPlayers3Click", 3},
-        {"onPlayers4Click", 4}};
-    for (auto& [name, value] : decks)
-        if (handler == name) {
-            onDeckClick(value);
-            return true;
-        }
-    for (auto& [name, value] : players)
-        if (handler == name) {
-            onPlayersClick(value);
-            return true;
-        }
-    static const std::pair<std::string_view, std::optional<model::Level>> levels[] = {
-        {"onLevelAllClick", std::nullopt},
-        {"onLevelEasyClick", model::Level::Easy},
-        {"onLevelNormalClick", model::Level::Normal},
-        {"onLevelStrongClick", model::Level::Strong}};
-    for (auto& [name, value] : levels)
-        if (handler == name) {
-            onLevelClick(value);
-            return true;
-        }
-    if (handler == "onResetClick")
-        onResetClick();
-    else if (handler == "onCloseClick")
-        onCloseClick();
-    else if (handler == "onBoxClick")
-        onBoxClick();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<StatisticsPanel> StatisticsPanel::clickHandlers() {
+    return {
+        {"onDeckAllClick", [](StatisticsPanel& p) { p.onDeckClick(std::nullopt); }},
+        {"onDeck36Click", [](StatisticsPanel& p) { p.onDeckClick(36); }},
+        {"onDeck52Click", [](StatisticsPanel& p) { p.onDeckClick(52); }},
+        {"onPlayersAllClick", [](StatisticsPanel& p) { p.onPlayersClick(std::nullopt); }},
+        {"onPlayers2Click", [](StatisticsPanel& p) { p.onPlayersClick(2); }},
+        {"onPlayers3Click", [](StatisticsPanel& p) { p.onPlayersClick(3); }},
+        {"onPlayers4Click", [](StatisticsPanel& p) { p.onPlayersClick(4); }},
+        {"onLevelAllClick", [](StatisticsPanel& p) { p.onLevelClick(std::nullopt); }},
+        {"onLevelEasyClick", [](StatisticsPanel& p) { p.onLevelClick(model::Level::Easy); }},
+        {"onLevelNormalClick", [](StatisticsPanel& p) { p.onLevelClick(model::Level::Normal); }},
+        {"onLevelStrongClick", [](StatisticsPanel& p) { p.onLevelClick(model::Level::Strong); }},
+        {"onResetClick", &StatisticsPanel::onResetClick},
+        {"onCloseClick", &StatisticsPanel::onCloseClick},
+        {"onBoxClick", &StatisticsPanel::onBoxClick},
+    };
 }
 
 void StatisticsPanel::show(bool flag) {

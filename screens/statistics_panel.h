@@ -2,6 +2,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "screens/confirm_panel.h"
@@ -21,7 +22,7 @@ public:
 
     // The group is taken on waking, so the owner may hide the panel before the panel starts.
     void Awake() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<StatisticsPanel> clickHandlers();
 
     void show(bool flag);
     bool isOpen() const { return gameObject()->activeSelf(); }

@@ -33,16 +33,15 @@ void CWinBox::Start() {
     gameObject()->localPosition = {0, 0, 0};
 }
 
-bool CWinBox::invoke(std::string_view handler) {
-    if (handler == "onContinueHandler") {
-        swallowRestOfClick();
-        onContinueHandler();
-    } else if (handler == "onMenuHandler") {
-        onMenuHandler();
-    } else {
-        return false;
-    }
-    return true;
+platform::ClickHandlers<CWinBox> CWinBox::clickHandlers() {
+    return {
+        {"onContinueHandler",
+         [](CWinBox& box) {
+             swallowRestOfClick();
+             box.onContinueHandler();
+         }},
+        {"onMenuHandler", &CWinBox::onMenuHandler},
+    };
 }
 
 void CWinBox::takeTexts() {

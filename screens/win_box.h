@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "platform/system/event.h"
@@ -30,7 +31,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<CWinBox> clickHandlers();
 
     // Fills rows "row1" to "row4" from the top (unused ones hidden) and fades in above the table.
     // The title names the winner's row, or says that the human has won.

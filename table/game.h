@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/tween.h"
@@ -163,7 +164,7 @@ public:
     // Set-up, dealing and restart.
     void Start() override;
     void OnDestroy() override;
-    bool invoke(std::string_view handler) override;
+    static platform::ClickHandlers<Game> clickHandlers();
     std::string loadTemplate(const std::string& name);
     platform::GameObject* createObjectFromTemplate(const std::string& name);
     void shuffleDeck();

@@ -58,18 +58,13 @@ void Game::OnDestroy() {
     Settings::OnChanged.unsubscribe(speedToken_);
 }
 
-bool Game::invoke(std::string_view handler) {
-    if (handler == "onMenuClick")
-        onMenuClick();
-    else if (handler == "onRotatePlayerDeck")
-        onRotatePlayerDeck();
-    else if (handler == "onRestartGame")
-        onRestartGame();
-    else if (handler == "onContinue")
-        onContinue();
-    else
-        return false;
-    return true;
+platform::ClickHandlers<Game> Game::clickHandlers() {
+    return {
+        {"onMenuClick", &Game::onMenuClick},
+        {"onRotatePlayerDeck", &Game::onRotatePlayerDeck},
+        {"onRestartGame", &Game::onRestartGame},
+        {"onContinue", &Game::onContinue},
+    };
 }
 
 std::string Game::loadTemplate(const std::string& name) {

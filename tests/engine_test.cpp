@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
@@ -170,13 +171,11 @@ TEST_F(EngineTest, MissingTemplateIsReportedWithItsPath) {
 
 TEST_F(EngineTest, ClickGoesToTopmostControlAndNotThroughTransparentPanel) {
     struct Target : Component {
-        std::string name;
-        bool invoke(std::string_view h) override {
-            if (h != "onPress") return false;
-            log("pressed " + gameObject()->name);
-            return true;
+        static ClickHandlers<Target> clickHandlers() {
+            return {{"onPress", [](Target& t) { log("pressed " + t.gameObject()->name); }}};
         }
     };
+    registerClickHandlers<Target>();
     GameObject* canvas = CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     auto makeButton = [&](const char* name, GameObject* parent) {

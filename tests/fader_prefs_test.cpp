@@ -114,21 +114,41 @@ TEST_F(PrefsFile, CorruptFileGivesDefaultsOnceLoggedAndIsKeptAside) {
     EXPECT_EQ(text, "{\"cardsNum\": 36,");
 }
 
+// The child writes on and on; once its first writes are done it says so, and it is killed a little
+// later, in the middle of some write: the file holds a whole later value, never less, never a part.
 TEST_F(PrefsFile, KillDuringWritesLeavesOldOrNewSettings) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page starts no processes";
+#endif
+    constexpr int kSignalledAfter = 3;
     PlayerPrefs::open(file);
     PlayerPrefs::SetInt("counter", 0);
+    int written = 0;
     for (int round = 0; round < 5; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         if (child == 0) {
-            for (int i = 1;; ++i) PlayerPrefs::SetInt("counter", i);
+            ::close(ready[0]);
+            for (int i = written + 1;; ++i) {
+                PlayerPrefs::SetInt("counter", i);
+                if (i == written + kSignalledAfter && ::write(ready[1], "w", 1) != 1) ::_exit(1);
+            }
         }
-        ::usleep(20000 + round * 7000);
+        ::close(ready[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1) << "the child did not write";
+        ::close(ready[0]);
+        ::usleep(round * 3000);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         LogCapture log;
         PlayerPrefs::open(file);
         EXPECT_TRUE(log.lines().empty()) << "file was corrupted by the kill";
-        EXPECT_GE(PlayerPrefs::GetInt("counter", -1), 0);
+        int counter = PlayerPrefs::GetInt("counter", -1);
+        EXPECT_GE(counter, written + kSignalledAfter)
+            << "round " << round << ": writes done before the kill were lost";
+        written = std::max(written, counter);
     }
 }
 

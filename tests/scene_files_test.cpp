@@ -3,13 +3,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 
+#include "ads/register.h"
+#include "audio/register.h"
+#include "net/register.h"
+#include "platform/engine/click_handlers.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/scene_file_check.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/system/log.h"
+#include "screens/register.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
+#include "table/register.h"
 
 namespace fs = std::filesystem;
 
@@ -118,6 +129,106 @@ TEST_F(SceneFiles, EverythingAnObjectMayHoldIsAccepted) {
     auto deep = resourcesWith("deep enough", {{"scenes/S", nested(platform::kMaxObjectDepth)}});
     platform::Resources::setRoot(deep);
     engine.loadScene("S");
+}
+
+namespace {
+
+// A component with one click handler, as the game's panels have theirs.
+struct Pressable : platform::Component {
+    static platform::ClickHandlers<Pressable> clickHandlers() {
+        return {{"onPress", [](Pressable&) { platform::log("pressed"); }}};
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneFiles, AControlWhoseHandlerIsNotThereStopsTheLoadNamingTheFileAndTheControl) {
+    platform::registerComponent<Pressable>("Pressable");
+    const std::string button = R"({"type": "Button", "onClick": "onPres"})";
+    const struct {
+        const char* name;
+        Files files;
+        std::string error;  // empty: loads
+    } cases[] = {
+        {"a handler on the control's own object",
+         {{"scenes/S", R"({"objects": [{"name": "b", "components": [{"type": "Pressable"},
+            {"type": "Button", "onClick": "onPress"}]}]})"}},
+         ""},
+        {"a handler above the control, in a template",
+         {{"scenes/S", R"({"objects": [{"name": "panel", "components": [{"type": "Pressable"}],
+            "children": [{"template": "T"}]}]})"},
+          {"prefabs/T", R"({"name": "t", "children": [{"name": "b", "components": [
+            {"type": "Button", "onClick": "onPress"}]}]})"}},
+         ""},
+        {"a handler on the target, found as the game finds it",
+         {{"scenes/S", R"({"objects": [{"name": "Canvas", "children": [{"name": "menu", "active": false,
+            "components": [{"type": "Pressable"}]}]}, {"name": "b", "components": [
+            {"type": "Button", "onClick": "onPress", "target": "menu"}]}]})"}},
+         ""},
+        {"a misspelled handler",
+         {{"scenes/S", R"({"objects": [{"name": "Canvas", "components": [{"type": "Pressable"}],
+            "children": [{"name": "btn", "components": [)" +
+                           button + "]}]}]}"}},
+         R"(scenes/S: Canvas/btn names the click handler "onPres", which neither it nor an object above it has)"},
+        {"a misspelled handler in a template, named with the template's file",
+         {{"scenes/S", R"({"objects": [{"name": "Canvas", "children": [{"template": "T"}]}]})"},
+          {"prefabs/T", R"({"name": "t", "components": [{"type": "Pressable"}], "children": [
+            {"name": "btn", "components": [)" +
+                            button + "]}]}"}},
+         R"(prefabs/T: Canvas/t/btn names the click handler "onPres")"},
+        {"a handler the target lacks although the control has it",
+         {{"scenes/S", R"({"objects": [{"name": "other"}, {"name": "b", "components": [{"type": "Pressable"},
+            {"type": "Button", "onClick": "onPress", "target": "other"}]}]})"}},
+         R"(scenes/S: b names the click handler "onPress", which "other" does not have)"},
+        {"a target that is not there",
+         {{"scenes/S", R"({"objects": [{"name": "b", "components": [
+            {"type": "Button", "onClick": "onPress", "target": "nowhere"}]}]})"}},
+         R"(scenes/S: b clicks on "nowhere", which is not there)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Resources::setRoot(resourcesWith(c.name, c.files));
+        try {
+            engine.loadScene("S");
+            EXPECT_EQ(c.error, "") << "loaded";
+        } catch (const std::runtime_error& e) {
+            std::string message = e.what();
+            EXPECT_FALSE(c.error.empty()) << message;
+            EXPECT_NE(message.find(c.error), std::string::npos) << message;
+        }
+    }
+}
+
+// A template that another file includes is checked there, with the components the including file
+// adds (the confirmation panel gets its ConfirmPanel so); the others are checked on their own, as
+// the game instantiates them.
+TEST_F(SceneFiles, EverySceneAndTemplateOfTheGameFindsEveryHandlerItsControlsName) {
+    registerAudioComponents();
+    registerAdsComponents();
+    registerScreenComponents();
+    registerTableComponents();
+    registerNetComponents();
+    std::map<std::string, std::string> files;  // "scenes/Menu" -> its text
+    for (const char* folder : {"scenes", "prefabs"})
+        for (auto& entry : fs::directory_iterator(fs::path(LOMIRKA_RESOURCES) / folder)) {
+            std::ifstream in(entry.path());
+            files[std::string(folder) + "/" + entry.path().stem().string()].assign(
+                std::istreambuf_iterator<char>(in), {});
+        }
+    std::set<std::string> included;
+    const std::regex templateMember(R"re("template"\s*:\s*"([^"]+)")re");
+    for (auto& [path, text] : files)
+        for (std::sregex_iterator it(text.begin(), text.end(), templateMember), end; it != end; ++it)
+            included.insert("prefabs/" + (*it)[1].str());
+    for (auto& [path, text] : files) {
+        SCOPED_TRACE(path);
+        if (path.starts_with("scenes/")) {
+            EXPECT_NO_THROW(platform::buildSceneObjects(path.substr(std::string("scenes/").size())));
+        } else if (!included.count(path)) {
+            EXPECT_NO_THROW(platform::buildTemplateObject(path));
+        }
+    }
+    EXPECT_TRUE(included.count("prefabs/confirm"));
 }
 
 // The game's own resources, with a scene whose template names itself.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -220,4 +221,38 @@ TEST_F(StatisticsFile, AGameThatCannotBeWrittenIsReportedAndTheBotsAreNotCounted
     Statistics::open(path, false);
     EXPECT_TRUE(Statistics::record(36, 2, true));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Two copies of the game ending games at the same moments: each game counts once, none is lost to
+// the other copy's write.
+TEST_F(StatisticsFile, TwoProcessesRecordingAtOnceCountEveryGame) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page starts no processes";
+#endif
+    constexpr int kGames = 150;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char start = 0;
+            if (::read(go[0], &start, 1) != 0) ::_exit(2);  // both start when the pipe closes
+            bool ok = true;
+            for (int i = 0; i < kGames; ++i) ok = Statistics::record(36, 2, i % 3 == 0) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Statistics s = Statistics::load();
+    EXPECT_EQ(s.total.played, 2 * kGames);
+    EXPECT_EQ(s.of(36, 2).won, 2 * ((kGames + 2) / 3));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/object.h"
 
 namespace platform {
@@ -13,9 +14,11 @@ void registerComponent(const std::string& type, ComponentFactory factory);
 std::unique_ptr<Component> createComponent(const std::string& type);  // none when unknown
 void registerPlatformComponents();
 
+// Registers the type's click handlers too, when it has any (see ClickHandlers).
 template <class T>
 void registerComponent(const std::string& type) {
     registerComponent(type, [] { return makeComponent<T>(); });
+    if constexpr (requires { T::clickHandlers(); }) registerClickHandlers<T>();
 }
 
 }  // namespace platform

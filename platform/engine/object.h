@@ -59,11 +59,6 @@ public:
     virtual void OnDestroy() {}
     // Fields given by the scene or template data.
     virtual void configure(const Props&) {}
-    // Click handlers bound by name in the scene data; true when this component has the handler.
-    virtual bool invoke(std::string_view handler) {
-        (void)handler;
-        return false;
-    }
     // A pointer click on this component's object; only components that handle clicks receive it.
     virtual bool handlesPointerClick() const { return false; }
     virtual void OnPointerClick() {}
@@ -176,12 +171,6 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->parent_)
-            if (auto* t = o->GetComponent<T>()) return t;
-        return nullptr;
-    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool persistent() const { return persistent_; }
@@ -217,10 +206,5 @@ void Destroy(GameObject* object);
 void DontDestroyOnLoad(GameObject* object);
 // The first active object by name or path ("btnCards/Image1"), in scene order.
 GameObject* FindObject(std::string_view path);
-
-template <class T>
-Ref<T> makeRef(T* p) {
-    return Ref<T>(p);
-}
 
 }  // namespace platform

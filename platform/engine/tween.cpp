@@ -65,22 +65,13 @@ void SequenceTween::adoptClock(const TweenPtr& tween) {
 SequenceTween& SequenceTween::Append(const TweenPtr& tween) {
     adoptClock(tween);
     tween->inSequence_ = true;
-    lastStart_ = duration_;
-    steps_.push_back({lastStart_, tween, nullptr});
-    duration_ = std::max(duration_, lastStart_ + tween->Duration());
-    return *this;
-}
-
-SequenceTween& SequenceTween::Join(const TweenPtr& tween) {
-    adoptClock(tween);
-    tween->inSequence_ = true;
-    steps_.push_back({lastStart_, tween, nullptr});
-    duration_ = std::max(duration_, lastStart_ + tween->Duration());
+    float start = duration_;
+    steps_.push_back({start, tween, nullptr});
+    duration_ = std::max(duration_, start + tween->Duration());
     return *this;
 }
 
 SequenceTween& SequenceTween::AppendInterval(float seconds) {
-    lastStart_ = duration_;
     duration_ += std::max(0.0f, seconds);
     return *this;
 }
@@ -236,12 +227,6 @@ TweenPtr DOLocalMoveBy(GameObject* o, Vec3 offset, float duration) {
     return launch<Vec3>(
         o, duration, [o] { return o->localPosition; },
         [o, offset](const Vec3& from, float t) { o->localPosition = mix(from, from + offset, t); });
-}
-
-TweenPtr DORotate(GameObject* o, Vec3 angles, float duration) {
-    return launch<Vec3>(
-        o, duration, [o] { return o->worldAngles(); },
-        [o, angles](const Vec3& from, float t) { o->setWorldAngles(mixAngles(from, angles, t)); });
 }
 
 TweenPtr DOLocalRotate(GameObject* o, Vec3 angles, float duration) {

@@ -56,8 +56,6 @@ class SequenceTween : public Tween {
 public:
     SequenceTween();
     SequenceTween& Append(const TweenPtr& tween);
-    // Starts together with the tween appended last.
-    SequenceTween& Join(const TweenPtr& tween);
     SequenceTween& AppendInterval(float seconds);
     SequenceTween& AppendCallback(std::function<void()> action);
 
@@ -74,7 +72,6 @@ private:
     };
     void adoptClock(const TweenPtr& tween);
     std::vector<Step> steps_;
-    float lastStart_ = 0;
     bool clockAdopted_ = false;
 };
 using SequencePtr = std::shared_ptr<SequenceTween>;
@@ -102,7 +99,6 @@ TweenPtr DOMove(GameObject* target, std::shared_ptr<const Vec3> to, float durati
 TweenPtr DOLocalMove(GameObject* target, Vec3 to, float duration);
 TweenPtr DOLocalMoveBy(GameObject* target, Vec3 offset, float duration);
 // Angles in degrees, each reached the shortest way.
-TweenPtr DORotate(GameObject* target, Vec3 worldAngles, float duration);
 TweenPtr DOLocalRotate(GameObject* target, Vec3 localAngles, float duration);
 // The four components move linearly in eased time; the result is normalised.
 TweenPtr DOLocalRotateQuaternion(GameObject* target, Quaternion to, float duration);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/click_handlers.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/world.h"
 #include "platform/system/log.h"
@@ -49,11 +50,6 @@ void layOutInParent(GameObject* o) {
 Vec3 Camera::WorldToViewportPoint(Vec3 world) {
     Screen s = Engine::current().screen();
     return {world.x / s.width, world.y / s.height, world.z};
-}
-
-Vec3 Camera::ViewportToWorldPoint(Vec3 v) {
-    Screen s = Engine::current().screen();
-    return {v.x * s.width, v.y * s.height, v.z};
 }
 
 void Graphic::configure(const Props& p) {
@@ -109,17 +105,6 @@ void Button::OnPointerClick() {
 void swallowRestOfClick() {
     Engine& engine = Engine::current();
     engine.input.swallowPresses(engine.clock.time() + kDoubleClickSeconds);
-}
-
-bool invokeHandler(GameObject* object, const std::string& handler) {
-    for (GameObject* o = object; o; o = o->parent()) {
-        auto life = o->life();
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            if (o->components()[i]->invoke(handler)) return true;
-            if (!life->alive) return true;
-        }
-    }
-    return false;
 }
 
 float effectiveAlpha(const GameObject* object) {

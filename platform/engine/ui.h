@@ -75,9 +75,6 @@ public:
 void swallowRestOfClick();
 inline constexpr double kDoubleClickSeconds = 0.5;
 
-// Runs a click handler by name on `object` or its ancestors; true when one ran it.
-bool invokeHandler(GameObject* object, const std::string& handler);
-
 // Opacity of an object: its groups' alphas multiplied down the tree (0 when inactive).
 float effectiveAlpha(const GameObject* object);
 // Whether the pointer may hit the object: active, visible and in no group that blocks it.
@@ -99,7 +96,6 @@ struct Camera {
     static Vec3 ScreenToWorldPoint(Vec3 screen) { return screen; }
     static Vec3 WorldToScreenPoint(Vec3 world) { return world; }
     static Vec3 WorldToViewportPoint(Vec3 world);
-    static Vec3 ViewportToWorldPoint(Vec3 v);
 };
 
 }  // namespace platform
