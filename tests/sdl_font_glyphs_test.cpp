@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/system/resources.h"
 
@@ -38,7 +39,7 @@ TEST(SdlFontGlyphs, EveryCharacterOfBothTextTablesIsInEveryFont) {
             doc.Parse(platform::Resources::loadText(table)->c_str());
             ASSERT_TRUE(doc.IsObject()) << table;
             int checked = 0;
-            for (auto& m : doc.GetObject())
+            for (const auto& m : std::as_const(doc).GetObject())
                 for (char32_t c : codePoints(m.value.GetString())) {
                     if (c < 0x20) continue;  // line ends
                     ++checked;
