@@ -145,6 +145,7 @@ public:
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
+    void hideHelpHand();
 
     // Human input and placement.
     void Update() override;
@@ -152,6 +153,7 @@ public:
     bool handlesPointerClick() const override { return true; }
     void OnPointerClick() override;
     void clearPlayerMark();
+    void unmark(Player* seat);
     static void MoveInHierarchy(platform::GameObject* o, bool top);
     static void MoveInHierarchy(platform::GameObject* o, int index);
     // The human's placement of a released card: handed to the turn loop as his move.
@@ -238,10 +240,12 @@ private:
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     TableLayout layout_;
-    platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
-    int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
-    std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
-    std::optional<SavedGame> toResume_;      // comes back in the first frame, when every seat has started
+    platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
+    platform::TweenPtr carry_;                 // the keys carry the held card to the focused seat
+    // The table's players, read when it opens or resumes: every deal of it lands with them, whatever
+    // the menu or another copy of the game stores meanwhile.
+    int dealPlayers_ = model::kPlayerSeats;
+    std::optional<SavedGame> toResume_;  // comes back in the first frame, when every seat has started
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

@@ -51,11 +51,10 @@ std::optional<SavedGame> Game::gameToResume() {
 // The table keeps its deck and players for the games that follow, as a table does.
 void Game::resume(const SavedGame& game) {
     log("resume");
-    resumedPlayers_ = game.players;
+    dealPlayers_ = game.players;
     if (game.dealing()) {
         clearGame();
         table_ = game.table;
-        dealPlayers_ = game.players;
         model::seatPlayers(table_, dealPlayers_);
         showSeats();
         dealCards();
@@ -63,6 +62,9 @@ void Game::resume(const SavedGame& game) {
         return;
     }
     show(game.table);
+    // The piles lie stacked as they did when the cards had landed on them.
+    for (auto& [value, card] : cards_)
+        if (card) card->tiltAsLanded();
     if (game.over()) {
         raiseState("resume");
         showResult(model::winner(table_));
