@@ -51,7 +51,7 @@ void Game::showGameOver(int winner) {
     // never counted twice.
     keep(0);
     KeptGame::flush();
-    Statistics::record(table_.deck, playersInPlay(), winner == myPlayerNum);
+    Statistics::record(table_.deck, playersInPlay(), winner == myPlayerNum, computerLevel_);
     raiseState("gameover", winner);
 }
 

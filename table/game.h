@@ -142,6 +142,10 @@ public:
     void showTurnLine();
     // The computers' level, small beside the turn line.
     void showLevelMark();
+    // The table clock's speed: the chosen pace, for a computer's step or the person's.
+    void keepPace();
+    // A tap during a computer's step lands every card in flight at once.
+    void finishFlights();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -239,6 +243,7 @@ private:
     int litSeat_ = -1;
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
+    bool computersStep_ = false;                         // the seat shown last is a computer's
     TableLayout layout_;
     platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
     platform::TweenPtr carry_;                 // the keys carry the held card to the focused seat

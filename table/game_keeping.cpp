@@ -1,4 +1,5 @@
 #include "config/kept_game.h"
+#include "config/settings.h"
 #include "config/statistics.h"
 #include "platform/system/log.h"
 #include "table/game.h"
@@ -41,7 +42,7 @@ std::optional<SavedGame> Game::gameToResume() {
     if (start.givingUp) {
         if (game->underWay()) {
             log("a game under way is given up and counts as lost");
-            Statistics::record(game->table.deck, game->players, false);
+            Statistics::record(game->table.deck, game->players, false, Settings::load().computerLevel);
         }
         return std::nullopt;
     }
