@@ -19,6 +19,17 @@ uint32_t bigEndian(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+// A picture's size as its file gives it, or why it cannot be used.
+std::string takeSize(uint32_t width, uint32_t height, int& w, int& h) {
+    if (width == 0 || height == 0) return "empty";
+    if (width > uint32_t(Texture::kMaxSide) || height > uint32_t(Texture::kMaxSide))
+        return std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
+               std::to_string(Texture::kMaxSide) + " on a side";
+    w = int(width);
+    h = int(height);
+    return "";
+}
+
 // Walks the whole PNG file: signature, header, every chunk whole with its checksum, pixel data,
 // end. Gives the size, or why the picture cannot be used. The pixels themselves are decoded by
 // the backend that draws them.
@@ -52,13 +63,9 @@ std::string checkPng(const std::string& file, int& w, int& h) {
         if (crc != bigEndian(stored)) return "damaged (a " + type + " chunk fails its checksum)";
         if (!header) {
             if (type != "IHDR" || length != 13) return "no header";
-            uint32_t width = bigEndian(body.data()), height = bigEndian(body.data() + 4);
-            if (width == 0 || height == 0) return "empty";
-            if (width > uint32_t(Texture::kMaxSide) || height > uint32_t(Texture::kMaxSide))
-                return std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
-                       std::to_string(Texture::kMaxSide) + " on a side";
-            w = int(width);
-            h = int(height);
+            if (std::string why = takeSize(bigEndian(body.data()), bigEndian(body.data() + 4), w, h);
+                !why.empty())
+                return why;
             header = true;
         } else if (type == "IDAT") {
             pixels = true;
@@ -100,13 +107,7 @@ std::string checkWebp(const std::string& file, int& w, int& h) {
     } else {
         return "damaged (no picture chunk)";
     }
-    if (width == 0 || height == 0) return "empty";
-    if (width > uint32_t(Texture::kMaxSide) || height > uint32_t(Texture::kMaxSide))
-        return std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
-               std::to_string(Texture::kMaxSide) + " on a side";
-    w = int(width);
-    h = int(height);
-    return "";
+    return takeSize(width, height, w, h);
 }
 
 }  // namespace

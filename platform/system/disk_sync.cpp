@@ -1,6 +1,7 @@
 #include "platform/system/disk_sync.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -19,14 +20,33 @@ void flushToDisk(const std::string& path, int flags) {
     ::close(fd);
 }
 
-// A worker thread runs while files wait and ends when none is left. A child process forked while
-// one ran starts its own.
+// A worker thread runs while files wait and ends when none is left. A fork waits for the lock, so
+// that the child never inherits it held; the child starts afresh, with a worker of its own.
 struct DiskSync {
     std::mutex mutex;
     std::condition_variable done;
     std::set<std::string> waiting;
     bool working = false;
-    pid_t owner = 0;
+
+    DiskSync() {
+        ::pthread_atfork([] { diskSyncLock(true); }, [] { diskSyncLock(false); },
+                         [] {
+                             DiskSync& s = *instance();
+                             s.waiting.clear();
+                             s.working = false;
+                             diskSyncLock(false);
+                         });
+    }
+    static DiskSync*& instance() {
+        static DiskSync* sync = nullptr;
+        return sync;
+    }
+    static void diskSyncLock(bool take) {
+        if (take)
+            instance()->mutex.lock();
+        else
+            instance()->mutex.unlock();
+    }
 
     void work() {
         std::unique_lock lock(mutex);
@@ -48,7 +68,7 @@ struct DiskSync {
 
 // Never destroyed: a worker may still run while the process exits.
 DiskSync& diskSync() {
-    static DiskSync* sync = new DiskSync;
+    static DiskSync* sync = DiskSync::instance() = new DiskSync;
     return *sync;
 }
 
@@ -57,10 +77,6 @@ DiskSync& diskSync() {
 void syncToDiskSoon(const std::string& path) {
     DiskSync& s = diskSync();
     std::lock_guard lock(s.mutex);
-    if (s.owner != ::getpid()) {
-        s.owner = ::getpid();
-        s.working = false;
-    }
     s.waiting.insert(path);
     if (s.working) return;
     s.working = true;
@@ -70,7 +86,7 @@ void syncToDiskSoon(const std::string& path) {
 void waitForDiskSync() {
     DiskSync& s = diskSync();
     std::unique_lock lock(s.mutex);
-    s.done.wait(lock, [&s] { return !s.working || s.owner != ::getpid(); });
+    s.done.wait(lock, [&s] { return !s.working; });
 }
 
 }  // namespace platform

@@ -38,9 +38,10 @@ def main(build, page, resources, dist):
     for name in PAGE_FILES:
         shutil.copyfile(page / name, dist / name)
     logo = Image.open(resources / "ui" / "logo.png").convert("RGBA")
-    icon(logo, 192, 0.08).save(dist / "icon-192.png", optimize=True)
-    icon(logo, 512, 0.08).save(dist / "icon-512.png", optimize=True)
-    icon(logo, 512, 0.2).save(dist / "icon-maskable-512.png", optimize=True)
+    # Opaque, in 256 dithered colours: they look the same and weigh a third.
+    for name, size, inset in (("icon-192.png", 192, 0.08), ("icon-512.png", 512, 0.08), ("icon-maskable-512.png", 512, 0.2)):
+        picture = icon(logo, size, inset).convert("RGB")
+        picture.quantize(256, method=Image.MEDIANCUT, dither=Image.FLOYDSTEINBERG).save(dist / name, optimize=True)
 
     digests = {p.name: hashlib.sha256(p.read_bytes()).hexdigest() for p in sorted(dist.iterdir())}
     version = hashlib.sha256(json.dumps(digests, sort_keys=True).encode())
