@@ -19,6 +19,8 @@
 #include "table/model/turns.h"
 #include "table/player.h"
 #include "table/saved_game.h"
+#include "table/table_keeping.h"
+#include "table/table_marks.h"
 
 class CPauseBox;
 class CWinBox;
@@ -69,8 +71,6 @@ public:
     platform::GameObject* msgBox = nullptr;
     platform::GameObject* hand = nullptr;
     platform::GameObject* btnRotateDeck = nullptr;
-    platform::GameObject* keyFocus = nullptr;  // the keyboard's focus, around a card it may pick up
-    platform::GameObject* pileMark = nullptr;  // around the pile that would take the held card
     std::vector<Player*> players;
     int myPlayerNum;
     Player* lastMarkedPlayer = nullptr;
@@ -109,6 +109,8 @@ public:
     bool humanMayAct() const;
     // The turn-over control is shown: the human may act and his pile can be turned over.
     bool rotateOffered() const;
+    // The card carries the draggable marker: the human may pick it up now.
+    bool mayPickUp(int value) const;
     // No card flies or turns over.
     bool settled() const;
     Player* seat(int k) const { return players[k]; }
@@ -116,11 +118,13 @@ public:
     Card* heldCard() const { return obj ? selectedCard.get() : nullptr; }
     Player* dropTarget() const { return selectedToDropPlayer; }
     // The seat whose pile is lit as the one the held card would land on; -1: none.
-    int litPile() const { return litSeat_; }
+    int litPile() const { return marks_.framedSeat(); }
+    // The frame around that pile and the keyboard's focus, as they show.
+    const TableMarks& marks() const { return marks_; }
     bool pointerIdle() const { return click == ClickState::None; }
     // The card the keyboard's focus is on (0: none shows), and the seat it has chosen for a card
     // held by the keys (-1: none).
-    int focusedCard() const { return keyFocus && keyFocus->activeSelf() ? focusCard_ : 0; }
+    int focusedCard() const { return marks_.focusAt() ? focusCard_ : 0; }
     int focusedSeat() const { return hold_ == Hold::Keys ? focusSeat_ : -1; }
     CWinBox* resultPanel() const { return winBox; }
     platform::GameObject* rotateControl() const { return btnRotateDeck; }
@@ -179,8 +183,6 @@ private:
     void showResult(int winner);
     void showSeats();
     int playersInPlay() const;
-    // The kept game the table starts with, if any (a game given up counts as lost).
-    std::optional<SavedGame> gameToResume();
     void keep(int increment);
     platform::Routine humanTurn(model::Move& move);
     void playHumanMove(const model::Move& move);
@@ -191,6 +193,7 @@ private:
     void stopHint();
     void startHintTimer();
     Card* makeCard(int value);
+    static bool draggable(const Card* card);
     static void keepBelow(platform::GameObject* o, platform::GameObject* panel);
     void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
     enum class Hold { None, Pointer, Keys };
@@ -234,14 +237,14 @@ private:
     bool keysUsed_ = false;                         // the keyboard plays: its focus shows
     int focusCard_ = 0;
     int focusSeat_ = -1;
-    int litSeat_ = -1;
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     TableLayout layout_;
     platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
     std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
-    std::optional<SavedGame> toResume_;      // comes back in the first frame, when every seat has started
+    TableKeeping keeping_;                   // the kept game and the statistics
+    TableMarks marks_;                       // the frame around a pile and the keyboard's focus
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

@@ -56,11 +56,7 @@ void Game::onBackKey() {
 }
 
 void Game::Update() {
-    if (toResume_) {
-        SavedGame kept = std::move(*toResume_);
-        toResume_.reset();
-        resume(kept);
-    }
+    if (std::optional<SavedGame> kept = keeping_.takeKept()) resume(*kept);
     followShape();
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
@@ -178,12 +174,8 @@ void Game::aimAt(DropTarget target) {
     lightPile(target.over ? target.seat : -1);
 }
 
-// Drawn above every card, the held one too, so that it shows around the pile under the card.
 void Game::lightPile(int seat) {
-    litSeat_ = seat;
-    if (!pileMark) return;
-    if (seat >= 0) pileMark->setPosition(players[seat]->getDeck()->position());
-    if (pileMark->activeSelf() != (seat >= 0)) pileMark->SetActive(seat >= 0);
+    marks_.framePile(seat, seat >= 0 ? players[seat]->getDeck()->position() : Vec3{});
 }
 
 // The card is no longer held: no seat is marked and no pile lit for it.

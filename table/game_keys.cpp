@@ -32,9 +32,8 @@ bool contains(const std::vector<int>& list, int value) {
 // The cards the human may pick up now: his own top card and the top card of the pile he draws from.
 std::vector<int> Game::pickableCards() const {
     std::vector<int> cards;
-    for (int value : {table_.seats[myPlayerNum].top(), model::topOf(table_, model::drawPile(table_))})
-        if (Card* c = value ? cardObject(value) : nullptr; c && c->gameObject()->tag == DRAGGED_TAG)
-            cards.push_back(value);
+    for (int value : model::pickableCards(table_))
+        if (value && mayPickUp(value)) cards.push_back(value);
     return cards;
 }
 

@@ -10,14 +10,13 @@
 void Game::showPickable() {
     bool may = humanMayAct();
     for (auto& [value, card] : cards_)
-        if (card) card->showGlow(may && card->gameObject()->tag == DRAGGED_TAG);
-    if (!keyFocus) return;
+        if (card) card->showGlow(may && draggable(card.get()));
+    if (!marks_.hasFocus()) return;
     std::vector<int> pickable = pickableCards();
     if (may && keysUsed_ && std::find(pickable.begin(), pickable.end(), focusCard_) == pickable.end())
         focusCard_ = firstCardToFocus(pickable);
     bool shown = may && keysUsed_ && focusCard_ != 0;
-    if (shown) keyFocus->setPosition({pilePlace(focusCard_).x, pilePlace(focusCard_).y, 0});
-    if (keyFocus->activeSelf() != shown) keyFocus->SetActive(shown);
+    marks_.showFocus(shown ? std::optional(pilePlace(focusCard_)) : std::nullopt);
 }
 
 void Game::showCounts() {
