@@ -33,6 +33,13 @@ bool Game::draggable(const Card* card) {
     return card->gameObject()->tag == DRAGGED_TAG;
 }
 
+std::vector<int> Game::pickableCards() const {
+    std::vector<int> cards;
+    for (int value : model::pickableCards(table_))
+        if (value && mayPickUp(value)) cards.push_back(value);
+    return cards;
+}
+
 bool Game::mayPickUp(int value) const {
     Card* card = cardObject(value);
     return card && draggable(card);

@@ -15,6 +15,7 @@
 #include "table/card.h"
 #include "table/click_state.h"
 #include "table/drop_target.h"
+#include "table/key_play.h"
 #include "table/layout/table_layout.h"
 #include "table/model/turns.h"
 #include "table/player.h"
@@ -124,8 +125,8 @@ public:
     bool pointerIdle() const { return click == ClickState::None; }
     // The card the keyboard's focus is on (0: none shows), and the seat it has chosen for a card
     // held by the keys (-1: none).
-    int focusedCard() const { return marks_.focusAt() ? focusCard_ : 0; }
-    int focusedSeat() const { return hold_ == Hold::Keys ? focusSeat_ : -1; }
+    int focusedCard() const { return marks_.focusAt() ? keys_.focusedCard() : 0; }
+    int focusedSeat() const { return hold_ == Hold::Keys ? keys_.focusedSeat() : -1; }
     CWinBox* resultPanel() const { return winBox; }
     platform::GameObject* rotateControl() const { return btnRotateDeck; }
     std::vector<std::string> seatNames() const;
@@ -209,15 +210,9 @@ private:
     bool cancelPickUp();
     // The held card goes back where it was taken, face down again if it was; nothing is played.
     void putBack();
-    // Keyboard play.
-    void followKeys();
+    // The cards the human may pick up now, as the model answers and the marker shows.
     std::vector<int> pickableCards() const;
-    int firstCardToFocus(const std::vector<int>& pickable) const;
-    platform::Vec2 pilePlace(int card) const;
-    void moveCardFocus(platform::Vec2 direction, const std::vector<int>& pickable);
-    void moveSeatFocus(platform::Vec2 direction);
-    DropTarget focusTarget() const;
-    void carryToFocusedSeat();
+    friend class KeyPlay;
     // What the human may do, as the table shows it: the glow on the cards he may pick up, the
     // keyboard's focus.
     void showPickable();
@@ -234,17 +229,14 @@ private:
     platform::Vec2 pressedAt_;                      // where the pointer took the card, on the screen
     bool dragged_ = false;                          // the pointer has moved beyond a tap since
     bool byFinger_ = false;                         // a touch holds the card, not the mouse
-    bool keysUsed_ = false;                         // the keyboard plays: its focus shows
-    int focusCard_ = 0;
-    int focusSeat_ = -1;
-    int shownSeat_ = -1;                                 // the seat the turn line names
+    int shownSeat_ = -1;                            // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     TableLayout layout_;
-    platform::TweenPtr carry_;               // the keys carry the held card to the focused seat
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
     std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
     TableKeeping keeping_;                   // the kept game and the statistics
     TableMarks marks_;                       // the frame around a pile and the keyboard's focus
+    KeyPlay keys_{*this};                    // the person's play with the keys
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

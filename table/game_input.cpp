@@ -64,7 +64,7 @@ void Game::Update() {
     // outside the human's turn wait in `click` until it comes.
     if (click == ClickState::Ended && hold_ != Hold::Pointer) click = ClickState::None;
     if (table_.phase != model::Phase::HumanPlays || paused()) return;
-    followKeys();
+    keys_.follow();
     switch (click) {
         case ClickState::Began:
             onPointerBegan(p);
@@ -89,7 +89,7 @@ void Game::showRotateControl() {
 }
 
 void Game::onPointerBegan(Vec2 p) {
-    keysUsed_ = false;  // the pointer plays now: the keyboard's focus goes
+    keys_.pointerTookOver();
     GameObject* hit = nullptr;
     if (!obj)
         for (GameObject* o : RaycastAll(pos.xy()))
@@ -180,7 +180,7 @@ void Game::lightPile(int seat) {
 
 // The card is no longer held: no seat is marked and no pile lit for it.
 void Game::letGo() {
-    if (carry_) carry_->Kill(false);
+    keys_.stopCarrying();
     MoveInHierarchy(obj.get(), false);
     obj.reset();
     hold_ = Hold::None;

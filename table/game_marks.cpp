@@ -11,12 +11,7 @@ void Game::showPickable() {
     bool may = humanMayAct();
     for (auto& [value, card] : cards_)
         if (card) card->showGlow(may && draggable(card.get()));
-    if (!marks_.hasFocus()) return;
-    std::vector<int> pickable = pickableCards();
-    if (may && keysUsed_ && std::find(pickable.begin(), pickable.end(), focusCard_) == pickable.end())
-        focusCard_ = firstCardToFocus(pickable);
-    bool shown = may && keysUsed_ && focusCard_ != 0;
-    marks_.showFocus(shown ? std::optional(pilePlace(focusCard_)) : std::nullopt);
+    if (marks_.hasFocus()) marks_.showFocus(keys_.focusPlace(may));
 }
 
 void Game::showCounts() {
