@@ -19,6 +19,7 @@
 #include "table/layout/table_layout.h"
 #include "table/model/turns.h"
 #include "table/player.h"
+#include "table/pointer_play.h"
 #include "table/saved_game.h"
 #include "table/table_keeping.h"
 #include "table/table_marks.h"
@@ -198,9 +199,6 @@ private:
     static void keepBelow(platform::GameObject* o, platform::GameObject* panel);
     void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
     enum class Hold { None, Pointer, Keys };
-    void onPointerBegan(platform::Vec2 p);
-    void onPointerMoved(platform::Vec2 p);
-    void onPointerEnded();
     bool pickUp(platform::GameObject* o, Hold by);
     DropTarget heldCardTarget() const;
     void aimAt(DropTarget target);
@@ -213,6 +211,7 @@ private:
     // The cards the human may pick up now, as the model answers and the marker shows.
     std::vector<int> pickableCards() const;
     friend class KeyPlay;
+    friend class PointerPlay;
     // What the human may do, as the table shows it: the glow on the cards he may pick up, the
     // keyboard's focus.
     void showPickable();
@@ -224,18 +223,15 @@ private:
 
     model::Table table_;
     Hold hold_ = Hold::None;
-    platform::Ref<platform::GameObject> heldFrom_;  // the held card's parent before it was picked up
-    platform::Vec2 grab_;                           // the held card's centre from the pointer, on the canvas
-    platform::Vec2 pressedAt_;                      // where the pointer took the card, on the screen
-    bool dragged_ = false;                          // the pointer has moved beyond a tap since
-    bool byFinger_ = false;                         // a touch holds the card, not the mouse
-    int shownSeat_ = -1;                            // the seat the turn line names
+    platform::Ref<platform::GameObject> heldFrom_;       // the held card's parent before it was picked up
+    int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     TableLayout layout_;
     int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
     std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
     TableKeeping keeping_;                   // the kept game and the statistics
     TableMarks marks_;                       // the frame around a pile and the keyboard's focus
+    PointerPlay pointer_{*this};             // the person's play with the mouse or a finger
     KeyPlay keys_{*this};                    // the person's play with the keys
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;

@@ -67,13 +67,13 @@ void Game::Update() {
     keys_.follow();
     switch (click) {
         case ClickState::Began:
-            onPointerBegan(p);
+            pointer_.began(p);
             break;
         case ClickState::Moved:
-            onPointerMoved(p);
+            pointer_.moved(p);
             break;
         case ClickState::Ended:
-            onPointerEnded();
+            pointer_.ended();
             break;
         case ClickState::None:
             break;
@@ -86,25 +86,6 @@ void Game::showRotateControl() {
     if (btnRotateDeck->activeSelf() == offered) return;
     btnRotateDeck->SetActive(offered);
     requestFrame();  // the next frame sees the control come or go
-}
-
-void Game::onPointerBegan(Vec2 p) {
-    keys_.pointerTookOver();
-    GameObject* hit = nullptr;
-    if (!obj)
-        for (GameObject* o : RaycastAll(pos.xy()))
-            if (o->tag == DRAGGED_TAG) {
-                hit = o;
-                break;
-            }
-    if (hit && pickUp(hit, Hold::Pointer)) {
-        grab_ = hit->localPosition.xy() - p;
-        byFinger_ = Engine::current().input.touchCount() > 0;
-        pressedAt_ = pos.xy();
-        dragged_ = false;
-    }
-    showPickable();
-    click = ClickState::None;
 }
 
 // The card grows and turns face up while it is held; a card still turning over is not taken.
@@ -125,36 +106,6 @@ bool Game::pickUp(GameObject* o, Hold by) {
     selectedCard->fixPreviousState();
     if (!selectedCard->isOpened) selectedCard->Flip(true);
     return true;
-}
-
-// The held card keeps the place where the mouse took it; a finger carries it a little above itself,
-// so that its rank and the frame of the pile it would land on show. It stops at the canvas border.
-void Game::onPointerMoved(Vec2 p) {
-    if (hold_ != Hold::Pointer || !obj || !selectedCard) return;
-    if ((pos.xy() - pressedAt_).length() >= kTapSlop) dragged_ = true;
-    GameObject* o = obj.get();
-    Vec2 at = p + (byFinger_ && dragged_ ? Vec2{0, kFingerLift} : grab_);
-    Rect r = o->rect();
-    Vec2 s = o->localScale.xy();
-    Vec2 low{at.x + r.x * s.x, at.y + r.y * s.y};
-    Vec2 high{at.x + r.xMax() * s.x, at.y + r.yMax() * s.y};
-    Rect room = canvas->rect();
-    if (room.contains(low) && room.contains(high)) o->localPosition = {at.x, at.y, 0};
-    aimAt(heldCardTarget());
-}
-
-// A drag lands on the pile the card lies over, and goes back where it was taken, with no move made,
-// when it lies over none; a tap sends the card to a seat that takes it.
-void Game::onPointerEnded() {
-    if (hold_ == Hold::Pointer && obj && selectedCard) {
-        DropTarget target =
-            dragged_ ? heldCardTarget() : DropTarget{tapTarget(table_, selectedCard->cardValue), true};
-        if (target.over)
-            drop(players[target.seat]);
-        else
-            putBack();
-    }
-    click = ClickState::None;
 }
 
 DropTarget Game::heldCardTarget() const {
