@@ -66,6 +66,16 @@ bool KeptGame::offered() {
     return isOffered(s);
 }
 
+std::optional<std::string> KeptGame::peek() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!isOffered(s)) return std::nullopt;
+    waitForWrites(s);
+    platform::KeptFile::Read read = s.file.read();
+    if (read.status != platform::KeptFile::Read::Text) return std::nullopt;
+    return std::move(read.text);
+}
+
 void KeptGame::giveUp() {
     Store& s = store();
     std::lock_guard lock(s.mutex);

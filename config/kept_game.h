@@ -19,6 +19,9 @@ public:
 
     // A game is there to go on with (the menu's Play reads «Продолжить»).
     static bool offered();
+    // The text of the game offered, read without taking it (the menu tells what it is); none when
+    // no game is offered.
+    static std::optional<std::string> peek();
     // The player chose a new game over the one offered: the next table gives that one up.
     static void giveUp();
 

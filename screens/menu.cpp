@@ -6,12 +6,15 @@
 #include "audio/audio_manager.h"
 #include "config/kept_game.h"
 #include "config/settings.h"
+#include "config/texts.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fader.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
 #include "platform/system/log.h"
+#include "screens/menu_layout.h"
+#include "table/saved_game.h"
 
 namespace {
 
@@ -38,11 +41,36 @@ void Menu::Start() {
     settings->show(false);
     statistics = platform::FindObject("statistics")->GetComponent<StatisticsPanel>();
     statistics->show(false);
-    bool kept = KeptGame::offered();
     platform::GameObject* canvas = platform::FindObject("Canvas");
+    newGameQuestion = canvas->Find("newGameQuestion")->GetComponent<ConfirmPanel>();
+    newGameQuestion->OnYes.subscribe([this] { startNewGame(); });
+    bool kept = KeptGame::offered();
     canvas->Find("btnPlay")->SetActive(!kept);
     canvas->Find("resumeChoice")->SetActive(kept);
+    if (kept) describeKeptGame();
+    for (const MenuPlace& place : lyingMenu({}))
+        if (platform::GameObject* o = canvas->Find(place.name)) standing_.emplace_back(o, o->localPosition);
+    platform::Engine& engine = platform::Engine::current();
+    followShape(engine.screen());
+    shapeToken_ = engine.screenChanged.subscribe([this](const platform::Screen& s) { followShape(s); });
+    languageToken_ = Settings::OnChanged.subscribe([this](Setting which) {
+        if (which == Setting::Language) describeKeptGame();
+    });
     AdsManager::instance->showInterstitialForScene("menu");
+}
+
+void Menu::OnDestroy() {
+    Settings::OnChanged.unsubscribe(languageToken_);
+    if (platform::Engine::exists()) platform::Engine::current().screenChanged.unsubscribe(shapeToken_);
+}
+
+void Menu::followShape(const platform::Screen& screen) {
+    for (auto& [o, at] : standing_) o->localPosition = at;
+    if (!screen.landscape()) return;
+    platform::GameObject* canvas = platform::FindObject("Canvas");
+    for (const MenuPlace& place : lyingMenu(canvas->rectSize))
+        if (platform::GameObject* o = canvas->Find(place.name))
+            o->localPosition = {place.at.x, place.at.y, 0};
 }
 
 void Menu::Update() {
@@ -56,7 +84,9 @@ void Menu::Update() {
 void Menu::OnGUI() {
     const platform::GuiEvent& e = platform::Engine::current().currentEvent();
     if (e.type != platform::EventType::KeyUp || e.key != platform::KeyCode::Escape) return;
-    if (rules->gameObject()->activeSelf())
+    if (newGameQuestion->isOpen())
+        newGameQuestion->cancel();
+    else if (rules->gameObject()->activeSelf())
         rules->close();
     else if (settings->isOpen())
         settings->close();
@@ -73,8 +103,28 @@ void Menu::onPlayClick() {
 
 void Menu::onNewGameClick() {
     platform::log("onNewGameClick");
+    if (keptUnderWay_)
+        newGameQuestion->show(true);
+    else
+        startNewGame();
+}
+
+void Menu::startNewGame() {
     KeptGame::giveUp();
     onPlayClick();
+}
+
+void Menu::describeKeptGame() {
+    platform::GameObject* line = platform::FindObject("Canvas/resumeChoice/keptGame");
+    if (!line) return;
+    std::string why;
+    std::optional<std::string> text = KeptGame::peek();
+    std::optional<SavedGame> kept = text ? SavedGame::fromJson(*text, why) : std::nullopt;
+    keptUnderWay_ = kept && kept->underWay();
+    line->GetComponent<platform::Text>()->text =
+        kept ? Texts::get("menu.kept") + " " + Texts::get("menu.players" + std::to_string(kept->players)) +
+                   ", " + Texts::get("menu.cards" + std::to_string(kept->table.deck))
+             : std::string();
 }
 
 void Menu::onCardsClick(int cards) {

@@ -5,9 +5,12 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 
-// The rules panel that the menu opens over itself.
+// The rules panel that the menu opens over itself. Its text is taller than the panel's view: a drag
+// over the view, or the arrow keys, scroll it.
 class Rules : public platform::Component {
 public:
+    static constexpr float kKeyStep = 120;
+
     platform::Ref<platform::CanvasGroup> canvasGroup;
 
     void show(bool flag);
@@ -19,5 +22,16 @@ public:
 
     // The group is taken on waking, so the menu may hide the panel before the panel starts.
     void Awake() override;
+    void Update() override;
     static platform::ClickHandlers<Rules> clickHandlers();
+    // How far the text is scrolled up, from 0 (its top shows) to the text's overflow.
+    float scrolled() const { return scrolled_; }
+    void scrollTo(float offset);
+
+private:
+    platform::GameObject* view_ = nullptr;
+    platform::GameObject* text_ = nullptr;
+    float scrolled_ = 0;
+    bool dragging_ = false;
+    float lastY_ = 0;
 };

@@ -30,8 +30,9 @@ const Text* label(const GameObject* o) {
     return child && child->activeSelf() ? child->GetComponent<Text>() : nullptr;
 }
 
+// Where a tap reaches the control: its hit area on the screen.
 Rect worldRect(const GameObject* o) {
-    Rect r = o->rect();
+    Rect r = hitRect(o);
     Affine2 m = o->localToWorld();
     Vec2 corners[] = {m.apply({r.x, r.y}), m.apply({r.xMax(), r.y}), m.apply({r.x, r.yMax()}),
                       m.apply({r.xMax(), r.yMax()})};

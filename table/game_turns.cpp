@@ -135,18 +135,26 @@ Routine Game::hintTimer() {
     }
 }
 
+// The hand points at the pile to draw from and swings away from that pile's counter, which it
+// never covers: its picture reaches out to the side away from the counter.
 void Game::showHelpHand() {
+    const TablePlaces& places = layout_.places();
+    bool fromStock = !isDeckEmpty();
+    Vec2 pile = fromStock ? places.stock : places.seats[myPlayerNum].reserve;
+    Rect count = fromStock ? places.stockCount : places.seats[myPlayerNum].reserveCount;
+    float away = centreOf(count).x > pile.x ? -1.0f : 1.0f;
     Vec3 at = !isDeckEmpty() ? superDeck->position() : players[myPlayerNum]->getDeck1()->position();
     hand->setPosition(at);
+    hand->localScale.x = away;
     auto* image = hand->GetComponent<Image>();
     DOFade(image, 1, 0.3f);
     auto swing = Sequence();
-    const Vec3 downLeft{-100, -50, 0};
-    const Vec3 upRight{100, 50, 0};
-    swing->Append(DOLocalMoveBy(hand, downLeft, 0.35f));
-    swing->Append(DOLocalMoveBy(hand, upRight, 0.35f));
-    swing->Append(DOLocalMoveBy(hand, downLeft, 0.35f));
-    swing->Append(DOLocalMoveBy(hand, upRight, 0.35f));
+    const Vec3 out{100 * away, -50, 0};
+    const Vec3 back{-100 * away, 50, 0};
+    swing->Append(DOLocalMoveBy(hand, out, 0.35f));
+    swing->Append(DOLocalMoveBy(hand, back, 0.35f));
+    swing->Append(DOLocalMoveBy(hand, out, 0.35f));
+    swing->Append(DOLocalMoveBy(hand, back, 0.35f));
     swing->Append(DOFade(image, 0, 0.3f));
     if (int drawn = model::topOf(table_, model::drawPile(table_))) cardObject(drawn)->brightenGlow(1.7f);
 }

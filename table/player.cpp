@@ -61,7 +61,7 @@ void Player::Mark(MarkTypes markType) {
             text->color = oldTitleColor;
             break;
         case MarkTypes::Selected:
-            bg->color = {1, 0, 0, 1};
+            bg->color = kSelectedPlate;
             text->color = {1, 1, 1, 1};
             break;
         case MarkTypes::Active:

@@ -15,6 +15,8 @@
 // the seat flies them to their places.
 class Player : public platform::Component {
 public:
+    // The plate of the seat a held card would go to; white reads on it at 5.9:1.
+    static constexpr platform::Color kSelectedPlate{0.8f, 0, 0, 1};
     using MethodOnStart = std::function<void(Player*)>;
 
     std::array<uint8_t, 16> playerID{};

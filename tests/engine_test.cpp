@@ -207,6 +207,33 @@ TEST_F(EngineTest, ClickGoesToTopmostControlAndNotThroughTransparentPanel) {
     EXPECT_EQ(RaycastAll({540, 960}).size(), 2u) << "covered objects are hit too";
 }
 
+// A control drawn smaller than a finger is hit in a square of kMinHitSize about its centre; a
+// picture that is no control is hit only where it is drawn.
+TEST_F(EngineTest, AControlIsHitAcrossAFingersSizeWhateverItsDrawnSize) {
+    GameObject* canvas = CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* small = CreateObject("small", canvas);
+    small->rectSize = {300, 60};
+    small->AddComponent<Image>();
+    small->AddComponent<Button>();
+    GameObject* picture = CreateObject("picture", canvas);
+    picture->localPosition = {0, 400, 0};
+    picture->rectSize = {300, 60};
+    picture->AddComponent<Image>();
+    struct Case {
+        Vec2 at;
+        GameObject* hit;
+    } cases[] = {
+        {{540, 960 + 70}, small},  {{540, 960 - 74}, small},         {{540, 960 + 76}, nullptr},
+        {{540 + 149, 960}, small}, {{540, 960 + 400 + 35}, nullptr}, {{540, 960 + 400 + 25}, picture},
+    };
+    frames(1);
+    for (const Case& c : cases) {
+        auto hits = RaycastAll(c.at);
+        EXPECT_EQ(hits.empty() ? nullptr : hits.front(), c.hit) << c.at.x << ", " << c.at.y;
+    }
+}
+
 TEST_F(EngineTest, PressAndReleaseInOneBurstLandInSeparateFrames) {
     engine.input.queueMouseButton(0, true, {1, 2});
     engine.input.queueMouseButton(0, false, {1, 2});

@@ -132,8 +132,19 @@ TEST_F(MenuGamesTest, ContinueResumesTheKeptGameAndNewGameGivesItUpAsLost) {
     EXPECT_EQ(Statistics::load().total.played, 0);
 
     backToTheMenu();
+    EXPECT_EQ(text("resumeChoice/keptGame"), "Отложенная партия: 3 игрока, 36 карт");
+    // A new game over one under way asks first; the back key answers "no" and nothing changes.
+    click("btnNewGame");
+    frames(20);
+    EXPECT_TRUE(FindObject("newGameQuestion"));
+    pressKey(KeyCode::Escape);
+    frames(20);
+    EXPECT_FALSE(FindObject("newGameQuestion"));
+    EXPECT_FALSE(SceneFader::fading());
+    click("btnNewGame");
+    frames(20);
     logged.clear();
-    toTheTable("btnNewGame");
+    toTheTable("newGameQuestion/box/btnYes");
     EXPECT_FALSE(logged.contains("resume"));
     EXPECT_NE(game->table().stock, left.stock);
     Tally total = Statistics::load().total;
@@ -146,6 +157,7 @@ TEST_F(MenuGamesTest, ContinueResumesTheKeptGameAndNewGameGivesItUpAsLost) {
     click("settings/box/langEn");
     EXPECT_EQ(text("resumeChoice/btnContinue/label"), "Continue");
     EXPECT_EQ(text("resumeChoice/btnNewGame/label"), "New game");
+    EXPECT_EQ(text("resumeChoice/keptGame"), "Kept game: 3 players, 36 cards");
 }
 
 TEST_F(MenuGamesTest, StatisticsShowWonAndLostGamesPerTableAndSurviveARestart) {

@@ -264,7 +264,27 @@ TEST_P(RulesPanelTest, OpensOverTheMenuAndClosesAtOnce) {
     EXPECT_TRUE(logged.contains("onRulesClick"));
     frames(20);
     EXPECT_TRUE(rules->isVisible());
-    EXPECT_NE(FindObject("rules/box/text")->GetComponent<Text>()->text.find("Колода"), std::string::npos);
+    EXPECT_NE(FindObject("rules/box/view/text")->GetComponent<Text>()->text.find("Колода"),
+              std::string::npos);
+
+    // The text is taller than its view: a drag upwards over the view, or the down arrow, scrolls it,
+    // as far as its end and no further; the up arrow scrolls back.
+    EXPECT_EQ(rules->scrolled(), 0);
+    Vec2 middle = FindObject("rules/box/view")->position().xy();
+    engine.input.queueMouseButton(0, true, middle);
+    frames(1);
+    engine.input.queueMouseMove(middle + Vec2{0, 300});
+    frames(1);
+    engine.input.queueMouseButton(0, false, middle + Vec2{0, 300});
+    frames(1);
+    EXPECT_NEAR(rules->scrolled(), 300, 1);
+    for (int i = 0; i < 20; ++i) pressKey(KeyCode::Down);
+    GameObject* view = FindObject("rules/box/view");
+    GameObject* text = FindObject("rules/box/view/text");
+    EXPECT_EQ(rules->scrolled(), text->rectSize.y - view->rectSize.y);
+    pressKey(KeyCode::Up);
+    EXPECT_EQ(rules->scrolled(), text->rectSize.y - view->rectSize.y - Rules::kKeyStep);
+    EXPECT_TRUE(view->clipsChildren);
 
     // The panel covers the menu: a tap where Play lies reaches the box, not the button.
     click("btnPlay");
@@ -317,4 +337,38 @@ TEST_F(ScreensTest, ATapOrAKeySkipsTheSplashOnce) {
         engine.input.queueKey(KeyCode::Other, false);
         frames(2);
     }
+}
+
+// On a lying screen the menu stands in two columns: every control is whole on the screen and none
+// covers another; turned back up, each part is where the scene has it.
+TEST_F(ScreensTest, TheMenuLaysItselfOutInTwoColumnsOnALyingScreen) {
+    start("Menu");
+    frames(1);
+    Vec3 playStanding = FindObject("Canvas/btnPlay")->localPosition;
+    for (Screen screen : {screenFor(844, 390), screenFor(1920, 1080), screenFor(1180, 820)}) {
+        engine.setScreen(screen);
+        frames(1);
+        std::vector<std::pair<std::string, Rect>> controls;
+        engine.world.forEach([&](GameObject* o) {
+            if (!o->GetComponent<Button>() || effectiveAlpha(o) == 0) return;
+            Rect r = hitRect(o);
+            Vec2 at = o->position().xy();
+            controls.push_back({o->name, {at.x + r.x, at.y + r.y, r.width, r.height}});
+        });
+        ASSERT_GE(controls.size(), 9u);
+        EXPECT_EQ(FindObject("Canvas")->worldScale().x, 1) << "the texts keep their size";
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const Rect& a = controls[i].second;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= screen.width && a.yMax() <= screen.height)
+                << controls[i].first;
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const Rect& b = controls[j].second;
+                EXPECT_FALSE(a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax())
+                    << controls[i].first << " and " << controls[j].first;
+            }
+        }
+    }
+    engine.setScreen(Screen{});
+    frames(1);
+    EXPECT_EQ(FindObject("Canvas/btnPlay")->localPosition, playStanding);
 }

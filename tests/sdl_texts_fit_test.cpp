@@ -42,6 +42,8 @@ protected:
         TTF_Quit();
     }
 
+    static constexpr float kLabelMargin = 24;
+
     // Lays out every localized text under `root` at one pixel to the logical unit.
     void expectFits(const GameObject* root, const std::string& where) {
         if (auto* key = root->GetComponent<LocalizedText>()) {
@@ -52,6 +54,12 @@ protected:
             TextBlock block = texts_->block(text->text, style);
             EXPECT_LE(block.width, root->rectSize.x + 1) << where << " " << key->key;
             EXPECT_LE(block.height, root->rectSize.y + 1) << where << " " << key->key;
+            // A button's label keeps clear of the button's edges.
+            const GameObject* button = root->parent();
+            if (button && button->GetComponent<Button>()) {
+                EXPECT_LE(block.width, button->rectSize.x - 2 * kLabelMargin)
+                    << where << " " << button->name << " " << key->key;
+            }
         }
         for (int i = 0; i < root->childCount(); ++i) expectFits(root->child(i), where);
     }
@@ -66,7 +74,8 @@ protected:
 TEST_P(SdlTextsFitTest, EveryScreenTextFitsItsBox) {
     for (const char* scene : {"Splash", "Menu", "Lomirka"})
         for (auto& root : buildSceneObjects(scene)) expectFits(root.get(), scene);
-    for (const char* prefab : {"prefabs/winBox"}) expectFits(Instantiate(prefab), prefab);
+    for (const char* prefab : {"prefabs/winBox", "prefabs/settings", "prefabs/statistics"})
+        expectFits(Instantiate(prefab), prefab);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SdlTextsFitTest, ::testing::Values(Language::Russian, Language::English),

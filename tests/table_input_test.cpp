@@ -17,7 +17,7 @@ protected:
         humansTurn(t);
     }
     Color plate(int k) { return seat(k)->goNameBg->GetComponent<Image>()->color; }
-    bool selected(int k) { return plate(k) == Color{1, 0, 0, 1}; }
+    bool selected(int k) { return plate(k) == Player::kSelectedPlate; }
     int penalties() { return sounds("snd_running_out"); }
     bool stepStarted(int increment) {
         return logged.contains("goNextPlayer increment:" + std::to_string(increment) + " activePlayer:4");

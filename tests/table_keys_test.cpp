@@ -64,7 +64,7 @@ TEST_F(KeysTest, AWholeTurnPlayedWithTheKeys) {
     key(KeyCode::Left);  // to seat 1, whose 5 refuses it: no pile lit, a drop would go home
     EXPECT_TRUE(carriedTo(1));
     EXPECT_FALSE(lit(1));
-    EXPECT_TRUE(seat(4)->goNameBg->GetComponent<Image>()->color == (Color{1, 0, 0, 1}));
+    EXPECT_TRUE(seat(4)->goNameBg->GetComponent<Image>()->color == Player::kSelectedPlate);
     key(KeyCode::Escape);  // back onto the stock, face down again
     EXPECT_FALSE(game->heldCard());
     engine.runFor(0.6);

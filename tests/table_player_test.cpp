@@ -62,7 +62,7 @@ TEST_F(PlayerTest, MarksRecolourThePlateAndNoneRestoresTheDesign) {
     Color designBg = bg(), designFg = fg();
     EXPECT_EQ(p->goName->GetComponent<Text>()->text, p->playerName);
     p->Mark(MarkTypes::Selected);
-    EXPECT_EQ(bg(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(bg(), Player::kSelectedPlate);
     EXPECT_EQ(fg(), (Color{1, 1, 1, 1}));
     p->Mark(MarkTypes::Active);
     EXPECT_EQ(bg(), designBg);

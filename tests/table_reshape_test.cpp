@@ -78,3 +78,39 @@ TEST_F(ReshapeTest, AHeldCardStaysUnderTheFingerAndGoesBackToWhereItsPileNowIs) 
     EXPECT_EQ(table().seats[1].top(), 105);
     EXPECT_EQ(where(105), places().seats[1].pile);
 }
+
+// The hint's hand points at the pile to draw from, standing or lying, and never covers its counter.
+TEST_F(ReshapeTest, TheHintsHandKeepsOffThePilesCounter) {
+    load();
+    untilDealt();
+    for (Screen screen : {Screen{}, kLying}) {
+        for (bool stockEmpty : {false, true}) {
+            SCOPED_TRACE(std::string(screen.landscape() ? "lying" : "standing") +
+                         (stockEmpty ? ", the reserve" : ", the stock"));
+            engine.setScreen(screen);
+            model::Table t = laidOut({{113}, {104}, {213}, {313}, {105}},
+                                     stockEmpty ? std::vector<int>{} : std::vector<int>{102, 110});
+            if (stockEmpty) t.seats[4].reserve = {102, 110};
+            humansTurn(t);
+            GameObject* count =
+                stockEmpty ? seat(4)->getDeck1()->Find("count") : game->superDeck->Find("count");
+            Rect counter = CanvasExtensions::ScreenRect(count);
+            engine.runFor(Game::SHOW_HELP_INTERVAL + 0.1);
+            bool seen = false;
+            for (int i = 0; i < 100; ++i) {
+                frames(1);
+                GameObject* hand = game->hand;
+                Affine2 m = hand->localToWorld();
+                Rect r = hand->rect();
+                Vec2 a = m.apply({r.x, r.y}), b = m.apply({r.xMax(), r.yMax()});
+                Rect shown{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+                bool covers = shown.x < counter.xMax() && counter.x < shown.xMax() &&
+                              shown.y < counter.yMax() && counter.y < shown.yMax();
+                bool showing = hand->GetComponent<Image>()->color.a > 0;
+                seen |= showing;
+                ASSERT_FALSE(covers && showing) << "frame " << i;
+            }
+            EXPECT_TRUE(seen) << "no hint";
+        }
+    }
+}

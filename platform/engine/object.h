@@ -153,10 +153,12 @@ public:
 
     // Layout box: size and pivot (0..1 within the box).
     Vec2 rectSize{100, 100};
-    // The box follows the parent's: it fills it (centred), or its scale shrinks until the design
-    // box fits it (a panel made for the portrait screen).
+    // The box follows the parent's: it fills it (centred), and its scale shrinks until `fitBox`
+    // fits the parent (a panel made for the portrait screen, its content that large); 0: no fit.
     bool fillsParent = false;
-    bool fitsDesign = false;
+    Vec2 fitBox;
+    // Its children are drawn only inside its box (a view that scrolls).
+    bool clipsChildren = false;
     Vec2 pivot{0.5f, 0.5f};
     Rect rect() const { return {-pivot.x * rectSize.x, -pivot.y * rectSize.y, rectSize.x, rectSize.y}; }
 

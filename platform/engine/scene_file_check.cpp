@@ -47,7 +47,10 @@ struct Checker {
             std::string here = at(where, name);
             if (name == "name" || name == "tag" || name == "template") {
                 if (!v.IsString()) fail(here + " must be a string");
-            } else if (name == "active" || name == "fill" || name == "fit") {
+            } else if (name == "fit") {
+                if (!v.IsBool() && !numbers(v, 2, 2))
+                    fail(here + " must be true, false or an array of 2 numbers");
+            } else if (name == "active" || name == "fill" || name == "clip") {
                 if (!v.IsBool()) fail(here + " must be true or false");
             } else if (name == "pos" || name == "angles" || name == "scale") {
                 if (!numbers(v, 2, 3)) fail(here + " must be an array of 2 or 3 numbers");

@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/props.h"
 #include "platform/engine/scene_file_check.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 #include "platform/system/resources.h"
 
@@ -59,7 +60,12 @@ void applyFields(GameObject& o, const Props& p) {
     o.rectSize = p.vec2("size", o.rectSize);
     o.pivot = p.vec2("pivot", o.pivot);
     o.fillsParent = p.flag("fill", o.fillsParent);
-    o.fitsDesign = p.flag("fit", o.fitsDesign);
+    // "fit": true fits the whole design screen, "fit": [w, h] a box of that size.
+    if (p.flag("fit"))
+        o.fitBox = {kScreenWidth, kScreenHeight};
+    else if (p.has("fit"))
+        o.fitBox = p.vec2("fit");
+    o.clipsChildren = p.flag("clip", o.clipsChildren);
 }
 
 void addComponents(GameObject& o, const Props& p, const std::string& source, Build& b) {

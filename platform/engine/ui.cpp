@@ -1,6 +1,7 @@
 #include "platform/engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/click_handlers.h"
 #include "platform/engine/engine.h"
@@ -12,8 +13,9 @@ namespace platform {
 namespace {
 
 // The scale at which the design box fits a room, never above 1.
-float designFit(Vec2 room) {
-    return std::min({1.0f, room.x / kScreenWidth, room.y / kScreenHeight});
+float fitScale(Vec2 box, Vec2 room) {
+    if (box.x <= 0 || box.y <= 0) return 1;
+    return std::min({1.0f, room.x / box.x, room.y / box.y});
 }
 
 }  // namespace
@@ -25,7 +27,7 @@ void Canvas::Awake() {
 void Canvas::fitScreen(const Screen& screen) {
     GameObject* o = gameObject();
     if (o->parent()) return;
-    float s = o->fitsDesign ? designFit({screen.width, screen.height}) : 1;
+    float s = fitScale(o->fitBox, {screen.width, screen.height});
     o->localPosition = {screen.width / 2, screen.height / 2, 0};
     o->localScale = {s, s, 1};
     o->rectSize = {screen.width / s, screen.height / s};
@@ -36,8 +38,8 @@ void layOutInParent(GameObject* o) {
     GameObject* parent = o->parent();
     if (!parent) return;
     Vec2 room = parent->rectSize;
-    if (o->fitsDesign) {
-        float s = designFit(room);
+    if (o->fitBox.x > 0) {
+        float s = fitScale(o->fitBox, room);
         o->localScale = {s, s, 1};
     }
     if (o->fillsParent) {
@@ -128,6 +130,15 @@ bool hittable(const GameObject* object) {
     return alpha > 0;
 }
 
+Rect hitRect(const GameObject* o) {
+    Rect r = o->rect();
+    if (!o->GetComponent<Button>()) return r;
+    Vec2 scale = o->worldScale();
+    float w = std::max(r.width, kMinHitSize / std::max(std::fabs(scale.x), 1e-6f));
+    float h = std::max(r.height, kMinHitSize / std::max(std::fabs(scale.y), 1e-6f));
+    return {r.x - (w - r.width) / 2, r.y - (h - r.height) / 2, w, h};
+}
+
 std::vector<GameObject*> RaycastAll(Vec2 point) {
     std::vector<GameObject*> hits;
     Engine::current().world.forEach([&](GameObject* o) {
@@ -135,7 +146,7 @@ std::vector<GameObject*> RaycastAll(Vec2 point) {
         if (!graphic || !graphic->raycastTarget || !hittable(o)) return;
         Vec2 scale = o->worldScale();
         if (scale.x == 0 || scale.y == 0) return;
-        if (o->rect().contains(o->worldToLocal(point))) hits.push_back(o);
+        if (hitRect(o).contains(o->worldToLocal(point))) hits.push_back(o);
     });
     return {hits.rbegin(), hits.rend()};
 }

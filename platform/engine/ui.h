@@ -80,6 +80,13 @@ float effectiveAlpha(const GameObject* object);
 // Whether the pointer may hit the object: active, visible and in no group that blocks it.
 bool hittable(const GameObject* object);
 
+// A control's hit area is never smaller than this across, in logical units (44 CSS pixels on a
+// 320 pixels wide phone), however small it is drawn.
+inline constexpr float kMinHitSize = 150;
+// The part of an object's box the pointer hits: its box, grown about its centre to kMinHitSize
+// for a control.
+Rect hitRect(const GameObject* object);
+
 // Every object with a hittable graphic under a screen point, topmost first, covered ones included.
 std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 // What a click at the point reaches: the topmost object under it, or its nearest ancestor, that
@@ -87,8 +94,7 @@ std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
 GameObject* clickTarget(Vec2 screenPoint);
 
 // Lays the tree below `object` out in its parent's box again: an object that fills its parent
-// takes the parent's size, one that fits the design box is scaled down until the 1080 x 1920 box
-// fits its parent.
+// takes the parent's size, one with a fit box is scaled down until that box fits its parent.
 void layOutInParent(GameObject* object);
 
 // The orthographic main camera: screen and world coincide; viewport is 0..1 across the screen.

@@ -83,7 +83,7 @@ try {
     await page.line(/call showInterstitialForScene: menu/);
     const settings = await readSettings(page);
     expect(settings.cardsNum === 36 && settings.playersNum === 2, `after reload: ${JSON.stringify(settings)}`);
-    await page.waitPixel(DECK_36, ([r, , b]) => r > 180 && b < 100, "the 36-card choice is not lit");
+    await page.waitPixel(DECK_36, ([r, g, b]) => r > 130 && r > 1.6 * g && b < 60, "the 36-card choice is not lit");
   });
 
   await check("Play deals the chosen deck to the chosen players", async () => {
@@ -181,9 +181,9 @@ try {
     ["a tablet", {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}],
     ["a phone on its side", {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
   ]) {
-    await check(`${name} shows the table to its edges with controls for a finger`, async () => {
-      const shape = await phonePage(browser, server.url + "?trace-ui&scene=Lomirka&new-game&seed=3", {viewport});
-      const line = await shape.line(/^UI .*"scene":"Lomirka"/, 0, 20000);
+    for (const scene of ["Menu", "Lomirka"]) await check(`${name} shows the ${scene} scene to its edges with controls for a finger`, async () => {
+      const shape = await phonePage(browser, server.url + `?trace-ui&scene=${scene}&new-game&seed=3`, {viewport});
+      const line = await shape.line(new RegExp(`^UI .*"scene":"${scene}"`), 0, 20000);
       await new Promise((r) => setTimeout(r, 1500));
       const dark = (await shape.edges()).filter(([r, g, b]) => r + g + b < 40);
       expect(dark.length === 0, `black at the edges: ${JSON.stringify(dark.slice(0, 4))}`);

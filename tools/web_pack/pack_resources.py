@@ -3,11 +3,14 @@
 the felt at a phone's size, and no TCP test screen. Files are rewritten only when they change;
 OUT/.stamp is touched when anything did."""
 import io
+import json
 import pathlib
 import shutil
 import sys
+import unicodedata
 
 from fontTools import subset
+from fontTools.ttLib import TTFont
 from PIL import Image
 
 # Everything the game writes on screen comes from these files; printable ASCII and the Russian
@@ -18,13 +21,32 @@ FELT_SIZE = (540, 960)
 LEFT_OUT = {"scenes/SampleScene.json"}
 
 
+def text_tables(root):
+    return sorted((root / "resources" / "texts").glob("*.json"))
+
+
 def glyphs(root):
     chars = {chr(c) for c in range(0x20, 0x7F)}
     chars |= {chr(c) for c in range(0x410, 0x450)} | {"Ё", "ё"}
     for pattern in TEXT_SOURCES:
         for f in root.glob(pattern):
             chars |= {c for c in f.read_text(encoding="utf-8", errors="ignore") if ord(c) > 0x7F}
-    return "".join(sorted(c for c in chars if c.isprintable()))
+    # The text tables' own characters as the game reads them (escapes such as \u00a0 decoded).
+    for f in text_tables(root):
+        for value in json.loads(f.read_text(encoding="utf-8")).values():
+            chars |= set(value)
+    # Every character but the control ones: a no-break space is not "printable" and yet drawn.
+    return "".join(sorted(c for c in chars if unicodedata.category(c) != "Cc"))
+
+
+# Every character of every text table has a glyph in the cut-down font, or the build stops.
+def check_covers(root, rel, data):
+    cmap = TTFont(io.BytesIO(data)).getBestCmap()
+    for f in text_tables(root):
+        for key, value in json.loads(f.read_text(encoding="utf-8")).items():
+            missing = sorted({c for c in value if unicodedata.category(c) != "Cc" and ord(c) not in cmap})
+            if missing:
+                sys.exit(f"{rel} lacks {', '.join(f'U+{ord(c):04X}' for c in missing)} of {f.name} {key}")
 
 
 def subset_font(path, text):
@@ -61,6 +83,7 @@ def main(root, out):
             continue
         if f.suffix == ".ttf":
             wanted[rel] = subset_font(f, text)
+            check_covers(root, rel, wanted[rel])
         elif rel == "ui/felt.png":
             wanted[rel] = phone_felt(f)
         else:

@@ -84,7 +84,22 @@ void ScenePainter::drawTree(const GameObject* object) {
             if (text) drawText(object, *text, alpha);
         }
     }
+    if (!object->clipsChildren) {
+        for (int i = 0; i < object->childCount(); ++i) drawTree(object->child(i));
+        return;
+    }
+    SDL_Rect before;
+    bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &before);
+    Rect r = object->rect();
+    Affine2 m = object->localToWorld();
+    Vec2 a = box_.toOutput(m.apply({r.x, r.yMax()})), b = box_.toOutput(m.apply({r.xMax(), r.y}));
+    SDL_Rect view{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
+                  int(std::ceil(b.y - a.y))};
+    if (clipped) SDL_IntersectRect(&view, &before, &view);
+    SDL_RenderSetClipRect(renderer_, &view);
     for (int i = 0; i < object->childCount(); ++i) drawTree(object->child(i));
+    SDL_RenderSetClipRect(renderer_, clipped ? &before : nullptr);
 }
 
 void ScenePainter::drawImage(const GameObject* object, const Image& image, float alpha) {
