@@ -13,7 +13,7 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
 #include "platform/system/log.h"
-#include "screens/menu_layout.h"
+#include "screens/lying_layout.h"
 #include "table/saved_game.h"
 
 namespace {
@@ -48,8 +48,7 @@ void Menu::Start() {
     canvas->Find("btnPlay")->SetActive(!kept);
     canvas->Find("resumeChoice")->SetActive(kept);
     if (kept) describeKeptGame();
-    for (const MenuPlace& place : lyingMenu({}))
-        if (platform::GameObject* o = canvas->Find(place.name)) standing_.emplace_back(o, o->localPosition);
+    lying_.attach(canvas, lyingMenu({}));
     platform::Engine& engine = platform::Engine::current();
     followShape(engine.screen());
     shapeToken_ = engine.screenChanged.subscribe([this](const platform::Screen& s) { followShape(s); });
@@ -65,12 +64,7 @@ void Menu::OnDestroy() {
 }
 
 void Menu::followShape(const platform::Screen& screen) {
-    for (auto& [o, at] : standing_) o->localPosition = at;
-    if (!screen.landscape()) return;
-    platform::GameObject* canvas = platform::FindObject("Canvas");
-    for (const MenuPlace& place : lyingMenu(canvas->rectSize))
-        if (platform::GameObject* o = canvas->Find(place.name))
-            o->localPosition = {place.at.x, place.at.y, 0};
+    lying_.apply(screen.landscape(), lyingMenu(platform::FindObject("Canvas")->rectSize));
 }
 
 void Menu::Update() {

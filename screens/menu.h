@@ -8,6 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/screen.h"
 #include "screens/confirm_panel.h"
+#include "screens/lying_layout.h"
 #include "screens/rules.h"
 #include "screens/settings_panel.h"
 #include "screens/statistics_panel.h"
@@ -54,5 +55,5 @@ private:
     bool keptUnderWay_ = false;
     platform::Event<Setting>::Token languageToken_ = 0;
     platform::Event<const platform::Screen&>::Token shapeToken_ = 0;
-    std::vector<std::pair<platform::GameObject*, platform::Vec3>> standing_;  // the scene's places
+    LyingLayout lying_;
 };

@@ -9,6 +9,7 @@
 
 void Rules::Awake() {
     canvasGroup = gameObject()->GetComponent<platform::CanvasGroup>();
+    box_ = gameObject()->Find("box");
     view_ = gameObject()->Find("box/view");
     text_ = view_ ? view_->Find("text") : nullptr;
 }
@@ -16,7 +17,28 @@ void Rules::Awake() {
 void Rules::show(bool flag) {
     gameObject()->SetActive(flag);
     fadePanel(canvasGroup.get(), flag);
-    if (flag) scrollTo(0);
+    if (!flag) return;
+    fitHeight();
+    scrollTo(0);
+}
+
+void Rules::fitHeight() {
+    if (!box_ || !view_) return;
+    float h = std::min(kTallest, gameObject()->rectSize.y - 40);
+    if (h == height_) return;
+    height_ = h;
+    box_->rectSize.y = h;
+    auto place = [&](const char* name, float y) {
+        if (platform::GameObject* o = box_->Find(name)) o->localPosition.y = y;
+    };
+    for (const char* name : {"title", "sevenOnSix", "sixOnAce"}) place(name, h / 2 - 100);
+    place("btnClose", -h / 2 + 110);
+    place("borderTop", h / 2 - 16);
+    place("borderBottom", -h / 2 + 16);
+    for (const char* name : {"borderLeft", "borderRight"})
+        if (platform::GameObject* o = box_->Find(name)) o->rectSize.y = h - 28;
+    view_->rectSize.y = h - 320;
+    scrollTo(scrolled_);
 }
 
 void Rules::scrollTo(float offset) {
@@ -29,6 +51,7 @@ void Rules::scrollTo(float offset) {
 
 void Rules::Update() {
     if (!view_ || !isVisible()) return;
+    fitHeight();
     const platform::Input& in = platform::Engine::current().input;
     platform::Vec2 at = in.mousePosition().xy();
     if (in.touchCount() > 0) at = in.GetTouch(0).position;

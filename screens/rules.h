@@ -6,10 +6,12 @@
 #include "platform/engine/ui.h"
 
 // The rules panel that the menu opens over itself. Its text is taller than the panel's view: a drag
-// over the view, or the arrow keys, scroll it.
+// over the view, or the arrow keys, scroll it. On a screen too low for the whole panel (a lying
+// one) the panel is as tall as the screen allows, its texts keeping their size.
 class Rules : public platform::Component {
 public:
     static constexpr float kKeyStep = 120;
+    static constexpr float kTallest = 1780;  // the panel's height where the screen has room
 
     platform::Ref<platform::CanvasGroup> canvasGroup;
 
@@ -29,6 +31,10 @@ public:
     void scrollTo(float offset);
 
 private:
+    // The panel's height for the screen's, and its parts' places for that height.
+    void fitHeight();
+    platform::GameObject* box_ = nullptr;
+    float height_ = 0;
     platform::GameObject* view_ = nullptr;
     platform::GameObject* text_ = nullptr;
     float scrolled_ = 0;

@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "config/statistics.h"
+#include "platform/engine/engine.h"
 #include "platform/system/log.h"
 #include "screens/ui_trace.h"
 
@@ -32,6 +33,24 @@ void StatisticsPanel::Awake() {
         refresh();
     });
     refresh();
+    lying_.attach(gameObject(), lyingStatistics());
+    Engine& engine = Engine::current();
+    followShape(engine.screen());
+    shapeToken_ = engine.screenChanged.subscribe([this](const Screen& s) { followShape(s); });
+}
+
+void StatisticsPanel::OnDestroy() {
+    if (Engine::exists()) Engine::current().screenChanged.unsubscribe(shapeToken_);
+}
+
+void StatisticsPanel::followShape(const Screen& screen) {
+    GameObject* root = gameObject();
+    root->fitBox = screen.landscape() ? Vec2{1900, 1040} : Vec2{1000, 1540};
+    lying_.apply(screen.landscape(), lyingStatistics());
+    if (auto* canvas = root->GetComponent<Canvas>())
+        canvas->fitScreen(screen);
+    else
+        layOutInParent(root);
 }
 
 platform::ClickHandlers<StatisticsPanel> StatisticsPanel::clickHandlers() {

@@ -6,10 +6,11 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 #include "screens/confirm_panel.h"
+#include "screens/lying_layout.h"
 
 // The statistics screen, opened from the menu: games played, won and lost, the share won and the
 // winning streaks of the games chosen by deck size and player count (each, or all of them), and
-// a reset that asks first.
+// a reset that asks first. On a lying screen the box is wide and low, at full size.
 class StatisticsPanel : public platform::Component {
 public:
     platform::CanvasGroup* canvasGroup = nullptr;
@@ -19,6 +20,7 @@ public:
 
     // The group is taken on waking, so the owner may hide the panel before the panel starts.
     void Awake() override;
+    void OnDestroy() override;
     static platform::ClickHandlers<StatisticsPanel> clickHandlers();
 
     void show(bool flag);
@@ -35,4 +37,8 @@ public:
 
 private:
     void refresh();
+    // Wide and low on a lying screen, as the scene has it on a standing one.
+    void followShape(const platform::Screen& screen);
+    LyingLayout lying_;
+    platform::Event<const platform::Screen&>::Token shapeToken_ = 0;
 };

@@ -17,7 +17,9 @@
 #include "screens/menu.h"
 #include "screens/register.h"
 #include "screens/rules.h"
+#include "screens/statistics_panel.h"
 #include "screens_fixture.h"
+#include "table/canvas_extensions.h"
 #include "table/game.h"
 #include "table/register.h"
 
@@ -339,24 +341,23 @@ TEST_F(ScreensTest, ATapOrAKeySkipsTheSplashOnce) {
     }
 }
 
-// On a lying screen the menu stands in two columns: every control is whole on the screen and none
-// covers another; turned back up, each part is where the scene has it.
-TEST_F(ScreensTest, TheMenuLaysItselfOutInTwoColumnsOnALyingScreen) {
-    start("Menu");
-    frames(1);
-    Vec3 playStanding = FindObject("Canvas/btnPlay")->localPosition;
-    for (Screen screen : {screenFor(844, 390), screenFor(1920, 1080), screenFor(1180, 820)}) {
-        engine.setScreen(screen);
-        frames(1);
+namespace {
+
+// Every control shown below `root` is whole on the screen, and no control's hit area covers
+// another's (a panel's box, which takes the taps between its controls, aside).
+void expectControlsWholeAndApart(const Screen& screen, size_t atLeast, const GameObject* root) {
+    {
         std::vector<std::pair<std::string, Rect>> controls;
-        engine.world.forEach([&](GameObject* o) {
-            if (!o->GetComponent<Button>() || effectiveAlpha(o) == 0) return;
+        Engine::current().world.forEach([&](GameObject* o) {
+            if (!o->GetComponent<Button>() || effectiveAlpha(o) == 0 || o->name == "box") return;
+            bool below = false;
+            for (const GameObject* p = o; p; p = p->parent()) below |= p == root;
+            if (!below) return;
             Rect r = hitRect(o);
             Vec2 at = o->position().xy();
             controls.push_back({o->name, {at.x + r.x, at.y + r.y, r.width, r.height}});
         });
-        ASSERT_GE(controls.size(), 9u);
-        EXPECT_EQ(FindObject("Canvas")->worldScale().x, 1) << "the texts keep their size";
+        ASSERT_GE(controls.size(), atLeast);
         for (size_t i = 0; i < controls.size(); ++i) {
             const Rect& a = controls[i].second;
             EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.xMax() <= screen.width && a.yMax() <= screen.height)
@@ -368,7 +369,52 @@ TEST_F(ScreensTest, TheMenuLaysItselfOutInTwoColumnsOnALyingScreen) {
             }
         }
     }
+}
+
+}  // namespace
+
+// On a lying screen the menu stands in two columns: every control is whole on the screen and none
+// covers another; turned back up, each part is where the scene has it.
+TEST_F(ScreensTest, TheMenuLaysItselfOutInTwoColumnsOnALyingScreen) {
+    start("Menu");
+    frames(1);
+    Vec3 playStanding = FindObject("Canvas/btnPlay")->localPosition;
+    for (Screen screen : {screenFor(844, 390), screenFor(1920, 1080), screenFor(1180, 820)}) {
+        engine.setScreen(screen);
+        frames(1);
+        expectControlsWholeAndApart(screen, 9, FindObject("Canvas"));
+        EXPECT_EQ(FindObject("Canvas")->worldScale().x, 1) << "the texts keep their size";
+    }
+    // The statistics panel too, wide and low.
+    click("btnStatistics");
+    frames(30);
+    expectControlsWholeAndApart(engine.screen(), 9, FindObject("statistics"));
+    EXPECT_EQ(FindObject("statistics/box")->worldScale().x, 1);
+    FindObject("statistics")->GetComponent<StatisticsPanel>()->close();
+    frames(30);
     engine.setScreen(Screen{});
     frames(1);
     EXPECT_EQ(FindObject("Canvas/btnPlay")->localPosition, playStanding);
+}
+
+// On a screen too low for the whole rules panel it is as tall as the screen allows, at full size,
+// and its text still scrolls to its end.
+TEST_F(ScreensTest, TheRulesPanelFitsALyingScreenAtFullSize) {
+    start("Menu");
+    frames(1);
+    Screen lying = screenFor(844, 390);
+    engine.setScreen(lying);
+    click("btnRules");
+    frames(20);
+    GameObject* box = FindObject("rules/box");
+    Rect r = CanvasExtensions::ScreenRect(box);
+    EXPECT_EQ(box->worldScale().y, 1);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.yMax(), lying.height);
+    Rect close = CanvasExtensions::ScreenRect(FindObject("rules/box/btnClose"));
+    EXPECT_GE(close.y, r.y);
+    auto* rules = FindObject("rules")->GetComponent<Rules>();
+    for (int i = 0; i < 40; ++i) pressKey(KeyCode::Down);
+    GameObject* view = FindObject("rules/box/view");
+    EXPECT_EQ(rules->scrolled(), FindObject("rules/box/view/text")->rectSize.y - view->rectSize.y);
 }
