@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "platform/engine/object.h"
 #include "platform/random/random.h"
+#include "platform/system/log.h"
 #include "screens/ui_trace.h"
 #include "table/headless_run.h"
 #include "table/register.h"
@@ -63,14 +64,19 @@ int simulateGames(const Options& o) {
     config.level = o.level.value_or(stored.computerLevel);
     config.traceState = o.traceState;
     std::vector<std::string> names = tableSeatNames();
+    // The report follows the STATE lines, which wait in the log's block.
+    auto report = [](const std::string& text) {
+        platform::flushLog();
+        std::fputs(text.c_str(), stdout);
+    };
     if (o.compare) {
         auto [a, b] = *o.compare;
         LevelComparison comparison = compareLevels(config, a, b, platform::Random::generator().bits());
-        std::fputs(comparisonReport(comparison, names).c_str(), stdout);
+        report(comparisonReport(comparison, names));
         return 0;
     }
     SimulationResult result = simulate(config, names);
-    std::fputs(simulationReport(config, result, names).c_str(), stdout);
+    report(simulationReport(config, result, names));
     return 0;
 }
 

@@ -35,7 +35,7 @@ struct Options {
     int games = 0;
     bool traceState = false;
     bool traceUi = false;
-    std::string log;  // empty: a file for a window, standard output without one; "-": standard output
+    std::string log;  // empty: a file for a window, standard error without one; "-": standard output
     std::string screenshot;
     double screenshotAt = -1;
     double speed = 1;
@@ -45,10 +45,16 @@ struct Options {
     std::optional<std::pair<model::Level, model::Level>> compare;  // --simulate's deals under both
     bool newGame = false;  // a kept game is not offered: the table starts anew
     bool stats = false;    // print the statistics and exit
+    bool help = false;     // print the usage and exit
+    bool version = false;  // print the version and exit
 };
 
+// The options of a command line (argv[0] is the program). Throws UsageError for a bad one.
+// --help and --version end the parse: what follows them is not looked at.
 Options parseOptions(int argc, char** argv);
-const char* usageText();
+// The text --help prints: every option with its value and meaning.
+std::string usageText();
+std::string versionText();
 int runProgram(const Options& options);
 
 }  // namespace lomirka

@@ -50,15 +50,18 @@ std::string resourcesFolder(const Options& o) {
 }
 
 // The windowed game keeps its log in the state folder, the last few runs of it; runs without a
-// window (and simulations) write to standard output, as does any run with --log -.
+// window (and simulations) write to standard error, any run with --log - to standard output.
 void chooseLog(const Options& o) {
     constexpr int kRunsKept = 5;
-    if (o.log == "-") return;
+    if (o.log == "-") {
+        platform::logToStandardOutput();
+        return;
+    }
     std::string path = o.log;
     if (path.empty() && !o.headless && o.screenshot.empty() && o.simulate == 0)
         path = platform::makeRoomForRunLog(platform::stateFolder(), kRunsKept);
     if (!path.empty() && !platform::logToFile(path))
-        std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard output\n",
+        std::fprintf(stderr, "lomirka: cannot write the log to %s; it goes to standard error\n",
                      path.c_str());
 }
 

@@ -31,7 +31,7 @@ struct Screenshot {
 
     void take(const platform::Engine& engine) {
         taken = true;
-        window.draw(engine);
+        window.draw(engine, true);
         saved = window.savePicture(path);
     }
 };

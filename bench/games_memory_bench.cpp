@@ -28,7 +28,8 @@ Run runGames(int games, const std::string& prefs) {
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);  // the log
         // Its game is kept beside the settings, not in the user's state folder.
         setenv("XDG_STATE_HOME", (prefs + ".state").c_str(), 1);
         execl(bin.c_str(), bin.c_str(), "--headless", "--scene", "Lomirka", "--bot", "--players", "4",

@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
                 if (e.type == SDL_QUIT) open = false;  // also SIGTERM
             Uint64 start = SDL_GetPerformanceCounter();
             engine.step(1.0 / 60);
-            window.draw(engine);
+            window.draw(engine, true);
             window.show();
             times.push_back(double(SDL_GetPerformanceCounter() - start) /
                             double(SDL_GetPerformanceFrequency()) * 1000);

@@ -87,8 +87,8 @@ pid_t launch(const std::vector<std::string>& argv, const Env& env) {
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        if (!freopen("/dev/null", "w", stderr)) _exit(127);
         for (auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -171,7 +171,7 @@ struct OwnDisplay {
         pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            freopen("/dev/null", "w", stderr);
+            if (!freopen("/dev/null", "w", stderr)) _exit(127);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-br",
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -237,16 +237,24 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     std::string bin = LOMIRKA_BINARY_DIR, prefs = (work / "settings.json").string();
     std::string warmCache = (work / "cache").string(), emptyCache = (work / "empty-cache").string();
-    std::vector<std::string> game{bin + "/lomirka", "--prefs", prefs};
+    // The game's runs keep their settings, statistics, kept game and logs in a home of their own and
+    // deal a new game each time: the user's own are never read, resumed or rotated.
+    std::vector<std::string> game{bin + "/lomirka", "--prefs", prefs, "--new-game"};
+    const std::string home = (work / "home").string();
+    auto ownHome = [&](Env env) {
+        env.insert({{"HOME", home},
+                    {"XDG_CONFIG_HOME", home + "/.config"},
+                    {"XDG_DATA_HOME", home + "/.local/share"},
+                    {"XDG_STATE_HOME", home + "/.local/state"}});
+        return env;
+    };
     std::string renderer = gameRenderer();
     std::vector<std::string> bare{bin + "/bench/bare_sdl_bench", "--renderer", renderer, "--frames",
                                   "1000000"};
 
     std::vector<Subject> subjects{
-        {"lomirka (its splash)", game, {{"XDG_CACHE_HOME", warmCache}}},
-        {"lomirka, empty picture cache",
-         game,
-         {{"XDG_CACHE_HOME", emptyCache}},
+        {"lomirka (its splash)", game, ownHome({{"XDG_CACHE_HOME", warmCache}})},
+        {"lomirka, empty picture cache", game, ownHome({{"XDG_CACHE_HOME", emptyCache}}),
          [&] { fs::remove_all(emptyCache); }},
         {"bare SDL2 (53 textures, a text line)", bare},
     };
@@ -274,7 +282,7 @@ int main(int argc, char** argv) {
     // The table dealt (52 flights 0.05 s apart take about 3 s) against the bare program's 53 textures.
     auto table = game;
     table.insert(table.end(), {"--scene", "Lomirka"});
-    Subject tableSubject{"table", table, {{"XDG_CACHE_HOME", warmCache}}};
+    Subject tableSubject{"table", table, ownHome({{"XDG_CACHE_HOME", warmCache}})};
     Subject bareSubject{"bare", bare};
     std::vector<double> ours, theirs;
     for (int r = 0; r < runs; ++r) {
@@ -288,11 +296,14 @@ int main(int argc, char** argv) {
 
     Child child;
     if (timeToWindow(d, child, tableSubject) >= 0) {
+        // Dealt and waiting for the player; the hint swings every 10 s meanwhile.
+        constexpr int kIdleSeconds = 60;
         std::this_thread::sleep_for(std::chrono::seconds(12));
         double before = cpuSeconds(child.pid);
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(kIdleSeconds));
         double used = cpuSeconds(child.pid) - before;
-        std::printf("lomirka idle table: %.2f %% of one core over 10 s\n", used / 10 * 100);
+        std::printf("lomirka idle table: %.2f %% of one core over %d s\n", used / kIdleSeconds * 100,
+                    kIdleSeconds);
     }
     end(child);
     XCloseDisplay(d);

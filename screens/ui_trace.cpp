@@ -132,7 +132,7 @@ void UiTrace::Update() {
         requestFrame();
         return;
     }
-    log("UI " + uiSnapshot());
+    platform::traceLine("UI " + uiSnapshot());
     sceneWritten_ = true;
     written_ = changes_;
     waitingSince_ = -1;

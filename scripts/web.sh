@@ -3,20 +3,22 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$ROOT/scripts/web_deps.sh"
 
-WEB_PACKAGES=(emscripten dpkg-dev cmake make python3 python3-pil fonttools googletest ca-certificates)
+WEB_PACKAGES=(emscripten dpkg-dev cmake make python3 python3-pil fonttools googletest ca-certificates brotli vorbis-tools)
 WEB_DIR="$ROOT/build-web"
 
 web_environment() {
     ensure_packages "${WEB_PACKAGES[@]}" >&2
     # emscripten's tools need Debian's node modules (acorn) also under a node from elsewhere.
     export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    # Debian's python: emscripten's tools start faster under it than under one they look for.
+    export EMSDK_PYTHON=/usr/bin/python3
     mkdir -p "$WEB_DIR"
 }
 
 # web_configure: the cross build tree in build-web/game, set up once.
 web_configure() {
     local prefix
-    prefix="$(web_deps_prefix "$WEB_DIR")"
+    prefix="$(web_deps_prefix)"
     /usr/bin/python3 "$ROOT/tools/web_pack/pack_resources.py" "$ROOT" "$WEB_DIR/data"
     if [ ! -f "$WEB_DIR/game/CMakeCache.txt" ] || ! grep -q "LOMIRKA_WEB_DEPS:PATH=$prefix\$" "$WEB_DIR/game/CMakeCache.txt"; then
         emcmake cmake -S "$ROOT" -B "$WEB_DIR/game" -DCMAKE_BUILD_TYPE=Release \

@@ -140,7 +140,7 @@ void Card::showGlow(bool flag) {
     glow->SetActive(flag);
 }
 
-void Card::brightenGlow(float seconds) {
+void Card::brightenGlow(float seconds, float frameRate) {
     if (!glow || !glow->activeSelf()) return;
     auto* image = glow->GetComponent<Image>();
     if (glowPulse_) glowPulse_->Kill(false);
@@ -148,4 +148,5 @@ void Card::brightenGlow(float seconds) {
     glowPulse_->Append(DOFade(image, 1, 0.3f));
     glowPulse_->AppendInterval(std::max(0.0f, seconds - 0.6f));
     glowPulse_->Append(DOFade(image, kSoftGlow, 0.3f));
+    glowPulse_->SetFrameRate(frameRate);
 }

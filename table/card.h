@@ -61,8 +61,9 @@ public:
     void redirectFlight(platform::Vec2 to);
     // The soft glow under the card, or none.
     void showGlow(bool flag);
-    // The glow brightens for `seconds` and then softens again (the hint points at the card).
-    void brightenGlow(float seconds);
+    // The glow brightens for `seconds` and then softens again (the hint points at the card), at
+    // `frameRate` frames a second (see Tween::SetFrameRate).
+    void brightenGlow(float seconds, float frameRate);
     static constexpr float kSoftGlow = 0.6f;
 
 private:

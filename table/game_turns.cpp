@@ -135,6 +135,10 @@ Routine Game::hintTimer() {
     }
 }
 
+// The hand's swing and the glow's pulse are slow and small: a window draws them at a lower frame
+// rate than a card's flight, which an idle table then costs little.
+constexpr float kHintFrameRate = 24;
+
 // The hand points at the pile to draw from and swings away from that pile's counter, which it
 // never covers: its picture reaches out to the side away from the counter.
 void Game::showHelpHand() {
@@ -147,7 +151,7 @@ void Game::showHelpHand() {
     hand->setPosition(at);
     hand->localScale.x = away;
     auto* image = hand->GetComponent<Image>();
-    DOFade(image, 1, 0.3f);
+    DOFade(image, 1, 0.3f)->SetFrameRate(kHintFrameRate);
     auto swing = Sequence();
     const Vec3 out{100 * away, -50, 0};
     const Vec3 back{-100 * away, 50, 0};
@@ -156,5 +160,7 @@ void Game::showHelpHand() {
     swing->Append(DOLocalMoveBy(hand, out, 0.35f));
     swing->Append(DOLocalMoveBy(hand, back, 0.35f));
     swing->Append(DOFade(image, 0, 0.3f));
-    if (int drawn = model::topOf(table_, model::drawPile(table_))) cardObject(drawn)->brightenGlow(1.7f);
+    swing->SetFrameRate(kHintFrameRate);
+    if (int drawn = model::topOf(table_, model::drawPile(table_)))
+        cardObject(drawn)->brightenGlow(1.7f, kHintFrameRate);
 }

@@ -62,6 +62,7 @@ public:
     }
 
     int exitCode() {
+        flushLog();  // the log's last lines come before the run's verdict
         if (stalled_) {
             std::string state = game_ ? stateJson(*game_, "stalled", 0, moves_) : "no table";
             if (goesNowhere_)
@@ -85,7 +86,7 @@ private:
         if (event == "gameover") ++games_;
         if (event == "stalled") stalled_ = goesNowhere_ = true;
         if (!config_.traceState) return;
-        log("STATE " + stateJson(game, event, winner, moves_));
+        platform::traceLine("STATE " + stateJson(game, event, winner, moves_));
         moves_.clear();
     }
 

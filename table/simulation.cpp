@@ -53,7 +53,7 @@ private:
     }
     void line(const model::Table& table, const char* event, int winner) {
         if (!trace_) return;
-        platform::log("STATE " + stateJson(table, names_, event, winner, moves_, nullptr));
+        platform::traceLine("STATE " + stateJson(table, names_, event, winner, moves_, nullptr));
         moves_.clear();
     }
 

@@ -58,15 +58,17 @@ for tree in "$work/prefix" "$work/root/usr"; do
   done
   [ -f "$tree/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon in $tree"
   [ -f "$tree/share/doc/lomirka/copyright" ] || fail "no copyright file in $tree"
+  [ -f "$tree/share/doc/lomirka/changelog.gz" ] || fail "no changelog in $tree"
+  zcat "$tree/share/man/man6/lomirka.6.gz" | grep -q '^\\fB\\-\\-headless' || fail "no manual page in $tree"
 
-  hidden "$tree/bin/lomirka" --headless --until 1 >"$work/headless.log" 2>&1 ||
+  hidden "$tree/games/lomirka" --headless --until 1 >"$work/headless.log" 2>&1 ||
     fail "headless run from $tree: $(tail -3 "$work/headless.log")"
   grep -q "call Splash.WaitASec" "$work/headless.log" || fail "headless run from $tree showed no splash"
 
   exec_line="$(sed -n 's/^Exec=//p' "${desktop[0]}")"
   (
     unset SDL_VIDEODRIVER
-    export PATH="$tree/bin:$PATH" DISPLAY="$display"
+    export PATH="$tree/games:$PATH" DISPLAY="$display"
     # shellcheck disable=SC2086 # the Exec line is split into words, as a desktop would split it
     hidden $exec_line --until 2 --log - >"$work/window.log" 2>&1
   ) || fail "window run from $tree: $(tail -3 "$work/window.log")"

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "support/program_run.h"
@@ -53,6 +54,47 @@ TEST(ProgramOptions, ASimulationPrintsItsTraceAndItsReportOnStandardOutput) {
     EXPECT_NE(out.find("\nОтто: "), std::string::npos);
     EXPECT_EQ(out.find("Марко: "), std::string::npos) << "seat 1 is out of a two-player game";
     EXPECT_NE(out.find("\n3 games, "), std::string::npos);
+    fs::remove(prefs);
+}
+
+TEST(ProgramOptions, HelpAndVersionPrintOnStandardOutputAndABadOptionExitsWithTwo) {
+    ProgramRun help = runLomirka("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("Usage: lomirka [OPTION]...\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    EXPECT_EQ(help.errors, "");
+
+    ProgramRun version = runLomirka("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "lomirka " LOMIRKA_VERSION "\n");
+
+    ProgramRun bad = runLomirka("--headless --no-such-option");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.output, "");
+    EXPECT_EQ(bad.errors,
+              "lomirka: unknown option --no-such-option\nTry 'lomirka --help' for more information.\n");
+}
+
+// A script reads a headless run's standard output without filtering: only the trace lines are
+// there, the log is on standard error.
+TEST(ProgramOptions, AHeadlessRunPrintsOnlyItsTraceLinesOnStandardOutput) {
+    const fs::path prefs =
+        fs::temp_directory_path() / ("lomirka-trace-" + std::to_string(::getpid()) + ".json");
+    ProgramRun run = runLomirka(
+        "--headless --scene Lomirka --bot --seed 3 --games 1 --new-game --trace-state "
+        "--trace-ui --prefs " +
+        prefs.string());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::istringstream lines(run.output);
+    int states = 0, uis = 0;
+    for (std::string line; std::getline(lines, line);) {
+        states += line.rfind("STATE {", 0) == 0;
+        uis += line.rfind("UI {", 0) == 0;
+        EXPECT_TRUE(line.rfind("STATE {", 0) == 0 || line.rfind("UI {", 0) == 0) << line;
+    }
+    EXPECT_GT(states, 1);
+    EXPECT_GE(uis, 1);
+    EXPECT_NE(run.errors.find("\ncall "), std::string::npos) << "the log is on standard error";
     fs::remove(prefs);
 }
 

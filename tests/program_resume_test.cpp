@@ -99,23 +99,24 @@ TEST_F(ProgramResume, AHeadlessTableResumesTheKeptGameAndNewGameIgnoresIt) {
 
 TEST_F(ProgramResume, AnUnreadableSavedGameIsKeptAsideWithOneLineAndANewGameStarts) {
     std::ofstream(gameFile) << "{\"version\":1,\"deck\":36,\"players\":";
-    std::string out = lomirkaOutput(headless("--until 4 --trace-state"));
+    ProgramRun run = runLomirka(headless("--until 4 --trace-state"));
     EXPECT_EQ(read(gameFile + ".corrupt"), "{\"version\":1,\"deck\":36,\"players\":");
-    size_t line = out.find("saved game " + gameFile + " cannot be read");
-    ASSERT_NE(line, std::string::npos) << out;
-    EXPECT_EQ(out.find("saved game", line + 1), std::string::npos) << "one line";
-    EXPECT_NE(out.find("; a new game starts"), std::string::npos);
-    auto lines = states(out);
+    const std::string& log = run.errors;
+    size_t line = log.find("saved game " + gameFile + " cannot be read");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_EQ(log.find("saved game", line + 1), std::string::npos) << "one line";
+    EXPECT_NE(log.find("; a new game starts"), std::string::npos);
+    auto lines = states(run.output);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("\"event\":\"deal\""), std::string::npos);
 }
 
 TEST_F(ProgramResume, ASavedGameThatCannotBeReadIsNeverWrittenOver) {
     fs::create_symlink("game.json", gameFile);  // a link to itself: opening it fails
-    std::string out = lomirkaOutput(headless("--bot --seed 3 --until 20 --trace-state"));
-    EXPECT_NE(out.find("saved game " + gameFile + " cannot be read"), std::string::npos) << out;
-    EXPECT_NE(out.find("a new game starts and is not kept"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"event\":\"human\""), std::string::npos) << "the game was played";
+    ProgramRun run = runLomirka(headless("--bot --seed 3 --until 20 --trace-state"));
+    EXPECT_NE(run.errors.find("saved game " + gameFile + " cannot be read"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("a new game starts and is not kept"), std::string::npos) << run.errors;
+    EXPECT_NE(run.output.find("\"event\":\"human\""), std::string::npos) << "the game was played";
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(gameFile))) << "the file was written over";
     EXPECT_FALSE(fs::exists(fs::symlink_status(gameFile + ".corrupt")));
     fs::remove(gameFile);
@@ -201,12 +202,12 @@ TEST_F(ProgramResume, ARunKilledAtAnyMomentLeavesAWholeGameOrNone) {
         std::string why;
         auto game = kept(why);
         ASSERT_TRUE(game) << why << ": " << read(gameFile);
-        std::string next = lomirkaOutput(headless("--until 1 --trace-state"));
-        auto states = this->states(next);
-        ASSERT_FALSE(states.empty()) << next;
+        ProgramRun next = runLomirka(headless("--until 1 --trace-state"));
+        auto states = this->states(next.output);
+        ASSERT_FALSE(states.empty()) << next.output;
         EXPECT_NE(states[0].find("\"event\":\"resume\""), std::string::npos) << states[0];
         expectShows(states[0], *game);
-        EXPECT_EQ(next.find("cannot be read"), std::string::npos);
+        EXPECT_EQ(next.errors.find("cannot be read"), std::string::npos);
         ++resumed;
     }
     EXPECT_GT(resumed, rounds / 2) << "most runs were killed with a game kept";

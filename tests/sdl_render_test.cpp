@@ -2,7 +2,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "ads/sdk/ad_overlay.h"
 #include "ads/sdk/ad_request.h"
@@ -33,7 +35,7 @@ protected:
         textures_ = std::make_unique<TextureCache>(renderer_);
         texts_ = std::make_unique<TextPainter>(renderer_, *Resources::find("fonts/DejaVuSans", {".ttf"}),
                                                *Resources::find("fonts/DejaVuSans-Bold", {".ttf"}));
-        painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
+        painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_, true);
         canvas_ = CreateObject("Canvas");
         canvas_->AddComponent<Canvas>()->Awake();
     }
@@ -53,9 +55,11 @@ protected:
         o->AddComponent<Image>()->color = color;
         return o;
     }
-    void draw() {
-        painter_->draw(engine);
+    // Draws what changed since the last draw; false when nothing did.
+    bool draw(bool whole = false) {
+        bool drawn = painter_->draw(engine, whole);
         SDL_RenderPresent(renderer_);
+        return drawn;
     }
     // The pixel under a logical point.
     Pixel at(Vec2 logical) const {
@@ -93,6 +97,46 @@ TEST_F(SdlRenderTest, ImagesKeepTheirColourPlaceAndDrawOrder) {
     EXPECT_TRUE(near(at({150, 1700}), {255, 0, 0}));
     EXPECT_TRUE(near(at({260, 1700}), {0, 0, 255}));
     EXPECT_TRUE(near(at({340, 1700}), {0, 0, 0}));  // beside it: the cleared screen
+}
+
+// A frame drawn again only where it changed shows the same pixels as one drawn whole.
+TEST_F(SdlRenderTest, AFrameDrawnWhereItChangedMatchesOneDrawnWhole) {
+    image({540, 960}, {1080, 1920}, {0, 0.4f, 0.2f, 1});
+    GameObject* hand = image({300, 500}, {160, 160}, {1, 1, 1, 0.8f});
+    GameObject* glow = image({700, 500}, {200, 280}, {1, 1, 0, 0.3f});
+    image({540, 1500}, {300, 100}, {0, 0, 1, 1});
+    EXPECT_TRUE(draw(true));
+    EXPECT_FALSE(draw()) << "nothing changed";
+    auto pixels = [&] {
+        auto* p = static_cast<const Uint8*>(surface_->pixels);
+        return std::vector<Uint8>(p, p + surface_->pitch * surface_->h);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a move",
+         [&] {
+             hand->setPosition({360, 470, 0});
+         }},
+        {"a fade", [&] { glow->GetComponent<Image>()->color.a = 0.9f; }},
+        {"a turn",
+         [&] {
+             hand->localAngles = {0, 0, 30};
+         }},
+        {"gone", [&] { hand->SetActive(false); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(draw());
+        std::vector<Uint8> partial = pixels();
+        draw(true);
+        std::vector<Uint8> whole = pixels();
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differ += whole[i] != partial[i];
+        EXPECT_EQ(differ, 0u) << "bytes unlike the whole frame's";
+    }
 }
 
 TEST_F(SdlRenderTest, TurnsNarrowTheFaceTiltAndScale) {

@@ -1,4 +1,4 @@
-// Where the program's log goes: a file of its own for a window, standard output otherwise.
+// Where the program's log goes: a file of its own for a window, standard error otherwise.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,13 +20,14 @@ protected:
     }
     ~RunLogTest() override { fs::remove_all(dir); }
 
-    // Standard output of a short run with a window on SDL's dummy driver (or without one).
+    // Standard output of a short run with a window on SDL's dummy driver (or without one); its
+    // standard error goes to errors().
     std::string run(const std::string& args) {
-        std::string command = "XDG_STATE_HOME=" + (dir / "state").string() +
-                              " XDG_CACHE_HOME=" + (dir / "cache").string() +
-                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + LOMIRKA_BINARY_DIR +
-                              "/lomirka --scene Menu --until 0.3 --prefs " +
-                              (dir / "settings.json").string() + " " + args + " 2>/dev/null";
+        std::string command =
+            "XDG_STATE_HOME=" + (dir / "state").string() + " XDG_CACHE_HOME=" + (dir / "cache").string() +
+            " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + LOMIRKA_BINARY_DIR +
+            "/lomirka --scene Menu --until 0.3 --prefs " + (dir / "settings.json").string() + " " + args +
+            " 2>" + (dir / "errors").string();
         std::string out;
         if (FILE* p = ::popen(command.c_str(), "r")) {
             char buffer[4096];
@@ -42,6 +43,7 @@ protected:
         return text.str();
     }
     fs::path logs() const { return dir / "state" / "lomirka"; }
+    std::string errors() const { return read(dir / "errors"); }
 
     fs::path dir;
 };
@@ -57,11 +59,14 @@ TEST_F(RunLogTest, AWindowedRunWritesItsLogToTheStateFolderAndKeepsTheLastRuns) 
     EXPECT_TRUE(fs::exists(logs() / "lomirka.4.log"));
 }
 
-TEST_F(RunLogTest, DashSendsTheLogToStandardOutputAsHeadlessRunsDo) {
-    for (const char* args : {"--log -", "--headless"}) {
-        EXPECT_NE(run(args).find("call showInterstitialForScene: menu"), std::string::npos) << args;
-        EXPECT_FALSE(fs::exists(logs() / "lomirka.log")) << args;
-    }
+TEST_F(RunLogTest, AHeadlessRunLogsToStandardErrorAndDashSendsTheLogToStandardOutput) {
+    const std::string line = "call showInterstitialForScene: menu";
+    EXPECT_NE(run("--log -").find(line), std::string::npos);
+    EXPECT_FALSE(fs::exists(logs() / "lomirka.log"));
+    EXPECT_EQ(run("--headless"), "");
+    EXPECT_NE(errors().find(line), std::string::npos);
+    EXPECT_FALSE(fs::exists(logs() / "lomirka.log"));
     EXPECT_EQ(run("--headless --log " + (dir / "asked.log").string()), "");
-    EXPECT_NE(read(dir / "asked.log").find("call showInterstitialForScene: menu"), std::string::npos);
+    EXPECT_EQ(errors(), "");
+    EXPECT_NE(read(dir / "asked.log").find(line), std::string::npos);
 }

@@ -71,3 +71,25 @@ TEST(SdlScreenshotTest, ARunThatEndsBeforeThePictureFails) {
     std::filesystem::remove(scratch("_settings.json"));
     std::filesystem::remove_all(scratch("_cache"));
 }
+
+// --size sets the picture's size, and the screen takes its shape: the felt reaches every edge.
+TEST(SdlScreenshotTest, APictureOfTheAskedSizeShowsNoBars) {
+    auto path = scratch("_wide.png");
+    ASSERT_EQ(runProgram("--scene SdlDemo --size 800x450 --screenshot " + path.string() + " --at 0.5"), 0);
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    SDL_Surface* loaded = decodePng(bytes);
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(picture->w, 800);
+    EXPECT_EQ(picture->h, 450);
+    for (auto [x, y] : {std::pair{1, 1}, {798, 1}, {1, 448}, {798, 448}, {1, 225}, {798, 225}}) {
+        const Uint8* p = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch + x * 4;
+        EXPECT_GT(p[1], p[0] + 10) << "no felt at " << x << ", " << y;
+    }
+    SDL_FreeSurface(picture);
+    std::filesystem::remove(path);
+    std::filesystem::remove(scratch("_settings.json"));
+    std::filesystem::remove_all(scratch("_cache"));
+}

@@ -72,6 +72,11 @@ TEST_F(SdlWindowPlaceTest, AWindowLeftInFullScreenComesBackSoAndResizesAreFollow
     backend.pollEvents(engine);
     EXPECT_EQ(backend.window().place().width, 360);
     EXPECT_EQ(backend.window().place().height, 640);
+    EXPECT_EQ(engine.screen(), Screen{}) << "a 9:16 window shows the design screen";
+    // The screen takes a new shape at the next poll, told by the window manager or not.
+    SDL_SetWindowSize(backend.window().window(), 800, 450);
+    backend.pollEvents(engine);
+    EXPECT_EQ(engine.screen(), screenFor(800, 450));
 }
 
 TEST(SdlWindowPlaceRun, TheProgramOpensWhereTheWindowWasLeftUnlessNoScreenShowsThatPlace) {

@@ -185,9 +185,9 @@ TEST_F(HumanTurnTest, PreparationMarksTheOwnTopAndStockTopAndArmsOneHintTimer) {
     EXPECT_EQ(game->hand->position(), game->superDeck->position());
 }
 
-// A window sleeps while the human thinks; when it wakes for the hint, the hand swings in the frames
-// it draws just as it does on the fixed step of a screenshot, and the card it points at glows the
-// brighter meanwhile.
+// A window sleeps while the human thinks; when it wakes for the hint, the hand swings (at the
+// hint's own frame rate) in the frames it draws just as it does on the fixed step of a screenshot,
+// and the card it points at glows the brighter meanwhile.
 TEST_F(HumanTurnTest, TheHintSwingsInAWindowAsOnTheFixedStep) {
     auto swing = [&](auto run) {
         std::vector<std::pair<double, float>> seen;  // time since the turn was prepared, hand opacity
@@ -229,7 +229,9 @@ TEST_F(HumanTurnTest, TheHintSwingsInAWindowAsOnTheFixedStep) {
     EXPECT_GT(fixedTo - fixedFrom, 1.0) << "fully shown for the swing's middle second";
     EXPECT_NEAR(windowFrom, fixedFrom, 0.05);
     EXPECT_NEAR(windowTo, fixedTo, 0.05);
-    EXPECT_GT(windowed.size(), 60u) << "the window draws every frame of the swing";
+    // 1.7 s of swing at the hint's 24 frames a second, and a few frames of the turn around it.
+    EXPECT_GT(windowed.size(), 36u) << "the window draws the swing at its own frame rate";
+    EXPECT_LT(windowed.size(), 60u) << "and no faster";
     EXPECT_EQ(glowAtMidSwing, 1);
     engine.runFor(1);
     EXPECT_EQ(card(103)->glow->GetComponent<Image>()->color.a, Card::kSoftGlow);

@@ -15,7 +15,7 @@ set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.st
 # The core unit tests, less those that need a window, a socket, the ads stand-in's threads or the
 # program itself (./test --web leaves out the few such cases inside the files kept).
 file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file|file_writer)[^/]*$")
+list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file|file_writer|disk_sync)[^/]*$")
 foreach(test_file ${WEB_TEST_SOURCES})
   file(STRINGS ${test_file} needs REGEX "screens_fixture|http_server|net_test_server|net_client_fixture|program_run|LOMIRKA_BINARY_DIR")
   if(needs)
@@ -26,7 +26,8 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_executable(lomirka_node_tests EXCLUDE_FROM_ALL ${WEB_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/app/web/query_options.cpp)
+add_executable(lomirka_node_tests EXCLUDE_FROM_ALL ${WEB_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/app/web/query_options.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/options.cpp)
 target_link_libraries(lomirka_node_tests PRIVATE lomirka_core gtest gtest_main)
 target_compile_definitions(lomirka_node_tests PRIVATE LOMIRKA_TOOLS_DIR="${CMAKE_SOURCE_DIR}/tools"
   LOMIRKA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data" LOMIRKA_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -1,6 +1,7 @@
 // The page on a phone-sized headless Chromium, cold (new profile: nothing cached) and warm (the
-// same profile again: the service worker answers): time to the first frame and to the menu, bytes
-// transferred, and the main thread's busy share while the table waits for the player.
+// same profile again: the service worker answers): time to the first frame and to the menu, the
+// bytes the server sent for the page and its service worker together and the largest of its
+// downloads, and the main thread's busy share while the table waits for the player.
 // Usage: node bench/web/page_bench.mjs DIST_DIR [RUNS]
 import fs from "node:fs";
 import os from "node:os";
@@ -33,9 +34,7 @@ async function loadFigures(page) {
   await waitFor(() => page.evaluate(() => window.lomirkaMenuAt !== null), "no menu", 30000);
   return page.evaluate(() => {
     const frame = performance.getEntriesByName("lomirka-first-frame")[0];
-    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
-    return {firstFrame: frame ? frame.startTime : NaN, menu: window.lomirkaMenuAt,
-            bytes: entries.reduce((sum, e) => sum + (e.transferSize || 0), 0)};
+    return {firstFrame: frame ? frame.startTime : NaN, menu: window.lomirkaMenuAt};
   });
 }
 
@@ -60,9 +59,16 @@ try {
     const browser = await launchBrowser(profile);
     try {
       for (const kind of ["cold", "warm"]) {
-        const probe = await phonePage(browser, server.url, {prepare: stamped});
-        figures[kind].push(await loadFigures(probe));
-        if (kind === "cold") await probe.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+        const from = server.served.length;
+        const probe = await phonePage(browser, server.url + "?log", {prepare: stamped});
+        const loaded = await loadFigures(probe);
+        if (kind === "cold") {
+          await probe.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+          await waitFor(() => probe.evaluate(() => !!navigator.serviceWorker.controller), "no service worker", 20000);
+        }
+        // What the server sent for the page and its service worker together.
+        const sent = server.served.slice(from).map((s) => s.bytes);
+        figures[kind].push({...loaded, bytes: sent.reduce((a, b) => a + b, 0), largest: Math.max(0, ...sent)});
         await probe.close();
       }
       // The player's turn on a dealt table: nothing moves until the player does.
@@ -86,6 +92,7 @@ console.log(`page benchmark, medians of ${runs} runs (390x844 at pixel ratio 3, 
 for (const kind of ["cold", "warm"]) {
   const f = figures[kind];
   console.log(`  ${kind}: first frame ${ms(median(f.map((x) => x.firstFrame)))}, menu ${ms(median(f.map((x) => x.menu)))}, ` +
-              `transferred ${kb(median(f.map((x) => x.bytes)))}`);
+              `transferred ${kb(median(f.map((x) => x.bytes)))} (page and service worker), ` +
+              `largest single download ${kb(median(f.map((x) => x.largest)))}`);
 }
 console.log(`  main thread busy while the table waits: ${(median(figures.idle) * 100).toFixed(2)} %`);

@@ -6,6 +6,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/engine/ui.h"
+#include "platform/system/log.h"
 #include "platform/system/main_thread.h"
 #include "platform/system/prefs.h"
 
@@ -65,12 +66,14 @@ void Engine::stepGameTime(double seconds) {
     callUpdates();
     handleGuiEvents();
     routines.update(frame_);
-    eventful |= tweens.moving();
+    bool tweening = tweens.moving();
     tweens.update();
     eventful |= finishFrame() || routines.resumeCount() != resumes || reshaped_;
     reshaped_ = false;
-    quiet_ = !eventful;
+    quietBesideTweens_ = !eventful;
+    quiet_ = !eventful && !tweening;
     inFrame_ = false;
+    flushLogIfDue();
 }
 
 void Engine::setScreen(const Screen& screen) {

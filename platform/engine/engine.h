@@ -74,6 +74,8 @@ public:
     // no routine resumed, no tween stepped, no scene loaded. Frame callbacks that change what the
     // next frame sees ask for it with requestFrame().
     bool lastFrameQuiet() const { return quiet_; }
+    // The same, leaving aside the tweens that moved.
+    bool lastFrameQuietBesideTweens() const { return quietBesideTweens_; }
     // Moves the clock and the frame count on as `frames` frames of `seconds` each would, without
     // running them: a headless run skips the frames in which nothing would happen.
     void skipFrames(uint64_t frames, double seconds);
@@ -105,6 +107,7 @@ private:
     Ref<GameObject> pressed_;
     bool quit_ = false;
     bool quiet_ = false;
+    bool quietBesideTweens_ = false;
     std::vector<Component*> taken_;  // the list a pass calls, reused from frame to frame
 };
 

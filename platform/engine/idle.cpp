@@ -17,11 +17,15 @@ bool pointerHeld(const Input& input) {
 
 }  // namespace
 
-bool frameNeededNow(const Engine& engine) {
+bool frameNeededBesideTweens(const Engine& engine) {
     const Input& input = engine.input;
-    return engine.tweens.moving() || SceneFader::fading() || engine.routines.anyWaitsOnCondition() ||
-           input.anyPending() || !input.events().empty() || pointerHeld(input) ||
-           engine.world.anyAwaitingStart() || !engine.lastFrameQuiet();
+    return SceneFader::fading() || engine.routines.anyWaitsOnCondition() || input.anyPending() ||
+           !input.events().empty() || pointerHeld(input) || engine.world.anyAwaitingStart() ||
+           !engine.lastFrameQuietBesideTweens();
+}
+
+bool frameNeededNow(const Engine& engine) {
+    return engine.tweens.moving() || frameNeededBesideTweens(engine);
 }
 
 void requestFrame() {

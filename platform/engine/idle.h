@@ -11,6 +11,9 @@ class Engine;
 // component still waits for its start, or something else happened in the last frame (a routine
 // resumed, work from another thread ran, a scene loaded), which frame callbacks see in the next.
 bool frameNeededNow(const Engine& engine);
+// The same but for the tweens: while only tweens move, the frames may follow at the pace they ask
+// for (Tweens::frameInterval).
+bool frameNeededBesideTweens(const Engine& engine);
 
 // Asks for a frame although nothing moves, e.g. after another thread posted work for the main
 // thread. Safe from any thread; takeFrameRequest() reads and clears it, frameRequested() only reads.

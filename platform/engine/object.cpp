@@ -28,6 +28,8 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 
 GameObject::~GameObject() {
     children_.clear();
+    graphic_ = nullptr;
+    canvasGroup_ = nullptr;
     components_.clear();
 }
 
@@ -86,6 +88,8 @@ void GameObject::markDestroyed() {
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
+    if (!graphic_) graphic_ = dynamic_cast<Graphic*>(raw);
+    if (!canvasGroup_) canvasGroup_ = dynamic_cast<CanvasGroup*>(raw);
     components_.push_back(std::move(c));
     if (world_ && activeInHierarchy() && !destroyed()) {
         raw->awoken_ = true;

@@ -14,6 +14,8 @@ namespace platform {
 class Clock;
 class GameObject;
 class World;
+class Graphic;
+class CanvasGroup;
 
 // Shared by an object and every handle to it; cleared when the object is destroyed.
 struct Life {
@@ -174,6 +176,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The first graphic and canvas group among the components, noted as they are added: the
+    // pointer's hit test asks every object for them.
+    Graphic* graphic() const { return graphic_; }
+    CanvasGroup* canvasGroup() const { return canvasGroup_; }
 
     bool persistent() const { return persistent_; }
     friend void DontDestroyOnLoad(GameObject* object);
@@ -200,6 +206,8 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    Graphic* graphic_ = nullptr;
+    CanvasGroup* canvasGroup_ = nullptr;
 };
 
 // Scene-wide operations on the current engine's world.

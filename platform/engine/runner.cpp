@@ -8,6 +8,7 @@
 #include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/idle.h"
+#include "platform/system/log.h"
 #include "platform/system/main_thread.h"
 
 namespace platform {
@@ -95,7 +96,10 @@ bool WindowedRun::finished() {
 }
 
 double WindowedRun::nextFrameDue() const {
-    if (frameNeededNow(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
+    if (frameNeededBesideTweens(engine_) || frameRequested()) return lastFrame_ + options_.frameTime;
+    if (engine_.tweens.moving())
+        return lastFrame_ +
+               std::max(options_.frameTime, engine_.tweens.frameInterval() / engine_.clock.speed);
     double wake = engine_.routines.nextWakeTime();
     // The end of the run is due like a routine, so that an idle scene ends on time too.
     if (options_.until >= 0 && (wake < 0 || options_.until < wake)) wake = options_.until;
@@ -136,7 +140,12 @@ int runFrames(Engine& engine, const RunOptions& options, Backend* backend) {
         runHeadless(engine, options);
     } else {
         WindowedRun run(engine, options, *backend);
-        while (run.frame()) backend->waitUntil(run.nextFrameDue());
+        constexpr double kLongWait = 0.1;
+        while (run.frame()) {
+            double due = run.nextFrameDue();
+            if (due - backend->now() > kLongWait) flushLog();
+            backend->waitUntil(due);
+        }
     }
     return options.exitCode ? options.exitCode() : 0;
 }

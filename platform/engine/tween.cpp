@@ -37,6 +37,11 @@ Tween& Tween::SetEase(Ease e) {
     return *this;
 }
 
+Tween& Tween::SetFrameRate(float framesPerSecond) {
+    frameRate_ = framesPerSecond;
+    return *this;
+}
+
 void Tween::Kill(bool completeIt) {
     if (!IsActive()) return;
     if (completeIt && targetAlive()) {
@@ -136,6 +141,16 @@ bool Tweens::moving() const {
     return std::any_of(running_.begin(), running_.end(), [](const TweenPtr& t) {
         return t->IsActive() && !t->inSequence_ && !t->clock_->paused();
     });
+}
+
+double Tweens::frameInterval() const {
+    float rate = 0;
+    for (const TweenPtr& t : running_) {
+        if (!t->IsActive() || t->inSequence_ || t->clock_->paused()) continue;
+        if (t->frameRate_ <= 0) return 0;
+        rate = std::max(rate, t->frameRate_);
+    }
+    return rate > 0 ? 1.0 / rate : 0;
 }
 
 namespace {

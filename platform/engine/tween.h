@@ -27,6 +27,9 @@ public:
     virtual ~Tween() = default;
     Tween& OnComplete(std::function<void()> action);
     Tween& SetEase(Ease e);
+    // The frames a second the tween needs: a slow, small motion looks the same at fewer than the
+    // window's, and the window then draws no more while nothing else moves (0: every frame).
+    Tween& SetFrameRate(float framesPerSecond);
     // Stops the tween where it is; `complete` true jumps to the end and runs its completion.
     void Kill(bool complete = false);
     bool IsActive() const { return !killed_ && !finished_; }
@@ -44,6 +47,7 @@ protected:
     float duration_ = 0;
     float elapsed_ = 0;
     Ease ease_ = kDefaultEase;
+    float frameRate_ = 0;
     bool killed_ = false;
     bool finished_ = false;
     bool inSequence_ = false;
@@ -86,6 +90,8 @@ public:
     size_t count() const { return running_.size(); }
     // Some tween changes something in the next step: its clock runs.
     bool moving() const;
+    // Seconds between the frames the moving tweens need: 0 when one needs every frame.
+    double frameInterval() const;
     void clear() { running_.clear(); }
 
 private:

@@ -113,7 +113,7 @@ float effectiveAlpha(const GameObject* object) {
     float alpha = 1;
     for (const GameObject* o = object; o; o = o->parent()) {
         if (!o->activeSelf()) return 0;
-        if (auto* g = o->GetComponent<CanvasGroup>()) alpha *= g->alpha;
+        if (auto* g = o->canvasGroup()) alpha *= g->alpha;
     }
     return alpha;
 }
@@ -122,7 +122,7 @@ bool hittable(const GameObject* object) {
     float alpha = 1;
     for (const GameObject* o = object; o; o = o->parent()) {
         if (!o->activeSelf()) return false;
-        if (auto* g = o->GetComponent<CanvasGroup>()) {
+        if (auto* g = o->canvasGroup()) {
             if (!g->blocksRaycasts || !g->interactable) return false;
             alpha *= g->alpha;
         }
@@ -142,7 +142,7 @@ Rect hitRect(const GameObject* o) {
 std::vector<GameObject*> RaycastAll(Vec2 point) {
     std::vector<GameObject*> hits;
     Engine::current().world.forEach([&](GameObject* o) {
-        auto* graphic = o->GetComponent<Graphic>();
+        auto* graphic = o->graphic();
         if (!graphic || !graphic->raycastTarget || !hittable(o)) return;
         Vec2 scale = o->worldScale();
         if (scale.x == 0 || scale.y == 0) return;

@@ -1,17 +1,65 @@
 #include "platform/system/log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
 namespace platform {
 namespace {
 
+using Wall = std::chrono::steady_clock;
+#ifdef __EMSCRIPTEN__
+constexpr size_t kBlock = 1;  // the browser's console takes a line at a time anyway
+#else
+constexpr size_t kBlock = 16 * 1024;
+#endif
+constexpr auto kMaxWait = std::chrono::milliseconds(100);
+
+// Lines bound for one stream, written together.
+struct Sink {
+    std::FILE* file;
+    std::string waiting;
+
+    void flush() {
+        if (waiting.empty()) return;
+        std::fwrite(waiting.data(), 1, waiting.size(), file);
+        std::fflush(file);
+        waiting.clear();
+    }
+};
+
 struct LogState {
     std::mutex mutex;
     std::vector<std::string>* capture = nullptr;
     bool echo = false;
-    std::FILE* out = stdout;
+    Sink out{stdout, {}};
+    Sink err{stderr, {}};
+    Sink file{nullptr, {}};
+    Sink* logSink = &err;
+    std::atomic<bool> waiting{false};
+    Wall::time_point firstWaiting;
+
+    ~LogState() { flushAll(); }
+
+    void flushAll() {
+        out.flush();
+        err.flush();
+        if (file.file) file.flush();
+        waiting = false;
+    }
+    void add(Sink& sink, std::string_view line) {
+        if (capture) {
+            capture->emplace_back(line);
+            if (!echo) return;
+        }
+        if (!waiting) firstWaiting = Wall::now();
+        sink.waiting.append(line);
+        sink.waiting += '\n';
+        waiting = true;
+        if (sink.waiting.size() >= kBlock) sink.flush();
+    }
 };
 
 LogState& state() {
@@ -24,13 +72,13 @@ LogState& state() {
 void log(std::string_view line) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.capture) {
-        s.capture->emplace_back(line);
-        if (!s.echo) return;
-    }
-    std::fwrite(line.data(), 1, line.size(), s.out);
-    std::fputc('\n', s.out);
-    std::fflush(s.out);
+    s.add(*s.logSink, line);
+}
+
+void traceLine(std::string_view line) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.add(s.out, line);
 }
 
 bool logToFile(const std::string& path) {
@@ -38,9 +86,31 @@ bool logToFile(const std::string& path) {
     if (!file) return false;
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.out != stdout) std::fclose(s.out);
-    s.out = file;
+    s.flushAll();
+    if (s.file.file) std::fclose(s.file.file);
+    s.file.file = file;
+    s.logSink = &s.file;
     return true;
+}
+
+void logToStandardOutput() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.flushAll();
+    s.logSink = &s.out;
+}
+
+void flushLog() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.flushAll();
+}
+
+void flushLogIfDue() {
+    auto& s = state();
+    if (!s.waiting) return;
+    std::lock_guard lock(s.mutex);
+    if (Wall::now() - s.firstWaiting >= kMaxWait) s.flushAll();
 }
 
 LogCapture::LogCapture(bool echo) {

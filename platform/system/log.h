@@ -6,14 +6,27 @@
 namespace platform {
 
 // The platform log: one line per call, safe from any thread; lines never interleave. The lines go
-// to standard output until logToFile sends them elsewhere.
+// to standard error until logToFile or logToStandardOutput sends them elsewhere. They are written
+// in blocks: when enough have gathered, at the end of a frame some time after the first waiting
+// one (flushLogIfDue), before the program waits long (flushLog), and when the process exits.
 void log(std::string_view line);
+
+// A line of a trace that scripts read (STATE, UI): standard output, wherever the log goes, in
+// blocks as the log's lines are. A capture takes it in order with the log's lines.
+void traceLine(std::string_view line);
 
 // Sends the lines from now on to a new file at `path` (created or emptied); false, with the lines
 // still going where they went, when it cannot be written.
 bool logToFile(const std::string& path);
+// Sends the lines from now on to standard output, among the trace lines.
+void logToStandardOutput();
 
-// While alive, log lines are collected here instead of going to standard output.
+// Writes every waiting line.
+void flushLog();
+// Writes the waiting lines once the first of them has waited a while; cheap when none waits.
+void flushLogIfDue();
+
+// While alive, log and trace lines are collected here instead of being written.
 class LogCapture {
 public:
     explicit LogCapture(bool echo = false);

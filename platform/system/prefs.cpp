@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/system/atomic_file.h"
+#include "platform/system/disk_sync.h"
 #include "platform/system/log.h"
 #include "platform/system/storage.h"
 #include "platform/system/user_folders.h"
@@ -166,7 +167,10 @@ void save(Store& s) {
     }
     for (auto& [key, change] : s.pending) apply(base, key, change);
     std::string error;
-    bool ok = replaceFile(s.path, serialise(base), true, error);
+    // Renamed into place at once; flushed to the disk by another thread, so that a change made in
+    // play (the ad counter at every ad) never holds up a frame.
+    bool ok = replaceFile(s.path, serialise(base), false, error);
+    if (ok) syncToDiskSoon(s.path);
     if (ok) {
         s.doc = std::move(base);
         s.pending.clear();

@@ -199,14 +199,28 @@ try {
     });
   }
 
+  await check("a first visit downloads each file once, the offline copy included", async () => {
+    const context = await browser.createBrowserContext();
+    const from = server.served.length;
+    const fresh = await phonePage(context, server.url);
+    await fresh.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await waitFor(() => fresh.evaluate(() => !!navigator.serviceWorker.controller), "no service worker in control", 20000);
+    const downloads = server.served.slice(from).filter((s) => s.status === 200);
+    const twice = downloads.map((s) => s.path).filter((p, i, all) => all.indexOf(p) !== i);
+    expect(twice.length === 0, `downloaded twice: ${[...new Set(twice)].join(", ")}`);
+    expect(downloads.some((s) => s.path === "/lomirka.wasm"), "the game was not downloaded");
+    await context.close();
+  });
+
   await check("the full-screen ad closes from its control and leaves the screen", async () => {
     const context = await browser.createBrowserContext();
     // The page as put up with an ad configuration of another server, which the browser answers for.
     const adsUrl = "http://127.0.0.1:8765/ads.json";
     const page = fs.readFileSync(path.join(distDir, "index.html"), "utf8")
                      .replace('name="lomirka-cfg-url" content=""', `name="lomirka-cfg-url" content="${adsUrl}"`);
+    const address = server.url + "?log";
     const intercept = (request) => {
-      if (request.url() === server.url) {
+      if (request.url() === address) {
         request.respond({status: 200, contentType: "text/html; charset=utf-8", body: page});
       } else if (request.url() === adsUrl) {
         request.respond({status: 200, contentType: "application/json", body: adsConfig,
@@ -216,7 +230,7 @@ try {
       }
       return true;
     };
-    const ads = await phonePage(context, server.url, {intercept});
+    const ads = await phonePage(context, address, {intercept});
     await ads.line(/admob HandleInterstitialOpened/, 0, 20000);
     await new Promise((r) => setTimeout(r, 300));
     const shown = await ads.pixel(BESIDE_THE_FAN);

@@ -22,16 +22,24 @@ export async function waitFor(test, message, timeout = 10000) {
 }
 
 // The page's server; stop() and start() again keep the port, so a reload finds the same origin.
+// `served` lists what it answered: {path, status, bytes}, bytes as sent (compressed).
 export async function startServer(folder) {
   let child = null;
   let port = 0;
   const server = {
     url: "",
+    served: [],
     async start() {
-      child = spawn("/usr/bin/python3", [SERVER, folder, "--port", String(port)], {stdio: ["ignore", "pipe", "inherit"]});
+      child = spawn("/usr/bin/python3", [SERVER, folder, "--port", String(port), "--log-requests"],
+                    {stdio: ["ignore", "pipe", "inherit"]});
+      const lines = readline.createInterface({input: child.stdout});
       const first = await new Promise((resolve, reject) => {
-        readline.createInterface({input: child.stdout}).once("line", resolve);
+        lines.once("line", resolve);
         child.once("exit", (code) => reject(new Error(`the page server ended (${code})`)));
+      });
+      lines.on("line", (line) => {
+        const m = /^served (\S+) (\d+) (\d+)$/.exec(line);
+        if (m) server.served.push({path: m[1], status: Number(m[2]), bytes: Number(m[3])});
       });
       server.url = first.trim();
       port = Number(new URL(server.url).port);

@@ -1,38 +1,44 @@
 #pragma once
-// Runs the game program as a user would, for what it says on standard error and its exit code.
+// Runs the game program as a user would, for what it writes on standard output and standard
+// error and its exit code.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 struct ProgramRun {
     int exitCode = -1;  // -1: ended by a signal
+    std::string output;
     std::string errors;
 };
 
-// `args` are shell words; standard output is thrown away.
-inline ProgramRun runLomirka(const std::string& args) {
-    std::string command = std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>&1 >/dev/null";
+// `args` are shell words; `environment` are variables set for the run ("NAME=value ...").
+inline ProgramRun runLomirka(const std::string& args, const std::string& environment = "") {
+    char errorsFile[] = "/tmp/lomirka-errors-XXXXXX";
     ProgramRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char chunk[512];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.errors.append(chunk, n);
-    int status = ::pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    int fd = ::mkstemp(errorsFile);
+    if (fd < 0) return run;
+    ::close(fd);
+    std::string command =
+        environment + " " + std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>" + errorsFile;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) run.output.append(chunk, n);
+        int status = ::pclose(pipe);
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    }
+    std::ifstream in(errorsFile, std::ios::binary);
+    run.errors.assign(std::istreambuf_iterator<char>(in), {});
+    ::unlink(errorsFile);
     return run;
 }
 
-// `args` are shell words; what the program writes on standard output (errors are thrown away).
+// `args` are shell words; what the program writes on standard output.
 // `environment` are variables set for the run ("NAME=value ...").
 inline std::string lomirkaOutput(const std::string& args, const std::string& environment = "") {
-    std::string command =
-        environment + " " + std::string(LOMIRKA_BINARY_DIR) + "/lomirka " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-    return out;
+    return runLomirka(args, environment).output;
 }

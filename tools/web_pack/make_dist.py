@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Assembles the page in DIST: the game's files from the build, the page around it, icons, the
-service worker with this build's version and file list, and a gzip copy of every file that
-shrinks, for servers that send files compressed as they are (tools/web_server, nginx gzip_static)."""
+service worker with this build's version and each file's digest, and a brotli and a gzip copy of
+every file that shrinks, for servers that send files compressed as they are (tools/web_server,
+nginx brotli_static and gzip_static)."""
 import gzip
 import hashlib
 import json
 import pathlib
 import shutil
+import subprocess
 import sys
 
 from PIL import Image, ImageDraw
@@ -40,20 +42,20 @@ def main(build, page, resources, dist):
     icon(logo, 512, 0.08).save(dist / "icon-512.png", optimize=True)
     icon(logo, 512, 0.2).save(dist / "icon-maskable-512.png", optimize=True)
 
-    files = sorted(p.name for p in dist.iterdir())
-    version = hashlib.sha256()
-    for name in files:
-        version.update(name.encode() + b"\0" + (dist / name).read_bytes())
+    digests = {p.name: hashlib.sha256(p.read_bytes()).hexdigest() for p in sorted(dist.iterdir())}
+    version = hashlib.sha256(json.dumps(digests, sort_keys=True).encode())
     worker = (page / "sw.js").read_text()
     worker = worker.replace("@VERSION@", version.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + files))
+    worker = worker.replace("@FILES@", json.dumps({"./": digests["index.html"], **digests}))
     (dist / "sw.js").write_text(worker)
 
     for f in sorted(dist.iterdir()):
         data = f.read_bytes()
-        packed = gzip.compress(data, compresslevel=9, mtime=0)
-        if len(packed) < len(data) * 0.9:
-            (dist / (f.name + ".gz")).write_bytes(packed)
+        for suffix, packed in ((".gz", gzip.compress(data, compresslevel=9, mtime=0)),
+                               (".br", subprocess.run(["brotli", "-q", "11", "-c"], input=data, check=True,
+                                                      capture_output=True).stdout)):
+            if len(packed) < len(data) * 0.9:
+                (dist / (f.name + suffix)).write_bytes(packed)
     return 0
 
 

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Packs the game's resources for the page: the fonts cut down to the glyphs the game can show,
-the felt at a phone's size, and no TCP test screen. Files are rewritten only when they change;
-OUT/.stamp is touched when anything did."""
+the felt at a phone's size, the sounds in Ogg Vorbis, and no TCP test screen. Files are rewritten
+only when they change; OUT/.stamp is touched when anything did."""
 import io
 import json
 import pathlib
 import shutil
+import subprocess
 import sys
 import unicodedata
 
@@ -72,6 +73,12 @@ def phone_felt(path):
     return out.getvalue()
 
 
+# The game finds a sound by its name, whatever its kind; Vorbis weighs a sixth of the wave.
+def vorbis(path):
+    return subprocess.run(["oggenc", "--quiet", "-q", "4", "--serial", "1", "-o", "-", str(path)], check=True,
+                          capture_output=True).stdout
+
+
 def main(root, out):
     source = root / "resources"
     target = out / "resources"
@@ -86,6 +93,8 @@ def main(root, out):
             check_covers(root, rel, wanted[rel])
         elif rel == "ui/felt.png":
             wanted[rel] = phone_felt(f)
+        elif f.suffix == ".wav":
+            wanted[rel[:-len(".wav")] + ".ogg"] = vorbis(f)
         else:
             wanted[rel] = f.read_bytes()
     changed = False

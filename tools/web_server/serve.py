@@ -1,7 +1,11 @@
 #!/usr/bin/python3
-"""Serves the built page on 127.0.0.1: each file compressed when the browser takes gzip and a .gz
-copy lies beside it. Prints the address once it listens; --port 0 picks a free port."""
+"""Serves the built page on 127.0.0.1: each file compressed when the browser takes it and a
+compressed copy lies beside it (.br for brotli, else .gz for gzip), with a validator (its
+modification time), so that a browser revalidates what it holds instead of downloading it again.
+Prints the address once it listens; --port 0 picks a free port. With --log-requests, one line a
+request follows on standard output: "served PATH STATUS BYTES"."""
 import argparse
+import email.utils
 import functools
 import http.server
 import os
@@ -14,28 +18,56 @@ TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
+    log_requests = False
+
     def send_head(self):
+        self.sent = 0
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
-        packed = path + ".gz"
-        if "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(packed):
+        accepted = self.headers.get("Accept-Encoding", "")
+        for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            packed = path + suffix
+            if encoding not in accepted or not os.path.isfile(packed):
+                continue
             try:
                 f = open(packed, "rb")
             except OSError:
-                return super().send_head()
+                break
+            stamp = os.fstat(f.fileno())
+            modified = email.utils.formatdate(stamp.st_mtime, usegmt=True)
+            if self.headers.get("If-Modified-Since") == modified:
+                f.close()
+                self.send_response(304)
+                self.end_headers()
+                return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
-            self.send_header("Content-Encoding", "gzip")
-            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+            self.send_header("Content-Encoding", encoding)
+            self.send_header("Content-Length", str(stamp.st_size))
+            self.send_header("Last-Modified", modified)
             self.end_headers()
+            self.sent = stamp.st_size
             return f
-        return super().send_head()
+        f = super().send_head()
+        if f is not None and hasattr(f, "fileno"):
+            self.sent = os.fstat(f.fileno()).st_size
+        return f
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
         self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
+
+    def send_response(self, code, message=None):
+        self.code = code
+        super().send_response(code, message)
+
+    def do_GET(self):
+        super().do_GET()
+        if self.log_requests:
+            sent = getattr(self, "sent", 0) if getattr(self, "code", 0) == 200 else 0
+            print(f"served {self.path.split('?')[0]} {getattr(self, 'code', 0)} {sent}", flush=True)
 
     def log_message(self, format, *args):
         if os.environ.get("LOMIRKA_SERVE_LOG"):
@@ -46,7 +78,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("folder")
     parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--log-requests", action="store_true")
     args = parser.parse_args()
+    Handler.log_requests = args.log_requests
     handler = functools.partial(Handler, directory=args.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)

@@ -1,4 +1,5 @@
-// The page around the game: loading bar, settings storage, gestures, sound unlock, offline cache.
+// The page around the game: loading bar in the browser's language, settings storage, gestures,
+// sound unlock, offline cache and its update prompt.
 "use strict";
 
 // The player's folders (settings; statistics; the unfinished game) live in IndexedDB.
@@ -8,6 +9,21 @@ const STORED_DIRS = [
   "/home/web_user/.local/state/lomirka",
 ];
 const loading = document.getElementById("loading");
+const query = new URLSearchParams(location.search);
+// The console stays quiet unless the address asks for the log or a trace.
+const logging = ["log", "trace-state", "trace-ui"].some((name) => query.has(name));
+
+const english = !(navigator.languages || [navigator.language]).some((l) => /^ru\b/i.test(l || ""));
+const WORDS = english ? {title: "Lomirka", loading: "Loading…", update: "Update", game: "Lomirka, a card game"}
+                      : {title: "Ломирка", loading: "Загрузка…", update: "Обновить", game: "Ломирка, карточная игра"};
+if (english) {
+  document.documentElement.lang = "en";
+  document.title = WORDS.title;
+  loading.setAttribute("aria-label", WORDS.loading);
+  loading.querySelector(".title").textContent = WORDS.title;
+  document.getElementById("loading-text").textContent = WORDS.loading;
+  document.getElementById("canvas").setAttribute("aria-label", WORDS.game);
+}
 const fill = document.getElementById("loading-fill");
 const canvas = document.getElementById("canvas");
 
@@ -22,8 +38,8 @@ const adConfig = document.querySelector('meta[name="lomirka-cfg-url"]');
 var Module = {
   canvas,
   arguments: [location.search, adConfig ? adConfig.content : "", (navigator.languages || [navigator.language]).join(",")],
-  print: (text) => console.log(text),
-  printErr: (text) => console.log(text),
+  print: logging ? (text) => console.log(text) : () => {},
+  printErr: logging ? (text) => console.log(text) : () => {},
   // "Downloading data... (3/10)" while the packed resources arrive.
   setStatus: (text) => {
     const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
@@ -37,7 +53,7 @@ var Module = {
     }
     addRunDependency("settings");
     FS.syncfs(true, (error) => {
-      if (error) console.warn("stored settings could not be read: " + error);
+      if (error && logging) console.warn("stored settings could not be read: " + error);
       removeRunDependency("settings");
     });
   }],
@@ -45,6 +61,7 @@ var Module = {
     showProgress(1, 1);
     loading.classList.add("done");
     performance.mark("lomirka-first-frame");
+    keepOffline();
   },
 };
 
@@ -64,6 +81,35 @@ document.addEventListener("touchmove", (e) => {
   if (e.touches.length < 2) e.preventDefault();
 }, {passive: false});
 
-if ("serviceWorker" in navigator && location.protocol !== "file:") {
-  navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline play unavailable: " + e));
+// Statistics and the kept game live in this origin's storage: asked to be kept when space runs short.
+if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+
+// A small prompt when a new build waits in the service worker; a tap takes it and reloads the page.
+function offerUpdate(worker) {
+  if (document.getElementById("update")) return;
+  const button = document.createElement("button");
+  button.id = "update";
+  button.textContent = WORDS.update;
+  button.addEventListener("click", () => worker.postMessage("update"));
+  document.body.appendChild(button);
+}
+
+// The offline cache is filled once the game's files are loaded, from what the browser holds of them.
+function keepOffline() {
+  if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+  const hadController = !!navigator.serviceWorker.controller;
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (hadController) location.reload();
+  });
+  navigator.serviceWorker.register("sw.js").then((registration) => {
+    if (registration.waiting && hadController) offerUpdate(registration.waiting);
+    registration.addEventListener("updatefound", () => {
+      const worker = registration.installing;
+      worker.addEventListener("statechange", () => {
+        if (worker.state === "installed" && navigator.serviceWorker.controller) offerUpdate(worker);
+      });
+    });
+  }).catch((e) => {
+    if (logging) console.warn("offline play unavailable: " + e);
+  });
 }

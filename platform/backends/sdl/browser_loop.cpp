@@ -38,6 +38,7 @@ struct BrowserLoop {
     void scheduleNext() {
         double wait = run.nextFrameDue() - backend.now();
         if (wait <= options.frameTime) return requestFrame();
+        flushLog();
         if (!std::isfinite(wait)) return;
         if (timer) emscripten_clear_timeout(timer);
         timer = emscripten_set_timeout(onTimer, (wait - options.frameTime / 2) * 1000, this);

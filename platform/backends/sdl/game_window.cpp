@@ -14,10 +14,14 @@
 namespace platform::sdl {
 namespace {
 
+// An installed game leaves its fonts to the system's copies of the same files (fonts-dejavu-core).
 std::string fontFile(const char* name) {
-    auto file = Resources::find(std::string("fonts/") + name, {".ttf"});
-    if (!file) throw MissingResource(std::string("fonts/") + name);
-    return *file;
+    const std::string resource = std::string("fonts/") + name;
+    if (auto file = Resources::find(resource, {".ttf"})) return *file;
+    const std::string system = std::string("/usr/share/fonts/truetype/dejavu/") + name + ".ttf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+    throw MissingResource(resource);
 }
 
 // SDL falls back to these drivers when there is no display; they show nothing.
@@ -189,7 +193,10 @@ GameWindow::GameWindow(const WindowSettings& s, const Engine* scene)
     }
     textures_->attach(renderer_);
     texts_ = std::make_unique<TextPainter>(renderer_, fontFile("DejaVuSans"), fontFile("DejaVuSans-Bold"));
-    painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_);
+    // SDL's software renderer draws into the window's own pixels, which stay from frame to frame.
+    SDL_RendererInfo info{};
+    keepsFrame_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    painter_ = std::make_unique<ScenePainter>(renderer_, *textures_, *texts_, keepsFrame_);
 }
 
 GameWindow::~GameWindow() {
@@ -200,14 +207,17 @@ GameWindow::~GameWindow() {
     SDL_DestroyWindow(window_);
 }
 
-void GameWindow::draw(const Engine& engine) {
-    painter_->draw(engine);
+bool GameWindow::draw(const Engine& engine, bool whole) {
+    return painter_->draw(engine, whole || !visible_);
 }
 
 void GameWindow::show() {
     if (!visible_) SDL_ShowWindow(window_);
     visible_ = true;
-    SDL_RenderPresent(renderer_);
+    if (!keepsFrame_) return SDL_RenderPresent(renderer_);
+    // The software renderer draws into the window's pixels: only the part that changed goes out.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, &painter_->changed(), 1);
 }
 
 bool GameWindow::savePicture(const std::string& path) {

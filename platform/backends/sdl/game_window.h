@@ -76,7 +76,8 @@ public:
 
     // Starts decoding the world's new pictures, to be ready for the next draw.
     void prepare(const Engine& engine) { painter_->prepare(engine); }
-    void draw(const Engine& engine);
+    // Draws the frame (`whole`: all of it, else what changed); false when the window shows it already.
+    bool draw(const Engine& engine, bool whole);
     // Puts the frame drawn last on the screen. The window appears with its first frame, so that it
     // is never seen blank.
     void show();
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<ScenePainter> painter_;
     WindowGeometry windowed_;  // the last place as a window
     bool visible_ = false;
+    bool keepsFrame_ = false;
 };
 
 }  // namespace platform::sdl

@@ -26,30 +26,174 @@ float radians(float degrees) {
 
 }  // namespace
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextPainter& texts)
-    : renderer_(renderer), textures_(textures), texts_(texts) {}
+ScenePainter::ScenePainter(SDL_Renderer* renderer, TextureCache& textures, TextPainter& texts,
+                           bool keepsFrame)
+    : renderer_(renderer), textures_(textures), texts_(texts), keepsFrame_(keepsFrame) {}
 
-void ScenePainter::draw(const Engine& engine) {
+ScenePainter::~ScenePainter() {
+    for (auto& [key, copy] : scaled_)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+}
+
+std::optional<ScenePainter::Quad> ScenePainter::readyCopy(const Quad& quad) {
+    int w = int(quad.dest.w), h = int(quad.dest.h);
+    int textureWidth = 0, textureHeight = 0;
+    SDL_QueryTexture(quad.texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    SDL_Rect source = quad.wholeTexture ? SDL_Rect{0, 0, textureWidth, textureHeight} : quad.source;
+    bool upright = quad.turn == 0 && quad.flip == 0;
+    if (!keepsFrame_ || w <= 0 || h <= 0 || (upright && source.w == w && source.h == h)) return std::nullopt;
+    // The copy holds the picture as the frame shows it, turned within the box it then takes.
+    float turn = radians(float(quad.turn));
+    int boxWidth = w, boxHeight = h;
+    if (!upright) {
+        boxWidth = int(std::ceil(std::fabs(w * std::cos(turn)) + std::fabs(h * std::sin(turn)))) + 2;
+        boxHeight = int(std::ceil(std::fabs(w * std::sin(turn)) + std::fabs(h * std::cos(turn)))) + 2;
+    }
+    Scaled& copy = scaled_[{quad.content, source.x, source.y, source.w, source.h, w, h,
+                            int(std::lround(quad.turn * 100)), quad.flip}];
+    copy.lastUsed = frames_;
+    if (!copy.texture) {
+        copy.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         boxWidth, boxHeight);
+        if (!copy.texture) return std::nullopt;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, copy.texture);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(quad.texture, upright ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(quad.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(quad.texture, 255);
+        SDL_FRect inside{float(boxWidth - w) / 2, float(boxHeight - h) / 2, float(w), float(h)};
+        SDL_RenderCopyExF(renderer_, quad.texture, &source, &inside, quad.turn, nullptr,
+                          static_cast<SDL_RendererFlip>(quad.flip));
+        SDL_SetRenderTarget(renderer_, target);
+    }
+    if (!copy.texture) return std::nullopt;
+    Quad ready = quad;
+    ready.texture = copy.texture;
+    ready.wholeTexture = true;
+    ready.turn = 0;
+    ready.flip = 0;
+    ready.solid = quad.solid && upright;
+    float cx = quad.dest.x + quad.dest.w / 2, cy = quad.dest.y + quad.dest.h / 2;
+    ready.dest = {std::floor(cx - float(boxWidth) / 2), std::floor(cy - float(boxHeight) / 2),
+                  float(boxWidth), float(boxHeight)};
+    if (upright) ready.dest = {quad.dest.x, quad.dest.y, float(w), float(h)};
+    return ready;
+}
+
+void ScenePainter::forgetUnusedCopies() {
+    constexpr uint64_t kKeptFrames = 30;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.lastUsed + kKeptFrames >= frames_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = scaled_.erase(it);
+    }
+}
+
+bool ScenePainter::Quad::operator==(const Quad& o) const {
+    return texture == o.texture && wholeTexture == o.wholeTexture &&
+           (wholeTexture || (source.x == o.source.x && source.y == o.source.y && source.w == o.source.w &&
+                             source.h == o.source.h)) &&
+           dest.x == o.dest.x && dest.y == o.dest.y && dest.w == o.dest.w && dest.h == o.dest.h &&
+           turn == o.turn && flip == o.flip && tint.r == o.tint.r && tint.g == o.tint.g &&
+           tint.b == o.tint.b && tint.a == o.tint.a && solid == o.solid && content == o.content;
+}
+
+// The output pixels the quad may touch, turned or not.
+SDL_Rect ScenePainter::Quad::bounds() const {
+    float cx = dest.x + dest.w / 2, cy = dest.y + dest.h / 2;
+    float hw = dest.w / 2, hh = dest.h / 2;
+    if (turn != 0) hw = hh = std::hypot(hw, hh);
+    int x0 = int(std::floor(cx - hw)) - 2, y0 = int(std::floor(cy - hh)) - 2;
+    return {x0, y0, int(std::ceil(cx + hw)) + 2 - x0, int(std::ceil(cy + hh)) + 2 - y0};
+}
+
+bool ScenePainter::draw(const Engine& engine, bool whole) {
     prepare(engine);
     for (int i = 0; i < engine.world.rootCount(); ++i) prepareTexts(engine.world.root(i));
     textures_.takeDecoded();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
 
+    frame_.clear();
     std::vector<const GameObject*> roots;
     for (int i = 0; i < engine.world.rootCount(); ++i) roots.push_back(engine.world.root(i));
     std::stable_sort(roots.begin(), roots.end(),
                      [](auto* a, auto* b) { return sortingOrder(a) < sortingOrder(b); });
     for (auto* root : roots) drawTree(root);
-
     if (auto overlay = engine.overlay(); overlay && overlay->a > 0) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, channel(overlay->r), channel(overlay->g), channel(overlay->b),
-                               channel(overlay->a));
-        SDL_RenderFillRect(renderer_, nullptr);
+        Quad fill;
+        fill.dest = {0, 0, float(outputWidth_), float(outputHeight_)};
+        fill.tint = {channel(overlay->r), channel(overlay->g), channel(overlay->b), channel(overlay->a)};
+        frame_.push_back(fill);
     }
+
+    // The part of the output to draw again: all of it, or where a quad differs from the last frame's.
+    SDL_Rect dirty{0, 0, outputWidth_, outputHeight_};
+    bool partial = keepsFrame_ && !whole && frame_.size() == lastFrame_.size() &&
+                   lastWidth_ == outputWidth_ && lastHeight_ == outputHeight_;
+    if (partial) {
+        SDL_Rect changed{0, 0, 0, 0};
+        for (size_t i = 0; i < frame_.size(); ++i) {
+            if (frame_[i] == lastFrame_[i]) continue;
+            for (SDL_Rect r : {frame_[i].bounds(), lastFrame_[i].bounds()})
+                if (SDL_RectEmpty(&changed))
+                    changed = r;
+                else
+                    SDL_UnionRect(&changed, &r, &changed);
+        }
+        if (SDL_RectEmpty(&changed)) {
+            texts_.endFrame();
+            return false;
+        }
+        SDL_IntersectRect(&changed, &dirty, &dirty);
+    }
+    ++frames_;
+    std::vector<std::optional<Quad>> copies;
+    for (const Quad& quad : frame_) copies.push_back(quad.texture ? readyCopy(quad) : std::nullopt);
+    forgetUnusedCopies();
+    if (partial) SDL_RenderSetClipRect(renderer_, &dirty);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (partial)
+        SDL_RenderFillRect(renderer_, nullptr);
+    else
+        SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        SDL_Rect bounds = frame_[i].bounds();
+        if (partial && !SDL_HasIntersection(&bounds, &dirty)) continue;  // the renderer's clip would drop it
+        render(copies[i] ? *copies[i] : frame_[i]);
+    }
+    if (partial) SDL_RenderSetClipRect(renderer_, nullptr);
+    changed_ = dirty;
     texts_.endFrame();
+    lastFrame_.swap(frame_);
+    lastWidth_ = outputWidth_;
+    lastHeight_ = outputHeight_;
+    return true;
+}
+
+void ScenePainter::render(const Quad& quad) {
+    if (!quad.texture) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, quad.tint.r, quad.tint.g, quad.tint.b, quad.tint.a);
+        SDL_RenderFillRectF(renderer_, &quad.dest);
+        return;
+    }
+    SDL_SetTextureBlendMode(quad.texture, quad.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(quad.texture, quad.tint.r, quad.tint.g, quad.tint.b);
+    SDL_SetTextureAlphaMod(quad.texture, quad.tint.a);
+    const SDL_Rect* source = quad.wholeTexture ? nullptr : &quad.source;
+    // An upright copy takes the plain path: the turning one works on a whole copy of the picture,
+    // however little of it the frame draws.
+    if (quad.turn == 0 && quad.flip == 0)
+        SDL_RenderCopyF(renderer_, quad.texture, source, &quad.dest);
+    else
+        SDL_RenderCopyExF(renderer_, quad.texture, source, &quad.dest, quad.turn, nullptr,
+                          static_cast<SDL_RendererFlip>(quad.flip));
 }
 
 std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputScale) {
@@ -67,9 +211,8 @@ std::vector<PictureRequest> picturesToDraw(const Engine& engine, float outputSca
 }
 
 void ScenePainter::prepare(const Engine& engine) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    box_ = OutputFit::fit(float(w), float(h), engine.screen());
+    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
+    box_ = OutputFit::fit(float(outputWidth_), float(outputHeight_), engine.screen());
     textures_.startDecoding(picturesToDraw(engine, box_.scale));
 }
 
@@ -109,7 +252,12 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
     Rect local = object->rect();
     const Sprite* sprite = image.sprite.get();
     if (!sprite || !sprite->texture) {
-        drawQuad(textures_.white(), nullptr, local, object, tint, true);
+        size_t before = frame_.size();
+        drawQuad(textures_.white(), nullptr, local, object, tint, "", true);
+        // Upright, a plain rectangle is filled: a stretched one-pixel texture cannot be cut to a
+        // part of the frame.
+        if (frame_.size() > before && frame_.back().turn == 0 && frame_.back().flip == 0)
+            frame_.back().texture = nullptr;
         return;
     }
     bool opaque = false;
@@ -133,7 +281,7 @@ void ScenePainter::drawImage(const GameObject* object, const Image& image, float
             h = w / aspect;
         local = {local.x + (local.width - w) / 2, local.y + (local.height - h) / 2, w, h};
     }
-    drawQuad(texture, &source, local, object, tint, opaque);
+    drawQuad(texture, &source, local, object, tint, sprite->texture->filePath, opaque);
 }
 
 TextStyle ScenePainter::styleOf(const GameObject* object, const Text& text) const {
@@ -163,11 +311,15 @@ void ScenePainter::drawText(const GameObject* object, const Text& text, float al
     if (text.alignment == TextAnchor::UpperLeft || text.alignment == TextAnchor::UpperCenter)
         y = r.yMax() - h;
     if (text.alignment == TextAnchor::LowerCenter) y = r.y;
-    drawQuad(block.texture, nullptr, {x, y, w, h}, object, tint);
+    // The block's texture holds the text in its style.
+    std::string content = text.text + '\n' + std::to_string(text.fontSize) + (text.bold ? "b" : "") +
+                          std::to_string(channel(text.color.r)) + ',' +
+                          std::to_string(channel(text.color.g)) + ',' + std::to_string(channel(text.color.b));
+    drawQuad(block.texture, nullptr, {x, y, w, h}, object, tint, content);
 }
 
 void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect local,
-                            const GameObject* object, Color tint, bool opaque) {
+                            const GameObject* object, Color tint, const std::string& content, bool opaque) {
     // The plane transform carries position, scale and the turn about z; a turn about y (the flip)
     // or x narrows the face by the cosine, mirrored past edge-on.
     Affine2 m = object->localToWorld();
@@ -183,12 +335,18 @@ void ScenePainter::drawQuad(SDL_Texture* texture, const SDL_Rect* source, Rect l
     bool mirrorY = (ky < 0) != (m.a * m.d - m.b * m.c < 0);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dest{at.x - w * box_.scale / 2, at.y - h * box_.scale / 2, w * box_.scale, h * box_.scale};
+    Quad quad;
+    quad.texture = texture;
+    quad.wholeTexture = !source;
+    if (source) quad.source = *source;
+    quad.dest = dest;
+    quad.turn = -turn;
+    quad.flip = flip;
+    quad.tint = {channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
     // An opaque picture upright and in full copies without blending, which is quicker.
-    bool solid = opaque && channel(tint.a) == 255 && turn == 0;
-    SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(texture, channel(tint.a));
-    SDL_RenderCopyExF(renderer_, texture, source, &dest, -turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+    quad.solid = opaque && quad.tint.a == 255 && turn == 0;
+    quad.content = content;
+    frame_.push_back(std::move(quad));
 }
 
 }  // namespace platform::sdl

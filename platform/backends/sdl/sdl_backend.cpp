@@ -12,9 +12,10 @@
 namespace platform::sdl {
 namespace {
 
-// Other threads (the ads stand-in) may ask for a frame without an event; a sleeping loop looks
-// this often.
-constexpr double kRequestLookInterval = 0.1;
+// Other threads wake a sleeping loop with an event of their own (the main thread's wake hook);
+// frames asked for on the main thread are seen before it sleeps. It looks again this often all
+// the same.
+constexpr double kRequestLookInterval = 1.0;
 
 }  // namespace
 
@@ -84,8 +85,7 @@ void SdlBackend::present(Engine& engine) {
     bool first = !shown_;
     shown_ = &engine;
     damaged_ = false;
-    window_.draw(engine);
-    window_.show();
+    if (window_.draw(engine, first) || first) window_.show();
     if (first) {
         // What only later frames need loads now that the first one is on the screen.
         LateLibrary::release();
@@ -97,7 +97,7 @@ void SdlBackend::present(Engine& engine) {
 void SdlBackend::redraw() {
     if (!shown_) return;
     damaged_ = false;
-    window_.draw(*shown_);
+    window_.draw(*shown_, true);
     window_.show();
 }
 
