@@ -70,7 +70,10 @@ void prepareProcess(const Options& o) {
     chooseLog(o);
     prepareWindowProcess(o);
     platform::Resources::setRoot(resourcesFolder(o));
-    platform::PlayerPrefs::open(o.prefsPath.empty() ? platform::PlayerPrefs::defaultPath() : o.prefsPath);
+    if (o.prefsPath.empty())
+        platform::PlayerPrefs::open(platform::PlayerPrefs::defaultPath());
+    else
+        platform::PlayerPrefs::open(o.prefsPath, true);
     storeFirstLanguage(systemLanguage());
     Texts::followSettings();
     if (o.seed) platform::Random::seed(*o.seed);

@@ -169,6 +169,11 @@ void Settings::storeWindow(const WindowPlace& place) {
     OnChanged.raise(Setting::Window);
 }
 
+float Settings::levelBeforeMuting(const std::string& key) {
+    auto v = storedVolume(key + "2");
+    return v && *v > 0 ? *v : 1.0f;
+}
+
 void Settings::storeVolume(const std::string& key, float value) {
     PlayerPrefs::SetFloat(key, value);
     for (Setting which : {Setting::MasterVolume, Setting::MusicVolume, Setting::SfxVolume}) {

@@ -74,6 +74,9 @@ struct Settings {
     // Music and effects above zero are also kept as the last level above zero ("musicVolume2",
     // "sfxVolume2"). Another key is stored as it is and raises nothing.
     static void storeVolume(const std::string& key, float value);
+    // The last level above zero of "musicVolume" or "sfxVolume" (what unmuting brings back); 1 when
+    // none is kept.
+    static float levelBeforeMuting(const std::string& key);
 
     static inline platform::Event<Setting> OnChanged;
 };

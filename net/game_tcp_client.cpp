@@ -226,7 +226,7 @@ void GameTcpClient::run() {
 // The next message: one already buffered at once, else after reading more. None when the connection
 // fails (reported once) or is being closed.
 std::optional<std::string> GameTcpClient::getMessage() {
-    platform::log("call getMessage");
+    messageLog.log("call getMessage", "call getMessage");
     try {
         while (connected) {
             if (auto message = buffer.next()) return message;

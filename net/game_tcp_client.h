@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "net/frame_buffer.h"
+#include "net/log_rate.h"
 #include "platform/system/event.h"
 
 namespace net {
@@ -79,6 +80,7 @@ private:
     void release();
 
     FrameBuffer buffer{BUFFER_SIZE};  // the connection thread's alone
+    LogRate messageLog;               // a line for each message, but a few a second at most
     std::atomic<bool> isRun = true;
     std::atomic<bool> connected = false;
     std::atomic<bool> connecting = false;

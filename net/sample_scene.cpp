@@ -55,7 +55,7 @@ platform::ClickHandlers<SampleScene> SampleScene::clickHandlers() {
 }
 
 void SampleScene::onMessageReceived(const std::string& message) {
-    platform::log("onMessageReceived message:" + platform::oneLogLine(message));
+    messageLog.log("onMessageReceived", "onMessageReceived message:" + platform::oneLogLine(message));
     Message record = Message::fromJson(message);
     std::string line = record.login.empty() ? message : record.login + ": " + record.message;
     onMainThread([line](SampleScene& screen) { screen.show("Получено: " + shownAsIs(line)); });

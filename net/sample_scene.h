@@ -25,6 +25,7 @@ public:
 
     std::string server = "127.0.0.1";
     int port = 5000;
+    LogRate messageLog;  // outlives the client, whose reader thread writes to it
     std::unique_ptr<GameTcpClient> tcpClient;
 
     void Start() override;

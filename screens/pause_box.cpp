@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "audio/audio_manager.h"
+#include "config/settings.h"
 #include "platform/engine/fader.h"
 #include "platform/system/log.h"
 #include "screens/ui_trace.h"
@@ -53,7 +54,8 @@ void CPauseBox::showSoundIcon(bool soundState) {
 void CPauseBox::onSoundClick() {
     auto* audio = AudioManager::instance.get();
     if (!audio) return;
-    audio->SetVolume("sfxVolume", audio->sfxVolume == 0 ? 1.0f : 0.0f);
+    const std::string key = "sfxVolume";
+    audio->SetVolume(key, audio->sfxVolume == 0 ? Settings::levelBeforeMuting(key) : 0.0f);
     showSoundIcon(audio->sfxVolume > 0);
 }
 

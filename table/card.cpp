@@ -44,6 +44,10 @@ void Card::Create(int value) {
     front->localAngles = {0, 90, 0};
 }
 
+float Card::landingTilt() {
+    return float(Random::looks().range(-7, 7));
+}
+
 void Card::setTagUntagged() {
     gameObject()->tag = UNTAGGED_TAG;
 }
@@ -105,12 +109,15 @@ void Card::Move(GameObject* parent, Vec2 pos, bool animated) {
         self->setPosition({pos.x, pos.y, 0});
         OnMoveFinish.raise(this);
     }
-    float tilt = float(Random::looks().range(-7, 7));
-    settle_ = DOLocalRotate(self, {0, 0, tilt}, ROTATE_TIME);
+    settle_ = DOLocalRotate(self, {0, 0, landingTilt()}, ROTATE_TIME);
 }
 
 void Card::redirectFlight(Vec2 to) {
     if (isFlying()) *flightTo_ = {to.x, to.y, 0};
+}
+
+void Card::tiltAsLanded() {
+    gameObject()->localAngles = {0, 0, landingTilt()};
 }
 
 void Card::MoveInHierarchy(bool top) {

@@ -51,6 +51,8 @@ public:
     void Move(platform::Vec2 pos, bool animated) { Move(nullptr, pos, animated); }
     // A move while an earlier flight runs stops that flight without its completion: the last move wins.
     void Move(platform::GameObject* parent, platform::Vec2 pos, bool animated);
+    // Takes at once the slight tilt of a card that has landed on a pile.
+    void tiltAsLanded();
     void MoveInHierarchy(bool top);
     void fixPreviousState();
     // Flies back to the saved place, and under `parent` there when one is given.
@@ -67,6 +69,7 @@ public:
     static constexpr float kSoftGlow = 0.6f;
 
 private:
+    static float landingTilt();
     void turn(bool animated);
     void stopMove();
     platform::TweenPtr flight_;

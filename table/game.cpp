@@ -67,6 +67,7 @@ void Game::showGameOver(int winner) {
 
 void Game::showResult(int winner) {
     stopHint();  // no hint while the game is over
+    hideHelpHand();
     std::vector<ResultRow> rows;
     for (int k = 1; k < model::kSeatCount; ++k)
         if (table_.seats[k].present)

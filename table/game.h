@@ -151,6 +151,7 @@ public:
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
+    void hideHelpHand();
 
     // Human input and placement.
     void Update() override;
@@ -158,6 +159,7 @@ public:
     bool handlesPointerClick() const override { return true; }
     void OnPointerClick() override;
     void clearPlayerMark();
+    void unmark(Player* seat);
     static void MoveInHierarchy(platform::GameObject* o, bool top);
     static void MoveInHierarchy(platform::GameObject* o, int index);
     // The human's placement of a released card: handed to the turn loop as his move.
@@ -227,12 +229,14 @@ private:
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     TableLayout layout_;
-    int dealPlayers_ = model::kPlayerSeats;  // the seats in play once the deal under way has landed
-    std::optional<int> resumedPlayers_;      // a resumed table deals for its own players, not the menu's
-    TableKeeping keeping_;                   // the kept game and the statistics
-    TableMarks marks_;                       // the frame around a pile and the keyboard's focus
-    PointerPlay pointer_{*this};             // the person's play with the mouse or a finger
-    KeyPlay keys_{*this};                    // the person's play with the keys
+    platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
+    // The table's players, read when it opens or resumes: every deal of it lands with them, whatever
+    // the menu or another copy of the game stores meanwhile.
+    int dealPlayers_ = model::kPlayerSeats;
+    TableKeeping keeping_;        // the kept game and the statistics
+    TableMarks marks_;            // the frame around a pile and the keyboard's focus
+    PointerPlay pointer_{*this};  // the person's play with the mouse or a finger
+    KeyPlay keys_{*this};         // the person's play with the keys
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

@@ -120,7 +120,7 @@ void Game::aimAt(DropTarget target) {
     Player* seat = players[target.seat];
     selectedToDropPlayer = seat;
     seat->Mark(MarkTypes::Selected);
-    if (lastMarkedPlayer && lastMarkedPlayer != seat) lastMarkedPlayer->Mark(MarkTypes::None);
+    if (lastMarkedPlayer && lastMarkedPlayer != seat) unmark(lastMarkedPlayer);
     lastMarkedPlayer = seat;
     lightPile(target.over ? target.seat : -1);
 }
@@ -171,9 +171,14 @@ void Game::OnPointerClick() {
 void Game::clearPlayerMark() {
     lightPile(-1);
     if (!selectedToDropPlayer) return;
-    selectedToDropPlayer->Mark(MarkTypes::None);
+    unmark(selectedToDropPlayer);
     lastMarkedPlayer = nullptr;
     selectedToDropPlayer = nullptr;
+}
+
+// A seat no longer aimed at shows again whether it has the turn.
+void Game::unmark(Player* seat) {
+    seat->Mark(seat->num == shownSeat_ ? MarkTypes::Active : MarkTypes::None);
 }
 
 void Game::MoveInHierarchy(GameObject* o, bool top) {

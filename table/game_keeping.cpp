@@ -30,11 +30,10 @@ bool Game::gameAtStake() const {
 // The table keeps its deck and players for the games that follow, as a table does.
 void Game::resume(const SavedGame& game) {
     log("resume");
-    resumedPlayers_ = game.players;
+    dealPlayers_ = game.players;
     if (game.dealing()) {
         clearGame();
         table_ = game.table;
-        dealPlayers_ = game.players;
         model::seatPlayers(table_, dealPlayers_);
         showSeats();
         dealCards();
@@ -42,6 +41,9 @@ void Game::resume(const SavedGame& game) {
         return;
     }
     show(game.table);
+    // The piles lie stacked as they did when the cards had landed on them.
+    for (auto& [value, card] : cards_)
+        if (card) card->tiltAsLanded();
     if (game.over()) {
         raiseState("resume");
         showResult(model::winner(table_));

@@ -14,6 +14,7 @@ using namespace platform;
 void Game::Start() {
     const Settings& settings = Settings::load();
     table_.deck = settings.cardsNum;
+    dealPlayers_ = settings.playersNum;
     Clock* gameClock = &Engine::current().gameClock;
     gameClock->speed = settings.animationSpeed;
     speedToken_ = Settings::OnChanged.subscribe([gameClock](Setting which) {
@@ -101,7 +102,6 @@ Card* Game::makeCard(int value) {
 
 void Game::shuffleDeck() {
     table_ = model::deal(std::move(table_), Random::generator());
-    dealPlayers_ = resumedPlayers_.value_or(Settings::load().playersNum);
     model::seatPlayers(table_, dealPlayers_);
     showSeats();
     keep(0);
@@ -111,6 +111,8 @@ void Game::shuffleDeck() {
 // The stock as the model has shuffled it flies in, card by card.
 void Game::dealCards() {
     lightning->setPosition({-10000, -10000, 0});
+    shownSeat_ = -1;  // no turn line until the first turn of this deal
+    curPlayerName->text = "";
     hidedCards = 0;
     showCounts();
     float t = 0;
@@ -171,10 +173,7 @@ void Game::show(const model::Table& table) {
     turnRoutine_ = {};
     clearGame();
     table_ = table;
-    for (int value : table_.stock) {
-        Card* c = makeCard(value);
-        c->gameObject()->setPosition(superDeck->position());
-    }
+    for (int value : table_.stock) makeCard(value)->gameObject()->setPosition(superDeck->position());
     for (size_t i = 0; i < table_.stock.size(); ++i)
         cardObject(table_.stock[i])->gameObject()->SetActive(i + 3 >= table_.stock.size());
     showSeats();

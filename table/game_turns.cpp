@@ -139,6 +139,13 @@ Routine Game::hintTimer() {
 // rate than a card's flight, which an idle table then costs little.
 constexpr float kHintFrameRate = 24;
 
+// The hand goes at once, wherever its swing was.
+void Game::hideHelpHand() {
+    for (const TweenPtr& tween : {handShow_, handSwing_})
+        if (tween) tween->Kill(false);
+    hand->GetComponent<Image>()->color.a = 0;
+}
+
 // The hand points at the pile to draw from and swings away from that pile's counter, which it
 // never covers: its picture reaches out to the side away from the counter.
 void Game::showHelpHand() {
@@ -151,8 +158,11 @@ void Game::showHelpHand() {
     hand->setPosition(at);
     hand->localScale.x = away;
     auto* image = hand->GetComponent<Image>();
-    DOFade(image, 1, 0.3f)->SetFrameRate(kHintFrameRate);
+    hideHelpHand();
+    handShow_ = DOFade(image, 1, 0.3f);
+    handShow_->SetFrameRate(kHintFrameRate);
     auto swing = Sequence();
+    handSwing_ = swing;
     const Vec3 out{100 * away, -50, 0};
     const Vec3 back{-100 * away, 50, 0};
     swing->Append(DOLocalMoveBy(hand, out, 0.35f));

@@ -55,6 +55,16 @@ TEST_F(TcpReceiveTest, DeliversEachMessageWholeHoweverTcpSplitsOrJoinsIt) {
     EXPECT_TRUE(client.isConnected());
 }
 
+TEST_F(TcpReceiveTest, AFloodOfSmallMessagesLogsAFewLinesASecondNotOneEach) {
+    Peer peer = connectClient();
+    ASSERT_TRUE(peer.valid());
+    std::string flood;
+    for (int i = 0; i < 5000; ++i) flood += frame("x");
+    ASSERT_TRUE(peer.send(flood));
+    ASSERT_TRUE(events.waitForMessages(5000));
+    EXPECT_LT(log.count("call getMessage"), 500) << "every message got a line of its own";
+}
+
 TEST_F(TcpReceiveTest, OversizedMessageIsRejectedAndTheConnectionClosed) {
     Peer peer = connectClient();
     ASSERT_TRUE(peer.send(frame(std::string(255, 'x'))));

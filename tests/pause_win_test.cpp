@@ -73,7 +73,7 @@ TEST(WinBoxFormat, CompositeFormatTakesTheNameForEveryPlaceholderAndUndoublesBra
     EXPECT_EQ(formatWithName("{{{0}}}", "x"), "{x}");
 }
 
-TEST_F(PanelTest, SoundButtonSwitchesTheEffectsOffAndBackOnAtFullLevel) {
+TEST_F(PanelTest, SoundButtonSwitchesTheEffectsOffAndBackOnAtTheLevelBeforeMuting) {
     CPauseBox* pause = game->pauseBox;
     AudioManager::instance->SetVolume("sfxVolume", 0.4f);
     pause->onSoundClick();
@@ -81,8 +81,23 @@ TEST_F(PanelTest, SoundButtonSwitchesTheEffectsOffAndBackOnAtFullLevel) {
     EXPECT_FALSE(pause->snd_on->activeSelf());
     EXPECT_TRUE(pause->snd_off->activeSelf());
     pause->onSoundClick();
-    EXPECT_EQ(AudioManager::instance->sfxVolume, 1);
+    EXPECT_FLOAT_EQ(AudioManager::instance->sfxVolume, 0.4f);
     EXPECT_TRUE(pause->snd_on->activeSelf());
+    // Without a level kept from before, the effects come back at full level.
+    pause->onSoundClick();
+    PlayerPrefs::DeleteKey("sfxVolume2");
+    pause->onSoundClick();
+    EXPECT_EQ(AudioManager::instance->sfxVolume, 1);
+}
+
+TEST_F(PanelTest, TheHintsHandGoesTheMomentTheResultShows) {
+    humansTurn(laidOut({{113}, {104}, {213}, {313}, {105}}));
+    auto* hand = game->hand->GetComponent<Image>();
+    engine.runFor(10.4);  // the hand comes after 10 s without a move
+    ASSERT_GT(hand->color.a, 0);
+    playCard(105, 1);  // his last card: the human wins while the hand swings
+    ASSERT_EQ(table().phase, model::Phase::Over);
+    for (int i = 0; i < 120; ++i, frames(1)) ASSERT_EQ(hand->color.a, 0) << "frame " << i;
 }
 
 TEST_F(PanelTest, PausePanelHidesAtOnceShowsOnTopAndContinueRaisesItsEvent) {

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using picture_bytes::cardPicture;
 using picture_bytes::withSize;
 using platform::Texture;
+using namespace std::string_literals;
 
 TEST(PictureChecks, EveryPictureIsCheckedWholeAtLoadAndErrorsNameTheFile) {
     const std::string card = cardPicture();
@@ -57,5 +58,51 @@ TEST(PictureChecks, EveryPictureIsCheckedWholeAtLoadAndErrorsNameTheFile) {
     }
     platform::Resources::setRoot(LOMIRKA_RESOURCES);
     EXPECT_EQ(Texture::load("cards/102")->width, 168);
+    fs::remove_all(root);
+}
+
+// The page packs its pictures as WebP: the container and the size from its first chunk.
+TEST(PictureChecks, AWebPPictureGivesItsSizeAndABrokenOneIsRefused) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    auto riff = [&](const std::string& body) {
+        return "RIFF" + le(uint32_t(body.size() + 4), 4) + "WEBP" + body;
+    };
+    const std::string extended = riff("VP8X" + le(10, 4) + le(0x10, 4) + le(167, 3) + le(239, 3));
+    const std::string lossless =
+        riff("VP8L" + le(6, 4) + "\x2f" + le(4999 | (9u << 14), 4) + std::string(9, '\0'));
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width;  // 0: refused
+        std::string error;
+    } cases[] = {
+        {"an extended picture", extended, 168, ""},
+        {"a lossless one too wide", lossless, 0, "5000 x 10 pixels, larger than 4096 on a side"},
+        {"cut short", extended.substr(0, extended.size() - 1), 0, "truncated"},
+        {"a sound in the same container", "RIFF" + le(22, 4) + "WAVEfmt " + std::string(18, '\0'), 0,
+         "not a WebP picture"},
+    };
+    const fs::path root = fs::temp_directory_path() / ("lomirka-webp-" + std::to_string(::getpid()));
+    fs::create_directories(root / "ui");
+    platform::Resources::setRoot(root.string());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string resource = "ui/case" + std::to_string(n++);
+        std::ofstream(root / (resource + ".webp"), std::ios::binary) << c.bytes;
+        try {
+            auto texture = Texture::load(resource);
+            EXPECT_EQ(texture->width, c.width);
+            EXPECT_EQ(texture->height, 240);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(c.width, 0) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+    platform::Resources::setRoot(LOMIRKA_RESOURCES);
     fs::remove_all(root);
 }

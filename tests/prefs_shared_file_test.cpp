@@ -123,11 +123,33 @@ TEST_F(SettingsFile, CopiesSharingTheFileMergeTheirChangesKeyByKey) {
     EXPECT_EQ(doc["playersNum"].GetInt(), 3);
     EXPECT_EQ(doc["sfxVolume"].GetDouble(), 0.5);
     EXPECT_EQ(doc["adCounter"].GetInt(), 6);
-    EXPECT_EQ(PlayerPrefs::GetInt("cardsNum", 0), 52);
+    EXPECT_EQ(PlayerPrefs::GetInt("cardsNum", 0), 36) << "this copy plays with its own choice";
 
     inOtherCopy([] { PlayerPrefs::DeleteKey("playersNum"); });
     PlayerPrefs::SetInt("adCounter", 7);
     EXPECT_FALSE(parsed(readFile(file)).HasMember("playersNum"));
+}
+
+TEST_F(SettingsFile, ANewUsersFirstWriteMakesTheFolderAndHoldsTheLock) {
+    std::string fresh = (dir / "config/lomirka/settings.json").string();
+    PlayerPrefs::open(fresh);
+    PlayerPrefs::SetInt("cardsNum", 36);
+    EXPECT_TRUE(fs::exists(fresh + ".lock")) << "the write took the lock beside the file";
+    EXPECT_EQ(parsed(readFile(fresh))["cardsNum"].GetInt(), 36);
+}
+
+TEST_F(SettingsFile, ANamedFileThatHoldsNoSettingsIsLeftExactlyAsItIs) {
+    const std::string foreign = "root:x:0:0:root:/root:/bin/bash\n";
+    writeFile(file, foreign);
+    LogCapture log;
+    PlayerPrefs::open(file, true);
+    PlayerPrefs::SetInt("cardsNum", 36);
+    EXPECT_EQ(PlayerPrefs::GetInt("cardsNum"), 36) << "kept in memory";
+    EXPECT_EQ(readFile(file), foreign);
+    EXPECT_FALSE(fs::exists(file + ".corrupt"));
+    EXPECT_FALSE(fs::exists(file + ".lock"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find(file + " holds no settings"), std::string::npos) << log.lines()[0];
 }
 
 TEST_F(SettingsFile, WritesUseTheirOwnTemporaryFileAndNeverFollowALink) {

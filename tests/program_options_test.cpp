@@ -45,6 +45,19 @@ TEST(ProgramOptions, OptionsThatCannotWorkAreRefusedWithAClearError) {
     fs::remove_all(dir);
 }
 
+TEST(ProgramOptions, PrefsNamingAFileThatHoldsNoSettingsLeavesItAsItIs) {
+    const fs::path dir = fs::temp_directory_path() / ("lomirka-foreign-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path foreign = dir / "passwd";
+    std::ofstream(foreign) << "root:x:0:0:root:/root:/bin/bash\n";
+    ProgramRun run = runLomirka("--headless --scene Menu --until 1 --players 3 --prefs " + foreign.string());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::ifstream in(foreign);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root:x:0:0:root:/root:/bin/bash\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "nothing beside it";
+    fs::remove_all(dir);
+}
+
 TEST(ProgramOptions, ASimulationPrintsItsTraceAndItsReportOnStandardOutput) {
     const fs::path prefs =
         fs::temp_directory_path() / ("lomirka-simulate-" + std::to_string(::getpid()) + ".json");

@@ -82,3 +82,27 @@ TEST_F(MarksTest, EachPileCountsItsCardsFromTheDealOn) {
     EXPECT_EQ(count(seat(4)->getDeck()), 6);
     EXPECT_EQ(count(game->superDeck), 1);
 }
+
+// The plate of the seat whose turn it is keeps its colour through a drag that marks other seats,
+// and the turn line of a finished game is gone once the next deal starts.
+TEST_F(MarksTest, TheActivePlateAndTheTurnLineShowWhoseTurnItIsAndNothingElse) {
+    auto textColor = [&](int k) { return seat(k)->goName->GetComponent<Text>()->color; };
+    model::Table t = laidOut({{113}, {104}, {213}, {313}, {105, 112}}, {102, 110});
+    humansTurn(t);
+    const Color active = textColor(4);
+    ASSERT_NE(active, seat(4)->oldTitleColor);
+    playCard(105, 1);  // the 5 onto the 4: the human plays on
+    ASSERT_EQ(table().phase, model::Phase::HumanPlays);
+    EXPECT_EQ(textColor(4), active) << "the human's plate after the drag";
+    EXPECT_EQ(textColor(1), seat(1)->oldTitleColor);
+    EXPECT_EQ(game->curPlayerName->text, "Ваш ход!");
+
+    // The human places his last cards and wins; continue deals anew.
+    model::Table end = laidOut({{113}, {104}, {213}, {313}, {105}});
+    humansTurn(end);
+    playCard(105, 1);
+    ASSERT_EQ(table().phase, model::Phase::Over);
+    game->onRestartGame();
+    frames(1);
+    EXPECT_EQ(game->curPlayerName->text, "") << "no turn line over the new deal";
+}

@@ -261,3 +261,16 @@ TEST_F(ResumeTest, AFinishedGameShowsItsResultAgainAndTheNextGameKeepsTheWins) {
     for (const model::Seat& s : table().seats) wins += s.wins;
     EXPECT_EQ(wins, 2) << "the wins of this table";
 }
+
+TEST_F(ResumeTest, ResumedPilesLieStackedAsPlayedOnesDo) {
+    startRun();
+    ASSERT_TRUE(runUntil([&] { return inPlay() && table().seats[0].own.size() > 4; }));
+    restart();
+    int tilted = 0, cards = 0;
+    for (const model::Seat& s : table().seats)
+        for (int value : s.own) {
+            ++cards;
+            tilted += card(value)->gameObject()->localAngles.z != 0;
+        }
+    EXPECT_GT(tilted, cards / 2) << "the cards of a resumed pile lie straight, one on the other";
+}

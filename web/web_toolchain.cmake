@@ -13,7 +13,8 @@ set(WEB_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${WEB_HOST_INCLUDE})
 file(CREATE_LINK /usr/include/rapidjson ${WEB_HOST_INCLUDE}/rapidjson SYMBOLIC)
 
-set(WEB_COMMON_FLAGS -fexceptions)
+# Built for size: the page's code is downloaded before the game starts.
+set(WEB_COMMON_FLAGS -fexceptions -Os)
 # The coroutine names are the library's experimental ones (web/compat/coroutine); rapidjson
 # compares its iterators in a way this compiler questions.
 add_compile_options(${WEB_COMMON_FLAGS} -Wno-deprecated-experimental-coroutine -Wno-ambiguous-reversed-operator)

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/resources.h"
@@ -66,6 +67,48 @@ std::string checkPng(const std::string& file, int& w, int& h) {
         }
     }
 }
+uint32_t littleEndian(const unsigned char* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+    return value;
+}
+
+// A WebP file (the page packs its pictures so): the RIFF container whole, and the size from its
+// first chunk (extended, lossy or lossless).
+std::string checkWebp(const std::string& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::streamoff size = in.tellg();
+    in.seekg(0);
+    unsigned char head[30] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    auto text = [&](int at) { return std::string_view(reinterpret_cast<char*>(head + at), 4); };
+    if (in.gcount() < 12 || text(0) != "RIFF" || text(8) != "WEBP") return "not a WebP picture";
+    if (littleEndian(head + 4, 4) + 8 != uint64_t(size) || in.gcount() < std::streamsize(sizeof head))
+        return "truncated";
+    std::string_view chunk = text(12);
+    uint32_t width = 0, height = 0;
+    if (chunk == "VP8X") {
+        width = littleEndian(head + 24, 3) + 1;
+        height = littleEndian(head + 27, 3) + 1;
+    } else if (chunk == "VP8L" && head[20] == 0x2f) {
+        uint32_t bits = littleEndian(head + 21, 4);
+        width = (bits & 0x3fff) + 1;
+        height = ((bits >> 14) & 0x3fff) + 1;
+    } else if (chunk == "VP8 " && head[23] == 0x9d && head[24] == 0x01 && head[25] == 0x2a) {
+        width = littleEndian(head + 26, 2) & 0x3fff;
+        height = littleEndian(head + 28, 2) & 0x3fff;
+    } else {
+        return "damaged (no picture chunk)";
+    }
+    if (width == 0 || height == 0) return "empty";
+    if (width > uint32_t(Texture::kMaxSide) || height > uint32_t(Texture::kMaxSide))
+        return std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than " +
+               std::to_string(Texture::kMaxSide) + " on a side";
+    w = int(width);
+    h = int(height);
+    return "";
+}
+
 }  // namespace
 
 std::shared_ptr<const Texture> Texture::load(const std::string& resourcePath) {
@@ -77,10 +120,12 @@ std::shared_ptr<const Texture> Texture::load(const std::string& resourcePath) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto texture = std::make_shared<Texture>();
     texture->resourcePath = resourcePath;
-    auto file = Resources::find(resourcePath, {".png"});
+    auto file = Resources::find(resourcePath, {".png", ".webp"});
     if (!file) throw MissingResource(resourcePath);
     texture->filePath = *file;
-    if (std::string why = checkPng(texture->filePath, texture->width, texture->height); !why.empty())
+    bool webp = file->size() > 5 && file->compare(file->size() - 5, 5, ".webp") == 0;
+    auto check = webp ? checkWebp : checkPng;
+    if (std::string why = check(texture->filePath, texture->width, texture->height); !why.empty())
         throw std::runtime_error("picture " + texture->filePath + " cannot be used: " + why);
     cache[key] = texture;
     return texture;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,11 @@ struct Store {
     rapidjson::Document doc{rapidjson::kObjectType};  // the members as this copy sees them
     // Keys changed since the last write; none: deleted.
     std::map<std::string, std::optional<Change>> pending;
+    // Every key this copy has changed since the file was opened, with its value: what this copy
+    // chose stays what it reads, whatever another copy writes later.
+    std::map<std::string, std::optional<Change>> own;
     std::string path;
+    bool named = false;  // a file that holds no settings is left as it is
     bool saveOk = true;
     int batches = 0;
     std::uint64_t revision = 0;
@@ -128,6 +133,12 @@ void apply(rapidjson::Document& doc, const std::string& key, const std::optional
 // since; the log says truthfully what became of it. When it stays, so does everything else: the
 // settings are kept in memory from now on.
 bool keepAside(Store& s, const FileState& state) {
+    if (s.named) {
+        log("settings file " + s.path + " holds no settings (" + state.why +
+            "); it is left as it is, and settings are kept in memory only");
+        s.path.clear();
+        return false;
+    }
     std::string aside = s.path + ".corrupt";
     struct stat now {};
     bool same = ::stat(s.path.c_str(), &now) == 0 && now.st_dev == state.file.device &&
@@ -147,6 +158,9 @@ bool keepAside(Store& s, const FileState& state) {
 // Writes the pending changes over the file as the other copies left it, and takes their values in.
 void save(Store& s) {
     if (s.path.empty() || s.pending.empty()) return;
+    // The lock lies beside the file: a new user's first write makes the folder before it locks.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(s.path).parent_path(), ec);
     FileLock lock(s.path, kLockPatience);
     FileState state = readSettings(s.path);
     rapidjson::Document base;
@@ -173,6 +187,7 @@ void save(Store& s) {
     if (ok) syncToDiskSoon(s.path);
     if (ok) {
         s.doc = std::move(base);
+        for (auto& [key, change] : s.own) apply(s.doc, key, change);
         s.pending.clear();
         ++s.revision;
         flushStorage();
@@ -201,6 +216,7 @@ bool holds(const Store& s, const std::string& key, const std::optional<Change>& 
 void change(const std::string& key, std::optional<Change> value) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
+    s.own[key] = value;
     // Storing what is stored already writes nothing (the audio levels at every start, for one).
     if (!s.pending.count(key) && holds(s, key, value)) return;
     apply(s.doc, key, value);
@@ -211,17 +227,22 @@ void change(const std::string& key, std::optional<Change> value) {
 
 }  // namespace
 
-void PlayerPrefs::open(const std::string& path) {
+void PlayerPrefs::open(const std::string& path, bool named) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     save(s);
     s.doc.SetObject();
     s.pending.clear();
+    s.own.clear();
     s.path = path;
+    s.named = named;
     s.saveOk = true;
     ++s.revision;
     removeStaleTemporaries(path, kStaleTemporaryAge);
-    FileLock fileLock(path, kLockPatience);
+    // The lock orders moving an unreadable file aside, which a named file never is; and no lock
+    // file is made beside a file that may not be ours.
+    std::optional<FileLock> fileLock;
+    if (!named) fileLock.emplace(path, kLockPatience);
     FileState state = readSettings(path);
     switch (state.kind) {
         case FileState::Parsed:
@@ -245,7 +266,9 @@ void PlayerPrefs::reset() {
     std::lock_guard lock(s.mutex);
     s.doc.SetObject();
     s.pending.clear();
+    s.own.clear();
     s.path.clear();
+    s.named = false;
     s.saveOk = true;
     ++s.revision;
 }

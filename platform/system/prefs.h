@@ -9,9 +9,10 @@ namespace platform {
 // The player's key-value settings. In memory only until a file is opened. Several copies of the
 // game may share one file: each write replaces the file atomically (see replaceFile), so no reader
 // ever sees it empty or in part, and each copy writes only the keys it changed, over the file as
-// the other copies left it, taking their values in. Members the game does not know (of any kind)
-// stay as they were. Changes wait for the end of the frame (see Batch), so that a frame makes at
-// most one write; outside a frame each change is written at once.
+// the other copies left it, taking their values in, but for the keys it has set itself: those
+// keep the values this copy chose (what it plays with), whatever the others write later. Members the game
+// does not know (of any kind) stay as they were. Changes wait for the end of the frame (see Batch), so that a
+// frame makes at most one write; outside a frame each change is written at once.
 class PlayerPrefs {
 public:
     // A larger file is taken for unreadable.
@@ -20,8 +21,9 @@ public:
     // Reads the file (missing: defaults). An unreadable file gives defaults with one log line and is
     // moved aside to PATH.corrupt, never silently overwritten; when it cannot be moved, it is left
     // as it is and the settings stay in memory. A path that is not a regular file (a device such as
-    // /dev/null, a folder) is left alone too.
-    static void open(const std::string& path);
+    // /dev/null, a folder) is left alone too. A path the player `named` (not the settings' own
+    // folder) that holds no settings file is never moved nor written: the settings stay in memory.
+    static void open(const std::string& path, bool named = false);
     // Back to an empty in-memory store (tests).
     static void reset();
     // The default file under the XDG config directory ($XDG_CONFIG_HOME or ~/.config).

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Packs the game's resources for the page: the fonts cut down to the glyphs the game can show,
-the felt at a phone's size, the sounds in Ogg Vorbis, and no TCP test screen. Files are rewritten
+the felt at a phone's size, the pictures in WebP, the sounds in Ogg Vorbis, and no TCP test screen. Files are rewritten
 only when they change; OUT/.stamp is touched when anything did."""
 import io
 import json
@@ -64,12 +64,17 @@ def subset_font(path, text):
     return out.getvalue()
 
 
-# A gradient with a fine grain: 64 dithered colours look the same and weigh a quarter.
+# The felt at a phone's size.
 def phone_felt(path):
-    picture = Image.open(path).convert("RGB").resize(FELT_SIZE, Image.LANCZOS)
-    picture = picture.quantize(64, method=Image.MEDIANCUT, dither=Image.FLOYDSTEINBERG)
+    return webp(Image.open(path).convert("RGB").resize(FELT_SIZE, Image.LANCZOS))
+
+
+# The game finds a picture by its name, PNG or WebP; at the same size (the sprites' rectangles count
+# its pixels), WebP weighs a fraction of the PNG.
+def webp(picture):
+    picture = picture.convert("RGBA" if "A" in picture.getbands() or "transparency" in picture.info else "RGB")
     out = io.BytesIO()
-    picture.save(out, "PNG", optimize=True)
+    picture.save(out, "WEBP", quality=90, method=6, exact=True)
     return out.getvalue()
 
 
@@ -92,7 +97,9 @@ def main(root, out):
             wanted[rel] = subset_font(f, text)
             check_covers(root, rel, wanted[rel])
         elif rel == "ui/felt.png":
-            wanted[rel] = phone_felt(f)
+            wanted["ui/felt.webp"] = phone_felt(f)
+        elif f.suffix == ".png":
+            wanted[rel[:-len(".png")] + ".webp"] = webp(Image.open(f))
         elif f.suffix == ".wav":
             wanted[rel[:-len(".wav")] + ".ogg"] = vorbis(f)
         else:

@@ -6,7 +6,7 @@
 
 namespace platform::sdl {
 
-// A page's build has SDL_image (with its own PNG reader) rather than libpng.
+// A page's build has SDL_image (with its own PNG reader, and libwebp's) rather than libpng.
 SDL_Surface* decodePng(std::string_view bytes, bool* opaque, std::string* why) {
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!loaded) {
