@@ -28,17 +28,24 @@ int runProgram(const std::string& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The picture saved there, as RGBA; none when it cannot be read.
+SDL_Surface* readPicture(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    SDL_Surface* loaded = decodePng(bytes);
+    if (!loaded) return nullptr;
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return picture;
+}
+
 }  // namespace
 
 TEST(SdlScreenshotTest, SavesTheWindowsPictureAtTheAskedMoment) {
     auto path = scratch(".png");
     ASSERT_EQ(runProgram("--scene SdlDemo --screenshot " + path.string() + " --at 0.5"), 0);
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    SDL_Surface* loaded = decodePng(bytes);
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* picture = readPicture(path);
+    ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 540);
     EXPECT_EQ(picture->h, 960);
     // The title's yellow name at the top and the green felt at the bottom.
@@ -76,12 +83,8 @@ TEST(SdlScreenshotTest, ARunThatEndsBeforeThePictureFails) {
 TEST(SdlScreenshotTest, APictureOfTheAskedSizeShowsNoBars) {
     auto path = scratch("_wide.png");
     ASSERT_EQ(runProgram("--scene SdlDemo --size 800x450 --screenshot " + path.string() + " --at 0.5"), 0);
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    SDL_Surface* loaded = decodePng(bytes);
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* picture = readPicture(path);
+    ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->w, 800);
     EXPECT_EQ(picture->h, 450);
     for (auto [x, y] : {std::pair{1, 1}, {798, 1}, {1, 448}, {798, 448}, {1, 225}, {798, 225}}) {

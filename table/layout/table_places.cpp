@@ -60,15 +60,18 @@ SeatPlaces seat(Vec2 pile, Vec2 reserveOffset, Vec2 plateOffset, Vec2 plateSize,
 
 // The design: a 1080 x 1920 portrait. The person's row keeps to the bottom, the turn line and the
 // pause control to the top, the centre and the other seats to the middle; the side seats keep to
-// their edges.
+// their edges. A taller screen spreads the middle: the seat across the table rises by a fifth of the
+// height to spare, the centre row sinks by a tenth.
 TablePlaces portrait(Rect area) {
     Frame f(area, {kScreenWidth, kScreenHeight});
     TablePlaces t;
     t.area = area;
-    t.seats[0] = seat({f.middleX(540), f.middleY(1060)}, {0, 0}, {0, -160}, kCentrePlate, 1, 1);
-    t.seats[1] = seat({f.left(160), f.middleY(1060)}, {0, -280}, {0, 175}, kSeatPlate, 1, 1);
-    t.seats[2] = seat({f.middleX(540), f.middleY(1480)}, {260, 0}, {0, 170}, kSeatPlate, -1, 1);
-    t.seats[3] = seat({f.right(920), f.middleY(1060)}, {0, -280}, {0, 175}, kSeatPlate, -1, -1);
+    float spare = std::max(0.0f, area.height - kScreenHeight);
+    float row = f.middleY(1060) - spare / 10;
+    t.seats[0] = seat({f.middleX(540), row}, {0, 0}, {0, -160}, kCentrePlate, 1, 1);
+    t.seats[1] = seat({f.left(160), row}, {0, -280}, {0, 175}, kSeatPlate, 1, 1);
+    t.seats[2] = seat({f.middleX(540), f.middleY(1480) + spare / 5}, {260, 0}, {0, 170}, kSeatPlate, -1, 1);
+    t.seats[3] = seat({f.right(920), row}, {0, -280}, {0, 175}, kSeatPlate, -1, -1);
     t.seats[4] = seat({f.middleX(390), f.bottom(340)}, {550, 0}, {150, -190}, kOwnPlate, -1, -1);
     t.stock = rounded({f.middleX(690), f.bottom(340)});
     t.rotate = around(rounded({f.middleX(120), f.bottom(340)}), kRoundControl);

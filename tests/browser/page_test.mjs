@@ -22,7 +22,7 @@ const KEPT_GAME = "/home/web_user/.local/state/lomirka/game.json";
 const DECK_36 = {x: 295, y: 720};
 const PLAYERS_2 = {x: 215, y: 460};
 const OWN_STOCK = {x: 690, y: 340, keep: "bottom"};  // the player's stock, bottom right of the table
-const MID_TABLE = {x: 540, y: 860};
+const MID_TABLE = {x: 540, y: 760};  // between the centre's plate and the person's row
 // Bare felt below the centre, where a card held by a finger (drawn above it) covers no pile.
 const BARE_FELT = {x: 540, y: 560};
 const AD_CLOSE = {x: 975, y: 1815, keep: "top"};
@@ -58,6 +58,15 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lomirka-chromium-"));
 const browser = await launchBrowser(profile);
 try {
   const page = await phonePage(browser, server.url + "?trace-state");
+
+  await check("the page lets a pinch zoom it and locks no orientation", async () => {
+    const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+    expect(!/user-scalable\s*=\s*no|maximum-scale/.test(viewport), `the viewport forbids zooming: ${viewport}`);
+    const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
+    expect(!("orientation" in manifest), `the manifest locks the orientation: ${manifest.orientation}`);
+    const action = await page.evaluate(() => getComputedStyle(document.getElementById("canvas")).touchAction);
+    expect(action === "pinch-zoom", `the canvas's touch-action is ${action}`);
+  });
 
   await check("the menu shows", async () => {
     await page.line(/call showInterstitialForScene: menu/);
