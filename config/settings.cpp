@@ -55,7 +55,7 @@ Stored read() {
     s.sfxVolume = storedVolume("sfxVolume");
     s.adCounter = PlayerPrefs::ReadInt("adCounter");
     if (auto v = storedFloat("animationSpeed");
-        v && (*v == Settings::kNormalSpeed || *v == Settings::kFastSpeed))
+        v && (*v == Settings::kNormalSpeed || *v == Settings::kFastSpeed || *v == Settings::kVeryFastSpeed))
         s.animationSpeed = v;
     if (auto code = PlayerPrefs::ReadString("language"))
         for (Language l : {Language::Russian, Language::English})
@@ -140,6 +140,11 @@ void Settings::storeAdCounter(int value) {
 void Settings::storeAnimationSpeed(float value) {
     PlayerPrefs::SetFloat("animationSpeed", value);
     OnChanged.raise(Setting::AnimationSpeed);
+}
+
+float Settings::tablePace(float animationSpeed, bool computersStep) {
+    if (animationSpeed != kVeryFastSpeed) return animationSpeed;
+    return computersStep ? kVeryFastSpeed : kFastSpeed;
 }
 
 bool Settings::languageStored() {

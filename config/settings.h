@@ -43,6 +43,8 @@ enum class Setting {
 struct Settings {
     static constexpr float kNormalSpeed = 1;
     static constexpr float kFastSpeed = 2;
+    // The computers' steps at four times the normal pace, the person's own at the fast one.
+    static constexpr float kVeryFastSpeed = 4;
 
     int cardsNum = 52;       // "cardsNum": 36 or 52
     int playersNum = 4;      // "playersNum": 2 to 4, the human included
@@ -50,7 +52,7 @@ struct Settings {
     float musicVolume = 1;
     float sfxVolume = 1;
     int adCounter = 1;                                  // "adCounter": any integer
-    float animationSpeed = kNormalSpeed;                // "animationSpeed": the table's pace, normal or fast
+    float animationSpeed = kNormalSpeed;                // "animationSpeed": the table's pace: 1, 2 or 4
     Language language = Language::Russian;              // "language": "ru" or "en"
     model::Level computerLevel = model::Level::Normal;  // "computerLevel": "easy", "normal" or "strong"
     // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
@@ -65,6 +67,8 @@ struct Settings {
     static void storePlayersNum(int value);
     static void storeAdCounter(int value);
     static void storeAnimationSpeed(float value);
+    // The table clock's speed at the chosen pace, during a computer's step or the person's.
+    static float tablePace(float animationSpeed, bool computersStep);
     // A language is stored, valid or not (a first start has none).
     static bool languageStored();
     static void storeLanguage(Language value);

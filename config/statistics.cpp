@@ -154,8 +154,9 @@ const Tally& Statistics::of(std::optional<int> deck, std::optional<int> players)
     return total;
 }
 
-void Statistics::add(int deck, int players, bool won) {
+void Statistics::add(int deck, int players, bool won, model::Level level) {
     total.add(won);
+    byLevel[size_t(level)].add(won);
     int d = deckIndex(deck), p = playersIndex(players);
     if (d >= 0) byDeck[d].add(won);
     if (p >= 0) byPlayers[p].add(won);
@@ -186,6 +187,12 @@ std::string Statistics::json() const {
             writeTally(w, byTable[d * kPlayers.size() + p]);
             w.endObject();
         }
+    w.endArray().key("byLevel").beginArray();
+    for (std::size_t l = 0; l < byLevel.size(); ++l) {
+        w.beginObject().key("level").value(model::levelName(model::Level(l)));
+        writeTally(w, byLevel[l]);
+        w.endObject();
+    }
     w.endArray().endObject();
     return w.text();
 }
@@ -196,6 +203,10 @@ std::optional<Statistics> Statistics::fromJson(std::string_view text, std::strin
     Statistics s;
     auto deckOf = [](const JsonNode& e) { return deckIndex(e.member("deck").getInt()); };
     auto playersOf = [](const JsonNode& e) { return playersIndex(e.member("players").getInt()); };
+    auto levelOf = [](const JsonNode& e) {
+        auto level = model::levelNamed(e.member("level").getString());
+        return level ? int(*level) : -1;
+    };
     auto tableOf = [&](const JsonNode& e) {
         int d = deckOf(e), p = playersOf(e);
         return d < 0 || p < 0 ? -1 : d * int(kPlayers.size()) + p;
@@ -203,7 +214,8 @@ std::optional<Statistics> Statistics::fromJson(std::string_view text, std::strin
     bool ok = (!root.member("total") || readTally(root.member("total"), s.total, why)) &&
               readList(root.member("byDeck"), deckOf, s.byDeck.data(), why) &&
               readList(root.member("byPlayers"), playersOf, s.byPlayers.data(), why) &&
-              readList(root.member("byTable"), tableOf, s.byTable.data(), why);
+              readList(root.member("byTable"), tableOf, s.byTable.data(), why) &&
+              readList(root.member("byLevel"), levelOf, s.byLevel.data(), why);
     if (!ok) return std::nullopt;
     return s;
 }
@@ -228,13 +240,13 @@ Statistics Statistics::load() {
     return readFile(s);
 }
 
-bool Statistics::record(int deck, int players, bool won) {
+bool Statistics::record(int deck, int players, bool won, model::Level level) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!s.recording) return true;
     auto fileLock = lockFile(s);
     Statistics stats = readFile(s);
-    stats.add(deck, players, won);
+    stats.add(deck, players, won, level);
     return writeFile(s, stats);
 }
 

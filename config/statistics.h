@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "table/model/level.h"
+
 // The figures of a set of games: played, won and lost, the share won, the winning streaks.
 struct Tally {
     int played = 0;
@@ -19,9 +21,9 @@ struct Tally {
 };
 
 // The player's statistics, in total, per deck size, per player count and per deck size and player
-// count together. A game counts when it has reached its winner (won when the human's seat won), or
-// as lost when the player gives it up under way for a new one. Kept in the data folder in one
-// file, read by one loader that checks it once.
+// count together, and per level of the computer players. A game counts when it has reached its winner (won
+// when the human's seat won), or as lost when the player gives it up under way for a new one. Kept in the
+// data folder in one file, read by one loader that checks it once.
 struct Statistics {
     static constexpr int kVersion = 1;
     static constexpr std::array<int, 2> kDecks{36, 52};
@@ -31,14 +33,17 @@ struct Statistics {
     std::array<Tally, kDecks.size()> byDeck;
     std::array<Tally, kPlayers.size()> byPlayers;
     std::array<Tally, kDecks.size() * kPlayers.size()> byTable;  // 36 cards with 2, 3, 4 players, then 52
+    std::array<Tally, 3> byLevel;                                // easy, normal, strong
 
     // The tally of a deck size, a player count, both, or (neither) of every game.
     const Tally& of(std::optional<int> deck, std::optional<int> players) const;
-    // One game at a table of `deck` cards and `players` players, the human included.
-    void add(int deck, int players, bool won);
+    // One game at a table of `deck` cards and `players` players, the human included, against
+    // computers of `level`.
+    void add(int deck, int players, bool won, model::Level level = model::Level::Normal);
     friend bool operator==(const Statistics&, const Statistics&) = default;
 
-    // One JSON object with "version", "total", "byDeck", "byPlayers" and "byTable"; each tally has
+    // One JSON object with "version", "total", "byDeck", "byPlayers", "byTable" and "byLevel"
+    // (a file without it reads as no game at any level); each tally has
     // "played", "won", "lost", "winShare", "currentStreak" and "bestStreak".
     std::string json() const;
     // Nothing, and `why`, for a text that is not such a record (lost and winShare are not read back).
@@ -55,6 +60,6 @@ struct Statistics {
     static Statistics load();
     // Adds a game to the statistics as the file has them now (several copies of the game may
     // share it); false when it could not be written.
-    static bool record(int deck, int players, bool won);
+    static bool record(int deck, int players, bool won, model::Level level = model::Level::Normal);
     static bool reset();
 };

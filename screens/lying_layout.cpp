@@ -38,6 +38,11 @@ std::vector<LyingPlace> lyingStatistics() {
         {"box/players2", {left - 114, -50}, {}},
         {"box/players3", {left + 114, -50}, {}},
         {"box/players4", {left + 342, -50}, {}},
+        {"box/levelCaption", {left, -180}, {}},
+        {"box/levelAll", {left - 355, -280}, {}},
+        {"box/levelEasy", {left - 148, -280}, {}},
+        {"box/levelNormal", {left + 88, -280}, {}},
+        {"box/levelStrong", {left + 325, -280}, {}},
         {"box/btnReset", {right - 230, -360}, {}},
         {"box/btnClose", {right + 230, -360}, {}},
     };

@@ -48,6 +48,7 @@ platform::ClickHandlers<SettingsPanel> SettingsPanel::clickHandlers() {
         {"onMusicUpClick", [music](SettingsPanel& p) { p.onVolumeClick(music, 1); }},
         {"onSpeedNormalClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kNormalSpeed); }},
         {"onSpeedFastClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kFastSpeed); }},
+        {"onSpeedVeryFastClick", [](SettingsPanel& p) { p.onSpeedClick(Settings::kVeryFastSpeed); }},
         {"onLevelEasyClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Easy); }},
         {"onLevelNormalClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Normal); }},
         {"onLevelStrongClick", [](SettingsPanel& p) { p.onLevelClick(model::Level::Strong); }},
@@ -123,6 +124,7 @@ void SettingsPanel::refresh() {
     };
     light("speedNormal", s.animationSpeed == Settings::kNormalSpeed);
     light("speedFast", s.animationSpeed == Settings::kFastSpeed);
+    light("speedVeryFast", s.animationSpeed == Settings::kVeryFastSpeed);
     light("levelEasy", s.computerLevel == model::Level::Easy);
     light("levelNormal", s.computerLevel == model::Level::Normal);
     light("levelStrong", s.computerLevel == model::Level::Strong);

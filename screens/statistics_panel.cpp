@@ -62,6 +62,10 @@ platform::ClickHandlers<StatisticsPanel> StatisticsPanel::clickHandlers() {
         {"onPlayers2Click", [](StatisticsPanel& p) { p.onPlayersClick(2); }},
         {"onPlayers3Click", [](StatisticsPanel& p) { p.onPlayersClick(3); }},
         {"onPlayers4Click", [](StatisticsPanel& p) { p.onPlayersClick(4); }},
+        {"onLevelAllClick", [](StatisticsPanel& p) { p.onLevelClick(std::nullopt); }},
+        {"onLevelEasyClick", [](StatisticsPanel& p) { p.onLevelClick(model::Level::Easy); }},
+        {"onLevelNormalClick", [](StatisticsPanel& p) { p.onLevelClick(model::Level::Normal); }},
+        {"onLevelStrongClick", [](StatisticsPanel& p) { p.onLevelClick(model::Level::Strong); }},
         {"onResetClick", &StatisticsPanel::onResetClick},
         {"onCloseClick", &StatisticsPanel::onCloseClick},
         {"onBoxClick", &StatisticsPanel::onBoxClick},
@@ -87,6 +91,7 @@ void StatisticsPanel::close() {
 void StatisticsPanel::onDeckClick(std::optional<int> value) {
     log("onStatisticsChoice " + choice("deck", value));
     deck = value;
+    level.reset();
     playClick();
     refresh();
 }
@@ -94,6 +99,15 @@ void StatisticsPanel::onDeckClick(std::optional<int> value) {
 void StatisticsPanel::onPlayersClick(std::optional<int> value) {
     log("onStatisticsChoice " + choice("players", value));
     players = value;
+    level.reset();
+    playClick();
+    refresh();
+}
+
+void StatisticsPanel::onLevelClick(std::optional<model::Level> value) {
+    log(std::string("onStatisticsChoice level ") + (value ? model::levelName(*value) : "all"));
+    level = value;
+    if (level) deck = players = std::nullopt;
     playClick();
     refresh();
 }
@@ -110,7 +124,8 @@ void StatisticsPanel::onCloseClick() {
 }
 
 void StatisticsPanel::refresh() {
-    const Tally tally = Statistics::load().of(deck, players);
+    const Statistics stats = Statistics::load();
+    const Tally tally = level ? stats.byLevel[size_t(*level)] : stats.of(deck, players);
     GameObject* box = gameObject()->Find("box");
     auto put = [&](const char* row, const std::string& text) {
         box->Find(std::string(row) + "/value")->GetComponent<Text>()->text = text;
@@ -128,4 +143,8 @@ void StatisticsPanel::refresh() {
     for (int d : Statistics::kDecks) light("deck" + std::to_string(d), deck == d);
     light("playersAll", !players);
     for (int p : Statistics::kPlayers) light("players" + std::to_string(p), players == p);
+    light("levelAll", !level);
+    light("levelEasy", level == model::Level::Easy);
+    light("levelNormal", level == model::Level::Normal);
+    light("levelStrong", level == model::Level::Strong);
 }

@@ -7,16 +7,19 @@
 #include "platform/engine/ui.h"
 #include "screens/confirm_panel.h"
 #include "screens/lying_layout.h"
+#include "table/model/level.h"
 
 // The statistics screen, opened from the menu: games played, won and lost, the share won and the
-// winning streaks of the games chosen by deck size and player count (each, or all of them), and
-// a reset that asks first. On a lying screen the box is wide and low, at full size.
+// winning streaks of the games chosen by deck size and player count (each, or all of them), or by
+// the computer players' level (choosing one of these sets the other choices to all), and a reset
+// that asks first. On a lying screen the box is wide and low, at full size.
 class StatisticsPanel : public platform::Component {
 public:
     platform::CanvasGroup* canvasGroup = nullptr;
     ConfirmPanel* confirm = nullptr;
     std::optional<int> deck;  // none: every deck size
     std::optional<int> players;
+    std::optional<model::Level> level;  // none: the games by deck and players
 
     // The group is taken on waking, so the owner may hide the panel before the panel starts.
     void Awake() override;
@@ -31,6 +34,7 @@ public:
 
     void onDeckClick(std::optional<int> value);
     void onPlayersClick(std::optional<int> value);
+    void onLevelClick(std::optional<model::Level> value);
     void onResetClick();
     void onCloseClick();
     void onBoxClick() {}

@@ -58,6 +58,10 @@ public:
     // Flies back to the saved place, and under `parent` there when one is given.
     void backToPreviousState(platform::GameObject* parent = nullptr);
     bool isFlying() const { return flight_ && flight_->IsActive(); }
+    // A flight under way ends at once where it was going, as if it had run its time.
+    void land() {
+        if (isFlying()) flight_->Kill(true);
+    }
     // Where the card flies to; a flight may be sent on to the place its pile has moved to.
     platform::Vec2 flightTarget() const { return flightTo_ ? flightTo_->xy() : platform::Vec2{}; }
     void redirectFlight(platform::Vec2 to);

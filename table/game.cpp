@@ -61,7 +61,7 @@ void Game::showGameOver(int winner) {
     log("Win palyer " + players[winner]->playerName);
     showResult(winner);
     playSound(winner == myPlayerNum ? "sfx_win" : "sfx_fail");
-    keeping_.finish(saved(0), winner == myPlayerNum);
+    keeping_.finish(saved(0), winner == myPlayerNum, computerLevel_);
     raiseState("gameover", winner);
 }
 

@@ -148,6 +148,10 @@ public:
     void showTurnLine();
     // The computers' level, small beside the turn line.
     void showLevelMark();
+    // The table clock's speed: the chosen pace, for a computer's step or the person's.
+    void keepPace();
+    // A tap during a computer's step lands every card in flight at once.
+    void finishFlights();
     void prepareCardsToHumanPlayer();
     platform::Routine hintTimer();
     void showHelpHand();
@@ -228,6 +232,7 @@ private:
     platform::Ref<platform::GameObject> heldFrom_;       // the held card's parent before it was picked up
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
+    bool computersStep_ = false;                         // the seat shown last is a computer's
     TableLayout layout_;
     platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
     // The table's players, read when it opens or resumes: every deal of it lands with them, whatever

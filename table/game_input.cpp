@@ -63,6 +63,11 @@ void Game::Update() {
     // A release with no card held changes nothing, whenever it comes. Other pointer phases recorded
     // outside the human's turn wait in `click` until it comes.
     if (click == ClickState::Ended && hold_ != Hold::Pointer) click = ClickState::None;
+    if (click == ClickState::Began && table_.active != myPlayerNum && !paused() &&
+        table_.phase != model::Phase::Dealing && table_.phase != model::Phase::Over) {
+        finishFlights();
+        click = ClickState::None;
+    }
     if (table_.phase != model::Phase::HumanPlays || paused()) return;
     keys_.follow();
     switch (click) {
@@ -78,6 +83,11 @@ void Game::Update() {
         case ClickState::None:
             break;
     }
+}
+
+void Game::finishFlights() {
+    for (auto& [value, card] : cards_)
+        if (card) card->land();
 }
 
 void Game::showRotateControl() {

@@ -16,9 +16,9 @@ void Game::Start() {
     table_.deck = settings.cardsNum;
     dealPlayers_ = settings.playersNum;
     Clock* gameClock = &Engine::current().gameClock;
-    gameClock->speed = settings.animationSpeed;
-    speedToken_ = Settings::OnChanged.subscribe([gameClock](Setting which) {
-        if (which == Setting::AnimationSpeed) gameClock->speed = Settings::load().animationSpeed;
+    keepPace();
+    speedToken_ = Settings::OnChanged.subscribe([this](Setting which) {
+        if (which == Setting::AnimationSpeed) keepPace();
     });
     gameObject()->setClock(gameClock);
     cardTemplate = loadTemplate(cardTemplateName);
@@ -217,6 +217,10 @@ void Game::onRestartGame() {
     clearGame();
     winBox->show(false);
     shuffleDeck();
+}
+
+void Game::keepPace() {
+    Engine::current().gameClock.speed = Settings::tablePace(Settings::load().animationSpeed, computersStep_);
 }
 
 void Game::onMenuClick() {

@@ -44,6 +44,8 @@ Routine Game::takeTurns(model::Turns turns) {
                 co_await WaitSeconds{step.seconds};
                 break;
             case Step::Kind::Shown:
+                computersStep_ = table_.active != myPlayerNum;
+                keepPace();
                 lightning->setPosition(players[table_.active]->gameObject()->position());
                 showActivePlayerName(table_.active);
                 break;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/kept_game.h"
+#include "config/settings.h"
 #include "config/statistics.h"
 #include "platform/system/log.h"
 
@@ -20,7 +21,7 @@ bool TableKeeping::readKept() {
     if (start.givingUp) {
         if (game->underWay()) {
             platform::log("a game under way is given up and counts as lost");
-            Statistics::record(game->table.deck, game->players, false);
+            Statistics::record(game->table.deck, game->players, false, Settings::load().computerLevel);
         }
         return false;
     }
@@ -36,10 +37,10 @@ void TableKeeping::keep(const SavedGame& game) {
     KeptGame::write(game.json());
 }
 
-void TableKeeping::finish(const SavedGame& game, bool won) {
+void TableKeeping::finish(const SavedGame& game, bool won, model::Level level) {
     keep(game);
     KeptGame::flush();
-    Statistics::record(game.table.deck, game.players, won);
+    Statistics::record(game.table.deck, game.players, won, level);
 }
 
 bool TableKeeping::atStake(bool over) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "table/model/level.h"
 #include "table/saved_game.h"
 
 // What the table keeps beyond the run: the game on it, handed to the kept-game file after every
@@ -16,7 +17,7 @@ public:
     void keep(const SavedGame& game);
     // The game has its winner: it is kept finished before it is counted, so that a run ended in
     // between leaves it finished and uncounted, never counted twice.
-    void finish(const SavedGame& game, bool won);
+    void finish(const SavedGame& game, bool won, model::Level level);
     // Leaving now would lose a game under way (`over`: the game has ended): it cannot be kept (no
     // file, or writing it failed).
     bool atStake(bool over) const;

@@ -198,6 +198,24 @@ TEST_F(MenuGamesTest, StatisticsShowWonAndLostGamesPerTableAndSurviveARestart) {
     EXPECT_EQ(figure("played"), "2") << "the screen opens on every game";
 }
 
+TEST_F(MenuGamesTest, StatisticsShowTheGamesOfALevelInPlaceOfADeckAndPlayersChoice) {
+    Statistics::record(36, 3, true, model::Level::Strong);
+    Statistics::record(52, 2, false, model::Level::Strong);
+    Statistics::record(52, 2, true, model::Level::Easy);
+    click("btnStatistics");
+    click("statistics/box/deck52");
+    EXPECT_EQ(figure("played"), "2");
+    click("statistics/box/levelStrong");
+    EXPECT_EQ(figures(), (Figures{"2", "1", "1", "50%", "0", "1"}));
+    EXPECT_EQ(lit("statistics/box/deckAll"), 1) << "a level is shown over every deck and player count";
+    EXPECT_EQ(lit("statistics/box/levelStrong"), 1);
+    click("statistics/box/levelNormal");
+    EXPECT_EQ(figure("played"), "0");
+    click("statistics/box/players2");
+    EXPECT_EQ(figure("played"), "2");
+    EXPECT_EQ(lit("statistics/box/levelAll"), 1);
+}
+
 TEST_F(MenuGamesTest, ResetAsksFirstAndTheBackKeyClosesTheQuestionBeforeThePanel) {
     Statistics::record(36, 3, true);
     Statistics::record(52, 2, true);

@@ -84,6 +84,8 @@ TEST_F(SettingsTest, EveryStoredValueIsCheckedOnce) {
          [](auto& s) { return s.adCounter == 1; }},
         {"fast", [] { PlayerPrefs::SetFloat("animationSpeed", 2); },
          [](auto& s) { return s.animationSpeed == Settings::kFastSpeed; }},
+        {"very fast", [] { PlayerPrefs::SetFloat("animationSpeed", 4); },
+         [](auto& s) { return s.animationSpeed == Settings::kVeryFastSpeed; }},
         {"speed 3", [] { PlayerPrefs::SetFloat("animationSpeed", 3); },
          [](auto& s) { return s.animationSpeed == Settings::kNormalSpeed; }},
         {"English", [] { PlayerPrefs::SetString("language", "en"); },

@@ -82,6 +82,27 @@ TEST(StatisticsTest, AGameCountsInTotalAndForItsDeckItsPlayersAndTheirTableOnly)
     EXPECT_EQ(s.of(36, 2).currentStreak, 1);
 }
 
+TEST(StatisticsTest, AGameCountsForTheLevelOfItsComputersToo) {
+    Statistics s;
+    s.add(36, 2, true, model::Level::Strong);
+    s.add(52, 3, true, model::Level::Strong);
+    s.add(52, 4, false, model::Level::Easy);
+    s.add(52, 4, true);
+    EXPECT_EQ(s.byLevel[size_t(model::Level::Strong)].played, 2);
+    EXPECT_EQ(s.byLevel[size_t(model::Level::Strong)].bestStreak, 2);
+    EXPECT_EQ(s.byLevel[size_t(model::Level::Easy)].lost(), 1);
+    EXPECT_EQ(s.byLevel[size_t(model::Level::Normal)].won, 1);
+    EXPECT_EQ(s.total.played, 4);
+    std::string why;
+    auto back = Statistics::fromJson(s.json(), why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, s);
+    auto levels = platform::JsonParse::of(s.json()).root.member("byLevel");
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels.at(2).member("level").getString(), "strong");
+    EXPECT_EQ(levels.at(2).member("won").getInt(), 2);
+}
+
 TEST(StatisticsTest, TheRecordReadsBackAndNamesEveryFigure) {
     Statistics s;
     for (int i = 0; i < 5; ++i) s.add(i % 2 ? 36 : 52, 2 + i % 3, i != 2);
@@ -111,6 +132,7 @@ TEST(StatisticsTest, ATextThatIsNoRecordIsRefused) {
         "{\"version\":1,\"total\":{\"played\":\"many\"}}",
         "{\"version\":1,\"byDeck\":{\"deck\":36}}",
         "{\"version\":1,\"byTable\":[{\"deck\":36,\"players\":2,\"played\":1,\"won\":2}]}",
+        "{\"version\":1,\"byLevel\":[{\"level\":\"easy\",\"played\":-2}]}",
         "{\"version\":1,",
     };
     for (const char* text : texts) {
@@ -119,8 +141,10 @@ TEST(StatisticsTest, ATextThatIsNoRecordIsRefused) {
         EXPECT_FALSE(why.empty()) << text;
     }
     std::string why;
-    auto sparse =
-        Statistics::fromJson("{\"version\":1,\"byTable\":[{\"deck\":40,\"players\":2,\"played\":9}]}", why);
+    auto sparse = Statistics::fromJson(
+        "{\"version\":1,\"byTable\":[{\"deck\":40,\"players\":2,\"played\":9}],"
+        "\"byLevel\":[{\"level\":\"hard\",\"played\":9}]}",
+        why);
     ASSERT_TRUE(sparse) << "figures not written yet, and tables not known, read as nothing: " << why;
     EXPECT_EQ(*sparse, Statistics{});
 }

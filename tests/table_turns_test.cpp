@@ -134,15 +134,23 @@ TEST_F(TurnTest, AGameTheHumanWinsSaysSoAndPlaysTheWinningSound) {
     EXPECT_EQ(game->winBox->title->text, "Вы выиграли");
 }
 
-TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
-    model::Table t = empty();
+namespace {
+
+// Seat 1 places its six and then its seven onto seat 2, one step after the other.
+model::Table twoPlacements(model::Table t) {
     t.seats[1].own = {106, 107};
     t.seats[2].own = {105};
     t.seats[0].own = {111};
     t.seats[3].own = {113};
     t.seats[4].own = {112};
     t.active = 1;
-    lay(t);
+    return t;
+}
+
+}  // namespace
+
+TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
+    lay(twoPlacements(empty()));
     Settings::storeAnimationSpeed(Settings::kFastSpeed);  // as the settings screen does while playing
     startTurns(0);
     engine.runFor(0.85);  // the step's 1.8 s at twice the pace
@@ -157,6 +165,46 @@ TEST_F(TurnTest, TheAnimationSpeedOfTheSettingsPacesTheTableButNotTheScreen) {
     double start = engine.clock.time();
     untilDealt();
     EXPECT_NEAR(engine.clock.time() - start, 1.55, 0.05);
+}
+
+TEST_F(TurnTest, AtTheVeryFastPaceAComputersStepsRunFourTimesAsFastAndThePersonsTwice) {
+    Settings::storeAnimationSpeed(Settings::kVeryFastSpeed);
+    lay(twoPlacements(empty()));
+    startTurns(0);
+    engine.runFor(0.8);  // the first wait at the person's pace (0.75 s), the showing at the computers'
+    EXPECT_EQ(table().seats[2].top(), 105);
+    engine.runFor(0.05);
+    EXPECT_EQ(table().seats[2].top(), 106);
+    EXPECT_EQ(engine.gameClock.speed, Settings::kVeryFastSpeed);
+    engine.runFor(0.13);  // the flight's 0.5 s
+    EXPECT_EQ(where(106), anchor(2));
+    engine.runFor(0.35);  // the next step: 1.8 s in 0.45 s
+    EXPECT_EQ(table().seats[2].top(), 107);
+
+    model::Table t = empty();
+    for (int k = 0; k <= 3; ++k) t.seats[k].own = {113 + 100 * k};
+    t.seats[4].own = {105};
+    t.stock = {102};
+    humansTurn(t);
+    EXPECT_EQ(engine.gameClock.speed, Settings::kFastSpeed);
+    EXPECT_EQ(Settings::tablePace(Settings::kFastSpeed, true), Settings::kFastSpeed);
+    EXPECT_EQ(Settings::tablePace(Settings::kNormalSpeed, true), Settings::kNormalSpeed);
+}
+
+TEST_F(TurnTest, ATapDuringAComputersStepLandsTheCardsInFlightAndThePlayGoesOnAsBefore) {
+    lay(twoPlacements(empty()));
+    startTurns(0);
+    engine.runFor(1.85);
+    ASSERT_EQ(table().seats[2].top(), 106);
+    ASSERT_TRUE(card(106)->isFlying());
+    press({540, 300});
+    EXPECT_FALSE(card(106)->isFlying());
+    EXPECT_EQ(where(106), anchor(2));
+    release({540, 300});
+    engine.runFor(3.55 - engine.gameClock.time());
+    EXPECT_EQ(table().seats[2].top(), 106) << "the next step keeps its time";
+    engine.runFor(0.1);
+    EXPECT_EQ(table().seats[2].top(), 107);
 }
 
 class HumanTurnTest : public TurnTest {
