@@ -139,6 +139,17 @@ const OptionSpec kOptions[] = {
      "play N whole games on the table's rules alone, without a scene, a clock or a window, and "
      "print each seat's wins",
      [](Options& o, const Value& v) { o.simulate = within(v, 1, 1 << 30, "must be at least 1"); }},
+    {"online", "URL",
+     "take a seat at a table of the online server at URL (ws://HOST:PORT), without a window; with "
+     "--create or --join",
+     [](Options& o, const Value& v) { o.online = v.text; }},
+    {"create", nullptr, "with --online: open a table (--deck, --players) and print ROOM CODE",
+     [](Options& o, const Value&) { o.create = true; }},
+    {"join", "CODE", "with --online: sit at the table of that code, or come back to the seat kept for it",
+     [](Options& o, const Value& v) { o.join = v.text; }},
+    {"persons", "N",
+     "with --create: start once N persons, this one included, sit; the other seats are computers",
+     [](Options& o, const Value& v) { o.persons = within(v, 1, 4, "must be 1 to 4"); }},
     {"help", nullptr, "print this help and exit", [](Options& o, const Value&) { o.help = true; }},
     {"version", nullptr, "print the version and exit", [](Options& o, const Value&) { o.version = true; }},
 };
@@ -245,6 +256,10 @@ Options parseOptions(int argc, char** argv) {
     if (o.compare && o.simulate == 0) throw UsageError("--compare needs --simulate N");
     if (o.compare && (o.level || o.traceState))
         throw UsageError("--compare plays both levels and traces none");
+    if (!o.online.empty() && o.create == !o.join.empty())
+        throw UsageError("--online needs either --create or --join CODE");
+    if (o.online.empty() && (o.create || !o.join.empty()))
+        throw UsageError("--create and --join need --online URL");
     if (!o.screenshot.empty() && o.screenshotAt < 0) throw UsageError("--screenshot needs --at S");
     if (o.screenshot.empty() && o.screenshotAt >= 0) throw UsageError("--at needs --screenshot PATH");
     return o;

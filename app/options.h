@@ -47,6 +47,10 @@ struct Options {
     bool stats = false;    // print the statistics and exit
     bool help = false;     // print the usage and exit
     bool version = false;  // print the version and exit
+    std::string online;    // the server of an online table: ws://HOST:PORT
+    bool create = false;   // online: create a table
+    std::string join;      // online: the code of the table to join
+    int persons = 1;       // online, with --create: start once this many persons sit
 };
 
 // The options of a command line (argv[0] is the program). Throws UsageError for a bad one.

@@ -11,6 +11,7 @@
 #include "ads/register.h"
 #include "ads/sdk/ad_overlay.h"
 #include "app/game_run.h"
+#include "app/online_run.h"
 #include "app/options.h"
 #include "app/window.h"
 #include "audio/register.h"
@@ -143,6 +144,9 @@ int runProgram(const Options& o) {
     // One malloc arena for all threads: the few beside the main one (picture decoding, sound, the
     // ad request) allocate little, and an arena of their own would each keep megabytes they freed.
     mallopt(M_ARENA_MAX, 1);
+#endif
+#ifndef __EMSCRIPTEN__
+    if (!o.online.empty()) return playOnline(o);
 #endif
     if (o.simulate > 0) {
         prepareProcess(o);

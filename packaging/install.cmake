@@ -22,6 +22,10 @@ file(CREATE_LINK ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources SYM
 
 install(TARGETS lomirka RUNTIME DESTINATION ${LOMIRKA_GAMES_DIR})
 lomirka_manual_page(lomirka 6 "card game against one to three computer players")
+# The online tables' server, with a systemd unit that is off until enabled.
+install(TARGETS lomirka-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+lomirka_manual_page(lomirka-server 1 "server of online tables for the card game lomirka")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lomirka-server.service DESTINATION lib/systemd/system)
 # The tree's fonts are the same files as Debian's fonts-dejavu-core, which the program falls back on.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${LOMIRKA_DATA_DIR}/resources
   PATTERN fonts EXCLUDE)
@@ -52,7 +56,8 @@ set(CPACK_PACKAGE_DESCRIPTION "Ломирка is a card game for one person agai
 players. Drag a card onto another seat's pile when that pile's top card is
 exactly one rank lower; miss a placement you could have made and every other
 player hands you a card. When the stock is empty, the first player out of
-cards wins.")
+cards wins. The package also holds lomirka-server, which runs online tables
+for friends; its systemd unit is off until enabled.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${LOMIRKA_HOMEPAGE}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

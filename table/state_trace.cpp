@@ -56,7 +56,7 @@ std::string pileName(model::Pile pile) {
 
 std::string stateJson(const model::Table& table, const std::vector<std::string>& names,
                       std::string_view event, int winner, const std::vector<model::Event>& moves,
-                      const ViewTrace* view) {
+                      const ViewTrace* view, bool stockCount) {
     using model::Phase;
     bool paused = view && view->paused;
     bool locked = paused || table.phase == Phase::Dealing || table.phase == Phase::Waiting ||
@@ -79,7 +79,10 @@ std::string stateJson(const model::Table& table, const std::vector<std::string>&
     out += std::string(",\"isPaused\":") + boolean(paused);
     out += std::string(",\"isGameOver\":") + boolean(table.phase == Phase::Over);
     out += ",\"cards\":";
-    appendValues(out, table.stock);
+    if (stockCount)
+        out += std::to_string(table.stock.size());
+    else
+        appendValues(out, table.stock);
     out += ",\"players\":[";
     for (int k = 0; k < model::kSeatCount; ++k) {
         const model::Seat& seat = table.seats[k];

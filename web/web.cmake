@@ -15,7 +15,7 @@ set_property(TARGET lomirka APPEND PROPERTY LINK_DEPENDS ${LOMIRKA_WEB_DATA}/.st
 # The core unit tests, less those that need a window, a socket, the ads stand-in's threads or the
 # program itself (./test --web leaves out the few such cases inside the files kept).
 file(GLOB WEB_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file|file_writer|disk_sync)[^/]*$")
+list(FILTER WEB_TEST_SOURCES EXCLUDE REGEX "/(sdl_|adsdk|ad_overlay|game_headless|prefs_shared_file|file_writer|disk_sync|online_)[^/]*$")
 foreach(test_file ${WEB_TEST_SOURCES})
   file(STRINGS ${test_file} needs REGEX "screens_fixture|http_server|net_test_server|net_client_fixture|program_run|LOMIRKA_BINARY_DIR")
   if(needs)

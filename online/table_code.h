@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace online {
+
+// Table codes are typed by people: no 0/O, 1/I/L look-alikes. Nine symbols of 31 give 44 bits.
+inline constexpr std::string_view kCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+inline constexpr int kCodeLength = 9;
+
+// The code as typed (any case, with spaces or dashes between its symbols) in its one written form;
+// none when it holds anything else or has another length.
+std::optional<std::string> normalizeCode(std::string_view typed);
+
+}  // namespace online

@@ -1,0 +1,235 @@
+// The server and headless seats as separate programs over loopback: whole games, a seat killed and
+// taken back, and clients that break the protocol.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "platform/system/json.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+const std::string kServer = std::string(LOMIRKA_BINARY_DIR) + "/server/lomirka-server";
+const std::string kGame = std::string(LOMIRKA_BINARY_DIR) + "/lomirka";
+
+class Server {
+public:
+    explicit Server(std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv{kServer,        "--port",  "0",  "--trace-state",
+                                      "--allow-seed", "--speed", "200"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        process_ = std::make_unique<ChildProcess>(argv);
+        std::string first = process_->line(std::chrono::seconds(20));
+        std::smatch m;
+        if (std::regex_match(first, m, std::regex("listening on ws://127\\.0\\.0\\.1:([0-9]+)"))) port = m[1];
+    }
+    std::string url() const { return "ws://127.0.0.1:" + port; }
+    // Its STATE lines, by table code, once it is stopped.
+    std::map<std::string, std::vector<std::string>> stop() {
+        process_->kill(SIGTERM);
+        std::string rest;
+        EXPECT_EQ(process_->finish(rest, std::chrono::seconds(20)), 0);
+        std::map<std::string, std::vector<std::string>> lines;
+        std::istringstream in(rest);
+        for (std::string l; std::getline(in, l);)
+            if (auto at = l.find(" STATE "); at != std::string::npos)
+                lines[l.substr(0, at)].push_back(l.substr(at + 7));
+        return lines;
+    }
+    ChildProcess& process() { return *process_; }
+    std::string port;
+
+private:
+    std::unique_ptr<ChildProcess> process_;
+};
+
+std::unique_ptr<ChildProcess> seat(const Server& server, const TempFolder& home,
+                                   std::vector<std::string> args) {
+    std::vector<std::string> argv{kGame, "--online", server.url(), "--bot", "--trace-state"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<ChildProcess>(argv, std::vector<std::string>{"XDG_STATE_HOME=" + home / "state"});
+}
+
+std::vector<std::string> states(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("STATE ", 0) == 0) lines.push_back(l.substr(6));
+    return lines;
+}
+
+std::string stockAsCount(std::string line) {
+    size_t at = line.find("\"cards\":[");
+    size_t end = line.find(']', at);
+    std::string cards = line.substr(at + 9, end - at - 9);
+    int count = cards.empty() ? 0 : int(std::count(cards.begin(), cards.end(), ',')) + 1;
+    return line.replace(at, end - at + 1, "\"cards\":" + std::to_string(count));
+}
+
+std::string withoutNames(const std::string& line) {
+    return std::regex_replace(line, std::regex("\"playerName\":\"[^\"]*\""), "\"playerName\":\"\"");
+}
+
+// A WebSocket connection the test speaks through itself.
+struct RawClient {
+    asio::io_context io;
+    websocket::stream<tcp::socket> ws{io};
+
+    explicit RawClient(const std::string& port) {
+        tcp::resolver resolver(io);
+        asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", port));
+        ws.handshake("127.0.0.1", "/");
+    }
+    // The server's answer, or "" when it closed the connection.
+    std::string ask(const std::string& text, bool binary = false) {
+        beast::error_code ec;
+        ws.binary(binary);
+        ws.write(asio::buffer(text), ec);
+        if (ec) return "";
+        beast::flat_buffer buffer;
+        ws.read(buffer, ec);
+        if (ec) return "";
+        return beast::buffers_to_string(buffer.data());
+    }
+};
+
+std::string errorOf(const std::string& reply) {
+    return platform::JsonParse::of(reply).root.member("error").getString();
+}
+
+}  // namespace
+
+TEST(OnlineLoopback, TwoHeadlessSeatsAndAComputerPlayWholeGamesAndASeededDealIsTheSimulatedGame) {
+    Server server;
+    ASSERT_FALSE(server.port.empty());
+    TempFolder a, b, c;
+    auto host = seat(server, a, {"--create", "--persons", "2", "--players", "3", "--games", "2"});
+    std::string room = host->line();
+    ASSERT_EQ(room.substr(0, std::min<size_t>(5, room.size())), "ROOM ");
+    std::string code = room.substr(5);
+    auto guest = seat(server, b, {"--join", code, "--games", "2"});
+    auto alone = seat(server, c, {"--create", "--players", "3", "--seed", "7"});
+    std::string aloneRoom = alone->line();
+    ASSERT_EQ(aloneRoom.substr(0, std::min<size_t>(5, aloneRoom.size())), "ROOM ");
+    std::string aloneCode = aloneRoom.substr(5);
+    std::string hostOut, guestOut, aloneOut;
+    EXPECT_EQ(host->finish(hostOut), 0);
+    EXPECT_EQ(guest->finish(guestOut), 0);
+    EXPECT_EQ(alone->finish(aloneOut), 0);
+    auto lines = server.stop();
+
+    std::vector<std::string> seen;
+    for (const std::string& l : lines[code]) seen.push_back(stockAsCount(l));
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                            [](auto& l) { return l.find("gameover") != std::string::npos; }),
+              2);
+    EXPECT_TRUE(states(hostOut) == seen);
+    EXPECT_TRUE(states(guestOut) == seen);
+
+    std::string simulated = [] {
+        ChildProcess sim({kGame, "--simulate", "1", "--players", "3", "--seed", "7", "--trace-state"});
+        std::string out;
+        sim.finish(out);
+        return out;
+    }();
+    std::vector<std::string> expected, got;
+    for (const std::string& l : states(simulated)) expected.push_back(withoutNames(l));
+    for (const std::string& l : lines[aloneCode]) got.push_back(withoutNames(l));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
+TEST(OnlineLoopback, ASeatWhoseProgramIsKilledIsPlayedForAndTakenBackByItsNextRun) {
+    // Slower than the others, so that the game outlasts the start of the seat's next run.
+    Server server({"--speed", "40"});
+    TempFolder a, b;
+    auto host = seat(server, a, {"--create", "--persons", "2", "--players", "3"});
+    std::string room = host->line();
+    ASSERT_EQ(room.substr(0, std::min<size_t>(5, room.size())), "ROOM ");
+    std::string code = room.substr(5);
+    auto guest = seat(server, b, {"--join", code});
+    for (int i = 0; i < 15; ++i) ASSERT_FALSE(guest->line().empty());
+    guest->kill(SIGKILL);
+    guest->wait();
+    // The game goes on without it for a while: the host sees moves of the guest's seat.
+    for (int i = 0; i < 30; ++i) ASSERT_FALSE(host->line().empty());
+    auto back = seat(server, b, {"--join", code});
+    std::string hostOut, backOut;
+    EXPECT_EQ(back->finish(backOut), 0);
+    EXPECT_EQ(host->finish(hostOut), 0);
+    auto lines = server.stop();
+    std::vector<std::string> returned = states(backOut);
+    ASSERT_FALSE(returned.empty());
+    EXPECT_NE(returned.back().find("gameover"), std::string::npos);
+    // Everything it saw after coming back is what the server decided.
+    std::vector<std::string> seen;
+    for (const std::string& l : lines[code]) seen.push_back(stockAsCount(l));
+    ASSERT_GE(seen.size(), returned.size());
+    EXPECT_TRUE(std::equal(returned.begin() + 1, returned.end(), seen.end() - long(returned.size()) + 1));
+}
+
+TEST(OnlineLoopback, BrokenClientsAreRefusedOrClosedWhileAGameGoesOnUntouched) {
+    Server server({"--idle-seconds", "1"});
+    TempFolder a;
+    auto host = seat(server, a, {"--create", "--players", "4"});
+    std::string room = host->line();
+    ASSERT_EQ(room.substr(0, std::min<size_t>(5, room.size())), "ROOM ");
+
+    struct Case {
+        const char* what;
+        std::string message;
+        bool binary;
+        const char* error;  // "": the connection is closed
+    };
+    const Case cases[] = {
+        {"a frame over the size limit", std::string(100000, 'x'), false, ""},
+        {"nesting deeper than allowed", std::string(1000, '[') + std::string(1000, ']'), false, "bad_json"},
+        {"a binary frame", "{\"v\":1,\"type\":\"start\"}", true, "bad_json"},
+        {"a forged token", R"({"v":1,"type":"resume","code":"222222222","token":"00"})", false, "no_table"},
+        {"a move before sitting", R"({"v":1,"type":"move","turn":1,"turnOver":true})", false, "not_seated"},
+        {"a name of control characters",
+         "{\"v\":1,\"type\":\"create\",\"deck\":36,\"seats\":2,\"name\":\"\\u0007\"}", false, "bad_field"},
+    };
+    for (int round = 0; round < 20; ++round)
+        for (const Case& c : cases) {
+            RawClient client(server.port);
+            std::string reply = client.ask(c.message, c.binary);
+            if (*c.error)
+                EXPECT_EQ(errorOf(reply), c.error) << c.what;
+            else
+                EXPECT_TRUE(reply.empty() || errorOf(reply) == "too_large") << c.what << ": " << reply;
+        }
+
+    // A connection that never says hello is closed.
+    {
+        asio::io_context io;
+        tcp::socket socket(io);
+        tcp::resolver resolver(io);
+        asio::connect(socket, resolver.resolve("127.0.0.1", server.port));
+        char byte;
+        beast::error_code ec;
+        socket.read_some(asio::buffer(&byte, 1), ec);
+        EXPECT_TRUE(ec == asio::error::eof || ec == asio::error::connection_reset) << ec.message();
+    }
+    std::ifstream status("/proc/" + std::to_string(server.process().pid()) + "/status");
+    std::string text((std::istreambuf_iterator<char>(status)), {});
+    EXPECT_NE(text.find("Threads:\t1\n"), std::string::npos);
+
+    std::string out;
+    EXPECT_EQ(host->finish(out), 0);
+    EXPECT_NE(states(out).back().find("gameover"), std::string::npos);
+    server.stop();
+}
