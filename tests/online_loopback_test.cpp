@@ -12,6 +12,7 @@
 
 #include "platform/system/json.h"
 #include "support/child_process.h"
+#include "support/state_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -68,14 +69,6 @@ std::vector<std::string> states(const std::string& out) {
     for (std::string l; std::getline(in, l);)
         if (l.rfind("STATE ", 0) == 0) lines.push_back(l.substr(6));
     return lines;
-}
-
-std::string stockAsCount(std::string line) {
-    size_t at = line.find("\"cards\":[");
-    size_t end = line.find(']', at);
-    std::string cards = line.substr(at + 9, end - at - 9);
-    int count = cards.empty() ? 0 : int(std::count(cards.begin(), cards.end(), ',')) + 1;
-    return line.replace(at, end - at + 1, "\"cards\":" + std::to_string(count));
 }
 
 std::string withoutNames(const std::string& line) {

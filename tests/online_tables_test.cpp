@@ -10,6 +10,7 @@
 #include "online/protocol.h"
 #include "platform/system/json.h"
 #include "server/secrets.h"
+#include "support/state_lines.h"
 #include "table/model/rules.h"
 
 namespace {
@@ -19,15 +20,6 @@ using platform::JsonParse;
 
 JsonNode parse(const std::string& text) {
     return JsonParse::of(text).root;
-}
-
-// The server's full STATE line with the stock as its count, as a client writes it.
-std::string stockAsCount(std::string line) {
-    size_t at = line.find("\"cards\":[");
-    size_t end = line.find(']', at);
-    std::string cards = line.substr(at + 9, end - at - 9);
-    int count = cards.empty() ? 0 : int(std::count(cards.begin(), cards.end(), ',')) + 1;
-    return line.replace(at, end - at + 1, "\"cards\":" + std::to_string(count));
 }
 
 std::vector<std::string> serverLines(const OnlineTables& t, const std::string& code) {
