@@ -1,11 +1,10 @@
 #include "table/game.h"
 
 #include "config/config.h"
-#include "config/kept_game.h"
-#include "config/statistics.h"
 #include "platform/engine/engine.h"
 #include "platform/system/log.h"
 #include "screens/win_box.h"
+#include "table/model/rules.h"
 
 using namespace platform;
 
@@ -27,8 +26,23 @@ bool Game::humanMayAct() const {
 }
 
 bool Game::rotateOffered() const {
-    const model::Seat& me = table_.seats[myPlayerNum];
-    return humanMayAct() && isDeckEmpty() && me.reserve.empty() && !me.own.empty();
+    return humanMayAct() && model::turnOverOffered(table_);
+}
+
+bool Game::draggable(const Card* card) {
+    return card->gameObject()->tag == DRAGGED_TAG;
+}
+
+std::vector<int> Game::pickableCards() const {
+    std::vector<int> cards;
+    for (int value : model::pickableCards(table_))
+        if (value && mayPickUp(value)) cards.push_back(value);
+    return cards;
+}
+
+bool Game::mayPickUp(int value) const {
+    Card* card = cardObject(value);
+    return card && draggable(card);
 }
 
 bool Game::settled() const {
@@ -47,11 +61,7 @@ void Game::showGameOver(int winner) {
     log("Win palyer " + players[winner]->playerName);
     showResult(winner);
     playSound(winner == myPlayerNum ? "sfx_win" : "sfx_fail");
-    // Kept before it is counted: a run ended in between leaves the game finished and uncounted,
-    // never counted twice.
-    keep(0);
-    KeptGame::flush();
-    Statistics::record(table_.deck, playersInPlay(), winner == myPlayerNum, computerLevel_);
+    keeping_.finish(saved(0), winner == myPlayerNum, computerLevel_);
     raiseState("gameover", winner);
 }
 

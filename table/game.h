@@ -15,10 +15,14 @@
 #include "table/card.h"
 #include "table/click_state.h"
 #include "table/drop_target.h"
+#include "table/key_play.h"
 #include "table/layout/table_layout.h"
 #include "table/model/turns.h"
 #include "table/player.h"
+#include "table/pointer_play.h"
 #include "table/saved_game.h"
+#include "table/table_keeping.h"
+#include "table/table_marks.h"
 
 class CPauseBox;
 class CWinBox;
@@ -69,8 +73,6 @@ public:
     platform::GameObject* msgBox = nullptr;
     platform::GameObject* hand = nullptr;
     platform::GameObject* btnRotateDeck = nullptr;
-    platform::GameObject* keyFocus = nullptr;  // the keyboard's focus, around a card it may pick up
-    platform::GameObject* pileMark = nullptr;  // around the pile that would take the held card
     std::vector<Player*> players;
     int myPlayerNum;
     Player* lastMarkedPlayer = nullptr;
@@ -109,6 +111,8 @@ public:
     bool humanMayAct() const;
     // The turn-over control is shown: the human may act and his pile can be turned over.
     bool rotateOffered() const;
+    // The card carries the draggable marker: the human may pick it up now.
+    bool mayPickUp(int value) const;
     // No card flies or turns over.
     bool settled() const;
     Player* seat(int k) const { return players[k]; }
@@ -116,12 +120,14 @@ public:
     Card* heldCard() const { return obj ? selectedCard.get() : nullptr; }
     Player* dropTarget() const { return selectedToDropPlayer; }
     // The seat whose pile is lit as the one the held card would land on; -1: none.
-    int litPile() const { return litSeat_; }
+    int litPile() const { return marks_.framedSeat(); }
+    // The frame around that pile and the keyboard's focus, as they show.
+    const TableMarks& marks() const { return marks_; }
     bool pointerIdle() const { return click == ClickState::None; }
     // The card the keyboard's focus is on (0: none shows), and the seat it has chosen for a card
     // held by the keys (-1: none).
-    int focusedCard() const { return keyFocus && keyFocus->activeSelf() ? focusCard_ : 0; }
-    int focusedSeat() const { return hold_ == Hold::Keys ? focusSeat_ : -1; }
+    int focusedCard() const { return marks_.focusAt() ? keys_.focusedCard() : 0; }
+    int focusedSeat() const { return hold_ == Hold::Keys ? keys_.focusedSeat() : -1; }
     CWinBox* resultPanel() const { return winBox; }
     platform::GameObject* rotateControl() const { return btnRotateDeck; }
     std::vector<std::string> seatNames() const;
@@ -185,8 +191,6 @@ private:
     void showResult(int winner);
     void showSeats();
     int playersInPlay() const;
-    // The kept game the table starts with, if any (a game given up counts as lost).
-    std::optional<SavedGame> gameToResume();
     void keep(int increment);
     platform::Routine humanTurn(model::Move& move);
     void playHumanMove(const model::Move& move);
@@ -197,12 +201,10 @@ private:
     void stopHint();
     void startHintTimer();
     Card* makeCard(int value);
+    static bool draggable(const Card* card);
     static void keepBelow(platform::GameObject* o, platform::GameObject* panel);
     void raiseState(std::string_view event, int winner = 0) { OnStateEvent.raise(*this, event, winner); }
     enum class Hold { None, Pointer, Keys };
-    void onPointerBegan(platform::Vec2 p);
-    void onPointerMoved(platform::Vec2 p);
-    void onPointerEnded();
     bool pickUp(platform::GameObject* o, Hold by);
     DropTarget heldCardTarget() const;
     void aimAt(DropTarget target);
@@ -212,15 +214,10 @@ private:
     bool cancelPickUp();
     // The held card goes back where it was taken, face down again if it was; nothing is played.
     void putBack();
-    // Keyboard play.
-    void followKeys();
+    // The cards the human may pick up now, as the model answers and the marker shows.
     std::vector<int> pickableCards() const;
-    int firstCardToFocus(const std::vector<int>& pickable) const;
-    platform::Vec2 pilePlace(int card) const;
-    void moveCardFocus(platform::Vec2 direction, const std::vector<int>& pickable);
-    void moveSeatFocus(platform::Vec2 direction);
-    DropTarget focusTarget() const;
-    void carryToFocusedSeat();
+    friend class KeyPlay;
+    friend class PointerPlay;
     // What the human may do, as the table shows it: the glow on the cards he may pick up, the
     // keyboard's focus.
     void showPickable();
@@ -232,25 +229,19 @@ private:
 
     model::Table table_;
     Hold hold_ = Hold::None;
-    platform::Ref<platform::GameObject> heldFrom_;  // the held card's parent before it was picked up
-    platform::Vec2 grab_;                           // the held card's centre from the pointer, on the canvas
-    platform::Vec2 pressedAt_;                      // where the pointer took the card, on the screen
-    bool dragged_ = false;                          // the pointer has moved beyond a tap since
-    bool byFinger_ = false;                         // a touch holds the card, not the mouse
-    bool keysUsed_ = false;                         // the keyboard plays: its focus shows
-    int focusCard_ = 0;
-    int focusSeat_ = -1;
-    int litSeat_ = -1;
+    platform::Ref<platform::GameObject> heldFrom_;       // the held card's parent before it was picked up
     int shownSeat_ = -1;                                 // the seat the turn line names
     model::Level computerLevel_ = model::Level::Normal;  // of this game's computer seats
     bool computersStep_ = false;                         // the seat shown last is a computer's
     TableLayout layout_;
     platform::TweenPtr handShow_, handSwing_;  // the hint's hand fading in, and its swing
-    platform::TweenPtr carry_;                 // the keys carry the held card to the focused seat
     // The table's players, read when it opens or resumes: every deal of it lands with them, whatever
     // the menu or another copy of the game stores meanwhile.
     int dealPlayers_ = model::kPlayerSeats;
-    std::optional<SavedGame> toResume_;  // comes back in the first frame, when every seat has started
+    TableKeeping keeping_;        // the kept game and the statistics
+    TableMarks marks_;            // the frame around a pile and the keyboard's focus
+    PointerPlay pointer_{*this};  // the person's play with the mouse or a finger
+    KeyPlay keys_{*this};         // the person's play with the keys
     std::unordered_map<int, platform::Ref<Card>> cards_;
     platform::RoutineHandle turnRoutine_;
     platform::Trigger humanMoved_;

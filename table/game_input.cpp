@@ -56,11 +56,7 @@ void Game::onBackKey() {
 }
 
 void Game::Update() {
-    if (toResume_) {
-        SavedGame kept = std::move(*toResume_);
-        toResume_.reset();
-        resume(kept);
-    }
+    if (std::optional<SavedGame> kept = keeping_.takeKept()) resume(*kept);
     followShape();
     showRotateControl();
     Vec2 p = CanvasExtensions::WorldToCanvas(canvas, Camera::ScreenToWorldPoint(pos));
@@ -73,16 +69,16 @@ void Game::Update() {
         click = ClickState::None;
     }
     if (table_.phase != model::Phase::HumanPlays || paused()) return;
-    followKeys();
+    keys_.follow();
     switch (click) {
         case ClickState::Began:
-            onPointerBegan(p);
+            pointer_.began(p);
             break;
         case ClickState::Moved:
-            onPointerMoved(p);
+            pointer_.moved(p);
             break;
         case ClickState::Ended:
-            onPointerEnded();
+            pointer_.ended();
             break;
         case ClickState::None:
             break;
@@ -100,25 +96,6 @@ void Game::showRotateControl() {
     if (btnRotateDeck->activeSelf() == offered) return;
     btnRotateDeck->SetActive(offered);
     requestFrame();  // the next frame sees the control come or go
-}
-
-void Game::onPointerBegan(Vec2 p) {
-    keysUsed_ = false;  // the pointer plays now: the keyboard's focus goes
-    GameObject* hit = nullptr;
-    if (!obj)
-        for (GameObject* o : RaycastAll(pos.xy()))
-            if (o->tag == DRAGGED_TAG) {
-                hit = o;
-                break;
-            }
-    if (hit && pickUp(hit, Hold::Pointer)) {
-        grab_ = hit->localPosition.xy() - p;
-        byFinger_ = Engine::current().input.touchCount() > 0;
-        pressedAt_ = pos.xy();
-        dragged_ = false;
-    }
-    showPickable();
-    click = ClickState::None;
 }
 
 // The card grows and turns face up while it is held; a card still turning over is not taken.
@@ -141,36 +118,6 @@ bool Game::pickUp(GameObject* o, Hold by) {
     return true;
 }
 
-// The held card keeps the place where the mouse took it; a finger carries it a little above itself,
-// so that its rank and the frame of the pile it would land on show. It stops at the canvas border.
-void Game::onPointerMoved(Vec2 p) {
-    if (hold_ != Hold::Pointer || !obj || !selectedCard) return;
-    if ((pos.xy() - pressedAt_).length() >= kTapSlop) dragged_ = true;
-    GameObject* o = obj.get();
-    Vec2 at = p + (byFinger_ && dragged_ ? Vec2{0, kFingerLift} : grab_);
-    Rect r = o->rect();
-    Vec2 s = o->localScale.xy();
-    Vec2 low{at.x + r.x * s.x, at.y + r.y * s.y};
-    Vec2 high{at.x + r.xMax() * s.x, at.y + r.yMax() * s.y};
-    Rect room = canvas->rect();
-    if (room.contains(low) && room.contains(high)) o->localPosition = {at.x, at.y, 0};
-    aimAt(heldCardTarget());
-}
-
-// A drag lands on the pile the card lies over, and goes back where it was taken, with no move made,
-// when it lies over none; a tap sends the card to a seat that takes it.
-void Game::onPointerEnded() {
-    if (hold_ == Hold::Pointer && obj && selectedCard) {
-        DropTarget target =
-            dragged_ ? heldCardTarget() : DropTarget{tapTarget(table_, selectedCard->cardValue), true};
-        if (target.over)
-            drop(players[target.seat]);
-        else
-            putBack();
-    }
-    click = ClickState::None;
-}
-
 DropTarget Game::heldCardTarget() const {
     std::vector<PileArea> piles;
     for (const Player* p : players) piles.push_back({p->num, CanvasExtensions::ScreenRect(p->getDeck())});
@@ -188,17 +135,13 @@ void Game::aimAt(DropTarget target) {
     lightPile(target.over ? target.seat : -1);
 }
 
-// Drawn above every card, the held one too, so that it shows around the pile under the card.
 void Game::lightPile(int seat) {
-    litSeat_ = seat;
-    if (!pileMark) return;
-    if (seat >= 0) pileMark->setPosition(players[seat]->getDeck()->position());
-    if (pileMark->activeSelf() != (seat >= 0)) pileMark->SetActive(seat >= 0);
+    marks_.framePile(seat, seat >= 0 ? players[seat]->getDeck()->position() : Vec3{});
 }
 
 // The card is no longer held: no seat is marked and no pile lit for it.
 void Game::letGo() {
-    if (carry_) carry_->Kill(false);
+    keys_.stopCarrying();
     MoveInHierarchy(obj.get(), false);
     obj.reset();
     hold_ = Hold::None;

@@ -1,6 +1,3 @@
-#include "config/kept_game.h"
-#include "config/settings.h"
-#include "config/statistics.h"
 #include "platform/system/log.h"
 #include "table/game.h"
 #include "table/model/moves.h"
@@ -23,30 +20,11 @@ SavedGame Game::saved(int increment) const {
 }
 
 void Game::keep(int increment) {
-    KeptGame::write(saved(increment).json());
+    keeping_.keep(saved(increment));
 }
 
 bool Game::gameAtStake() const {
-    return table_.phase != model::Phase::Over && !KeptGame::keeping();
-}
-
-std::optional<SavedGame> Game::gameToResume() {
-    KeptGame::Start start = KeptGame::start();
-    if (!start.text) return std::nullopt;
-    std::string why;
-    std::optional<SavedGame> game = SavedGame::fromJson(*start.text, why);
-    if (!game) {
-        KeptGame::setAside(why);
-        return std::nullopt;
-    }
-    if (start.givingUp) {
-        if (game->underWay()) {
-            log("a game under way is given up and counts as lost");
-            Statistics::record(game->table.deck, game->players, false, Settings::load().computerLevel);
-        }
-        return std::nullopt;
-    }
-    return game;
+    return keeping_.atStake(table_.phase == model::Phase::Over);
 }
 
 // The table keeps its deck and players for the games that follow, as a table does.

@@ -42,6 +42,6 @@ void Game::followShape() {
         }
     }
     if (shownSeat_ >= 0) lightning->setPosition(players[shownSeat_]->gameObject()->position());
-    if (litSeat_ >= 0) lightPile(litSeat_);
+    if (litPile() >= 0) lightPile(litPile());
     showPickable();
 }

@@ -10,14 +10,8 @@
 void Game::showPickable() {
     bool may = humanMayAct();
     for (auto& [value, card] : cards_)
-        if (card) card->showGlow(may && card->gameObject()->tag == DRAGGED_TAG);
-    if (!keyFocus) return;
-    std::vector<int> pickable = pickableCards();
-    if (may && keysUsed_ && std::find(pickable.begin(), pickable.end(), focusCard_) == pickable.end())
-        focusCard_ = firstCardToFocus(pickable);
-    bool shown = may && keysUsed_ && focusCard_ != 0;
-    if (shown) keyFocus->setPosition({pilePlace(focusCard_).x, pilePlace(focusCard_).y, 0});
-    if (keyFocus->activeSelf() != shown) keyFocus->SetActive(shown);
+        if (card) card->showGlow(may && draggable(card.get()));
+    if (marks_.hasFocus()) marks_.showFocus(keys_.focusPlace(may));
 }
 
 void Game::showCounts() {

@@ -44,15 +44,17 @@ void Game::Start() {
     DOFade(msgBox->GetComponent<CanvasGroup>(), 0, 0);
     keepBelow(hand, pauseBox->gameObject());
     keepBelow(msgBox, pauseBox->gameObject());
-    if ((keyFocus = canvas->Find("keyFocus"))) keepBelow(keyFocus, hand);
-    if ((pileMark = canvas->Find("dropTarget"))) keepBelow(pileMark, keyFocus ? keyFocus : hand);
+    GameObject* keyFocus = canvas->Find("keyFocus");
+    GameObject* pileMark = canvas->Find("dropTarget");
+    if (keyFocus) keepBelow(keyFocus, hand);
+    if (pileMark) keepBelow(pileMark, keyFocus ? keyFocus : hand);
+    marks_.attach(pileMark, keyFocus);
     attachLayout();
     winBox = createObjectFromTemplate(winBoxTemplateName)->GetComponent<CWinBox>();
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     winBox->OnMenuClick.subscribe([this] { pauseBox->onMenuClick(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
-    toResume_ = gameToResume();
-    if (!toResume_) shuffleDeck();
+    if (!keeping_.readKept()) shuffleDeck();
 }
 
 void Game::OnDestroy() {

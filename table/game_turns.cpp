@@ -4,6 +4,7 @@
 #include "platform/system/log.h"
 #include "screens/win_box.h"
 #include "table/game.h"
+#include "table/model/rules.h"
 
 using namespace platform;
 using model::Step;
@@ -101,16 +102,14 @@ void Game::showLevelMark() {
     mark->GetComponent<Text>()->text = formatWithName(Texts::get("table.levelMark"), level);
 }
 
+// The draggable marker goes on the cards the model lets the human pick up, and on no other: the one
+// place that puts it on.
 void Game::prepareCardsToHumanPlayer() {
     for (auto& [value, card] : cards_)
-        if (card && card->gameObject()->tag == DRAGGED_TAG) card->setTagUntagged();
-    if (int top = table_.seats[myPlayerNum].top()) cardObject(top)->gameObject()->tag = DRAGGED_TAG;
-    model::Pile source = model::Pile::stock();
-    if (isDeckEmpty()) {
-        source = model::Pile::reserve(table_.active);
-        players[table_.active]->showDeck1(true);
-    }
-    if (int drawn = model::topOf(table_, source)) cardObject(drawn)->gameObject()->tag = DRAGGED_TAG;
+        if (card && draggable(card.get())) card->setTagUntagged();
+    if (isDeckEmpty()) players[table_.active]->showDeck1(true);
+    for (int value : model::pickableCards(table_))
+        if (value) cardObject(value)->gameObject()->tag = DRAGGED_TAG;
     showRotateControl();
     startHintTimer();
     showPickable();

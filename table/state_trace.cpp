@@ -124,8 +124,7 @@ std::string stateJson(const Game& game, std::string_view event, int winner,
     const model::Table& table = game.table();
     auto addDragged = [&](const model::CardPile& pile) {
         for (int value : pile)
-            if (Card* c = game.cardObject(value); c && c->gameObject()->tag == Game::DRAGGED_TAG)
-                view.dragged.push_back(value);
+            if (game.mayPickUp(value)) view.dragged.push_back(value);
     };
     addDragged(table.stock);
     for (const model::Seat& seat : table.seats) {

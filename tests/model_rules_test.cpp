@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -128,4 +129,29 @@ TEST(ModelRules, TheTurnGoesFromSeatFourToSeatOneAndNeverToTheCentre) {
     EXPECT_EQ(nextSeat(4, 1), 1);
     EXPECT_EQ(nextSeat(4, 0), 4);
     EXPECT_EQ(nextSeat(2, 1), 3);
+}
+
+TEST(ModelRules, TheActiveSeatPicksUpItsTopCardAndTheDrawnOneAndTurnsOverOnlyWithNothingToDraw) {
+    struct Case {
+        const char* what;
+        std::vector<int> stock, own, reserve;
+        std::array<int, 2> pickable;
+        bool turnOver;
+    } cases[] = {
+        {"from the stock", {102, 103}, {110, 111}, {}, {110, 103}, false},
+        {"an empty own pile", {102}, {}, {}, {0, 102}, false},
+        {"from the reserve once the stock is empty", {}, {110}, {104, 105}, {110, 105}, false},
+        {"nothing left to draw", {}, {110, 111}, {}, {110, 0}, true},
+        {"no card at all", {}, {}, {}, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        Table t;
+        t.active = 3;
+        t.stock = c.stock;
+        t.seats[3].own = c.own;
+        t.seats[3].reserve = c.reserve;
+        t.seats[4].own = {120};  // another seat's cards never count
+        EXPECT_EQ(pickableCards(t), c.pickable) << c.what;
+        EXPECT_EQ(turnOverOffered(t), c.turnOver) << c.what;
+    }
 }

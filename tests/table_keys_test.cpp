@@ -18,12 +18,9 @@ protected:
         engine.input.queueKey(k, false);
         frames(3);
     }
-    bool focusAt(GameObject* place) {
-        return game->keyFocus->activeInHierarchy() && game->keyFocus->position() == place->position();
-    }
+    bool focusAt(GameObject* place) { return game->marks().focusAt() == place->position(); }
     bool lit(int k) {
-        return game->litPile() == k && game->pileMark->activeSelf() &&
-               game->pileMark->position() == seat(k)->getDeck()->position();
+        return game->litPile() == k && game->marks().frameAt() == seat(k)->getDeck()->position();
     }
     // A card carried by the keys rests over the focused seat's pile.
     bool carriedTo(int k) {
@@ -43,7 +40,7 @@ TEST_F(KeysTest, AWholeTurnPlayedWithTheKeys) {
     t.seats[4].own = {105, 112};
     t.stock = {102, 108, 110};  // the 8 fits nowhere
     humansTurn(t);
-    EXPECT_FALSE(game->keyFocus->activeSelf()) << "no focus until a key is used";
+    EXPECT_FALSE(game->marks().focusAt()) << "no focus until a key is used";
 
     key(KeyCode::Right);  // the first key shows the focus, on the card that should go first
     EXPECT_EQ(game->focusedCard(), 105);
@@ -56,7 +53,7 @@ TEST_F(KeysTest, AWholeTurnPlayedWithTheKeys) {
     ASSERT_EQ(game->heldCard(), card(105));
     EXPECT_TRUE(carriedTo(1));
     EXPECT_TRUE(lit(1));
-    EXPECT_FALSE(game->keyFocus->activeSelf());
+    EXPECT_FALSE(game->marks().focusAt());
     key(KeyCode::Space);
     EXPECT_EQ(table().seats[1].top(), 105);
 
@@ -91,7 +88,7 @@ TEST_F(KeysTest, AWholeTurnPlayedWithTheKeys) {
     EXPECT_EQ(table().seats[4].top(), 108);
     EXPECT_EQ(sounds("snd_running_out"), 0);
     EXPECT_EQ(table().active, 1);
-    EXPECT_FALSE(game->keyFocus->activeSelf());
+    EXPECT_FALSE(game->marks().focusAt());
 
     // During the computers' turns the keys do nothing.
     key(KeyCode::Return);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "platform/random/random.h"
@@ -46,6 +47,17 @@ void missedPlacements(const Table& table, bool checkSecondCard, std::vector<int>
 // A computer seat's choice among the card's targets, each equally likely; -1 when it has none,
 // and then nothing is drawn from the generator.
 int computerTarget(const Table& table, int card, platform::Rng& rng);
+// The cards the active seat may pick up: its own top card, then the top card of the pile it draws
+// from (the stock, once empty its reserve pile); 0 for an empty pile.
+inline std::array<int, 2> pickableCards(const Table& table) {
+    return {table.activeSeat().top(), topOf(table, drawPile(table))};
+}
+// The active seat may turn its own pile over onto its reserve: the stock and its reserve pile are
+// empty and its own pile is not.
+inline bool turnOverOffered(const Table& table) {
+    const Seat& seat = table.activeSeat();
+    return table.stock.empty() && seat.reserve.empty() && !seat.own.empty();
+}
 // Once the stock is empty, the first seat in seat order that takes part and holds no card; else -1.
 int winner(const Table& table);
 // The seat `increment` seats on: after seat 4 comes seat 1; the centre pile never has the turn.
