@@ -22,9 +22,10 @@ file(CREATE_LINK ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/resources SYM
 
 install(TARGETS lomirka RUNTIME DESTINATION ${LOMIRKA_GAMES_DIR})
 lomirka_manual_page(lomirka 6 "card game against one to three computer players")
-# The online tables' server, with a systemd unit that is off until enabled.
-install(TARGETS lomirka-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-lomirka_manual_page(lomirka-server 1 "server of online tables for the card game lomirka")
+# The online tables' server beside the game, as Debian keeps game servers, with a systemd unit
+# that is off until enabled.
+install(TARGETS lomirka-server RUNTIME DESTINATION ${LOMIRKA_GAMES_DIR})
+lomirka_manual_page(lomirka-server 6 "server of online tables for the card game lomirka")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lomirka-server.service DESTINATION lib/systemd/system)
 # The tree's fonts are the same files as Debian's fonts-dejavu-core, which the program falls back on.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${LOMIRKA_DATA_DIR}/resources
