@@ -20,9 +20,9 @@ namespace online {
 class SeatSession {
 public:
     struct Events {
-        std::function<void()> away;                 // the connection of a seated client went away
-        std::function<void(double seconds)> back;   // the table's first update since, that long after
-        std::function<void()> ended;                // done, refused, or given up
+        std::function<void()> away;                // the connection of a seated client went away
+        std::function<void(double seconds)> back;  // the table's first update since, that long after
+        std::function<void()> ended;               // done, refused, or given up
     };
     SeatSession(boost::asio::io_context& io, std::vector<ServerUrl> servers, SeatClient& client,
                 Events events = {});

@@ -154,7 +154,8 @@ void ClusterRouter::closed(ConnectionId id, double now) {
     clients_.erase(it);
     waiting_.erase(id);
     if (c.where == Client::Where::Here) service_->closed(id, now);
-    if (c.where == Client::Where::There) toServer(c.holder, "closed " + settings_.name + " " + std::to_string(id));
+    if (c.where == Client::Where::There)
+        toServer(c.holder, "closed " + settings_.name + " " + std::to_string(id));
 }
 
 void ClusterRouter::toServer(const std::string& server, const std::string& header, std::string_view body) {

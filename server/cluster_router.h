@@ -52,7 +52,7 @@ private:
         enum class Where : uint8_t { Unrouted, Waiting, Here, There };
         std::string address;
         Where where = Where::Unrouted;
-        std::string holder;  // There: the server that serves it
+        std::string holder;            // There: the server that serves it
         std::deque<std::string> held;  // Waiting: its messages so far
         double waitingSince = 0;
     };

@@ -2,16 +2,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <memory>
-#include <thread>
-
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "online/address_list.h"
 #include "server/cluster_router.h"
@@ -45,8 +44,9 @@ T number(const char* flag, const char* text, T lowest, T highest) {
 
 // Server and bucket names go into NATS subjects and stream names.
 bool validName(const std::string& name) {
-    return !name.empty() && name.size() <= 64 &&
-           std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum((unsigned char)c) || c == '-' || c == '_'; });
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum((unsigned char)c) || c == '-' || c == '_';
+    });
 }
 
 std::string defaultName(const server::TransportSettings& transport) {
@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
             case 'B':
                 cluster.bucket = optarg;
                 if (!validName(cluster.bucket)) {
-                    std::fprintf(stderr, "lomirka-server: --bucket takes letters, digits, - and _\n%s", kUsage);
+                    std::fprintf(stderr, "lomirka-server: --bucket takes letters, digits, - and _\n%s",
+                                 kUsage);
                     return 2;
                 }
                 break;
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
         for (int tries = 0; !store; ++tries) {
             try {
                 if (!link)
-                    link = std::make_unique<server::NatsLink>(server::NatsLink::Settings{cluster.urls, cluster.name});
+                    link = std::make_unique<server::NatsLink>(
+                        server::NatsLink::Settings{cluster.urls, cluster.name});
                 store = std::make_unique<server::NatsTableStore>(*link, cluster.bucket, cluster.replicas);
             } catch (const std::exception& e) {
                 if (tries == 120) {
@@ -186,8 +188,8 @@ int main(int argc, char** argv) {
         limits.holder = cluster.name;
         limits.leaseSeconds = 1.5 * transport.speed;
         server::ClusterRouter::Settings rs{cluster.name, 0.25 * transport.speed, 1.2 * transport.speed};
-        router = std::make_unique<server::ClusterRouter>(io, *link, *store, transportServer,
-                                                         [&] { return transportServer.now(); }, rs);
+        router = std::make_unique<server::ClusterRouter>(
+            io, *link, *store, transportServer, [&] { return transportServer.now(); }, rs);
         router->onChange([&] { transportServer.schedule(); });
         outbox = router.get();
     } else {

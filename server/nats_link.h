@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct __natsConnection;

@@ -42,7 +42,8 @@ std::optional<uint64_t> NatsTableStore::create(const TableRecord& record) {
     if (!link_.connected()) return std::nullopt;
     std::string bytes = encodeRecord(record);
     uint64_t revision = 0;
-    if (kvStore_Create(&revision, kv_, keyOf(record.code).c_str(), bytes.data(), int(bytes.size())) != NATS_OK)
+    if (kvStore_Create(&revision, kv_, keyOf(record.code).c_str(), bytes.data(), int(bytes.size())) !=
+        NATS_OK)
         return std::nullopt;
     return revision;
 }
@@ -53,8 +54,8 @@ TableStore::Lookup NatsTableStore::find(std::string_view code) const {
     natsStatus s = kvStore_Get(&entry, kv_, keyOf(code).c_str());
     if (s == NATS_NOT_FOUND) return {};
     if (s != NATS_OK) return {Found::Unknown, {}};
-    auto record = decodeRecord(std::string_view(static_cast<const char*>(kvEntry_Value(entry)),
-                                                size_t(kvEntry_ValueLen(entry))));
+    auto record = decodeRecord(
+        std::string_view(static_cast<const char*>(kvEntry_Value(entry)), size_t(kvEntry_ValueLen(entry))));
     uint64_t revision = kvEntry_Revision(entry);
     kvEntry_Destroy(entry);
     // An entry that is not a table of this code (another program's, or another format) is none.

@@ -1,7 +1,7 @@
 #include "server/record_codec.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 namespace server {

@@ -204,7 +204,8 @@ TableService::Live* TableService::take(const std::string& code, double now) {
 // A table that is not here: refused when it does not exist, else the connection is closed, so
 // that its client comes back through the server that holds it.
 void TableService::missing(ConnectionId id, Connection& c, const std::optional<std::string>& code) {
-    if (store_.shared() && code && store_.find(*code).found != TableStore::Found::No) return outbox_.close(id);
+    if (store_.shared() && code && store_.find(*code).found != TableStore::Found::No)
+        return outbox_.close(id);
     reply(id, c, Refusal::NoTable);
 }
 

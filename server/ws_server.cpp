@@ -149,7 +149,8 @@ uint16_t WsServer::listen(ConnectionHandler& handler) {
 }
 
 double WsServer::now() const {
-    return settings_.speed * std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return settings_.speed *
+           std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void WsServer::accept() {
