@@ -52,7 +52,8 @@ void printLine(const std::string& line) {
 int playOnline(const Options& o) {
     auto servers = online::serverList(o.online);
     if (!servers)
-        throw UsageError("--online needs ws://HOST:PORT addresses (comma-separated), not \"" + o.online + "\"");
+        throw UsageError("--online needs ws://HOST:PORT addresses (comma-separated), not \"" + o.online +
+                         "\"");
     online::SeatClient::Settings s;
     s.create = o.create;
     if (!o.create) {
@@ -80,7 +81,9 @@ int playOnline(const Options& o) {
     boost::asio::io_context io;
     online::SeatSession::Events events;
     events.away = [] { printLine("reconnecting"); };
-    events.back = [](double seconds) { printLine("back after " + std::to_string(int(seconds * 1000)) + " ms"); };
+    events.back = [](double seconds) {
+        printLine("back after " + std::to_string(int(seconds * 1000)) + " ms");
+    };
     online::SeatSession session(io, std::move(*servers), client, std::move(events));
     session.start();
     io.run();
