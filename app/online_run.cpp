@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "online/address_list.h"
 #include "online/seat_client.h"
@@ -84,7 +85,8 @@ int playOnline(const Options& o) {
     events.back = [](double seconds) {
         printLine("back after " + std::to_string(int(seconds * 1000)) + " ms");
     };
-    online::SeatSession session(io, std::move(*servers), client, std::move(events));
+    std::size_t first = std::random_device{}() % servers->size();
+    online::SeatSession session(io, std::move(*servers), client, std::move(events), first);
     session.start();
     io.run();
     if (!client.failure().empty()) {

@@ -10,13 +10,14 @@ constexpr auto kSilenceLimit = std::chrono::seconds(120);
 }  // namespace
 
 SeatSession::SeatSession(boost::asio::io_context& io, std::vector<ServerUrl> servers, SeatClient& client,
-                         Events events)
+                         Events events, std::size_t first)
     : io_(io),
       servers_(std::move(servers)),
       client_(client),
       events_(std::move(events)),
       retry_(io),
-      silence_(io) {}
+      silence_(io),
+      server_(first % servers_.size()) {}
 
 void SeatSession::start() {
     connect();

@@ -24,8 +24,9 @@ public:
         std::function<void(double seconds)> back;  // the table's first update since, that long after
         std::function<void()> ended;               // done, refused, or given up
     };
+    // Connects first to servers[first]: clients that start at different servers spread the load.
     SeatSession(boost::asio::io_context& io, std::vector<ServerUrl> servers, SeatClient& client,
-                Events events = {});
+                Events events = {}, std::size_t first = 0);
     SeatSession(const SeatSession&) = delete;
     SeatSession& operator=(const SeatSession&) = delete;
 
