@@ -3,7 +3,8 @@
 namespace online {
 namespace {
 
-constexpr int kFailures = 20;
+// Long enough for a cluster to elect new leaders after losing a node.
+constexpr auto kGiveUpAfter = std::chrono::seconds(30);
 constexpr auto kRetryWait = std::chrono::milliseconds(250);
 constexpr auto kSilenceLimit = std::chrono::seconds(120);
 
@@ -42,7 +43,7 @@ void SeatSession::connect() {
     h.message = [this](std::string_view text) {
         if (ended_) return;
         watchSilence();
-        failures_ = 0;
+        failingSince_.reset();
         bool update = text.find("\"update\"") != std::string_view::npos;
         for (std::string& m : client_.receive(text)) ws_->send(std::move(m));
         if (awaySince_ && update && client_.seat()) {
@@ -62,14 +63,17 @@ void SeatSession::connect() {
 void SeatSession::lost(const std::string& why) {
     if (ended_ || client_.done()) return;
     lastError_ = why;
-    if (++failures_ > kFailures) return end();
+    auto now = std::chrono::steady_clock::now();
+    bool first = !failingSince_;
+    if (first) failingSince_ = now;
+    if (now - *failingSince_ > kGiveUpAfter) return end();
     if (client_.seat() && !awaySince_) {
         awaySince_ = std::chrono::steady_clock::now();
         if (events_.away) events_.away();
     }
     // The next server at once; after that, a little apart.
     server_ = (server_ + 1) % servers_.size();
-    retry_.expires_after(failures_ == 1 ? std::chrono::milliseconds(0) : kRetryWait);
+    retry_.expires_after(first ? std::chrono::milliseconds(0) : kRetryWait);
     retry_.async_wait([this](boost::system::error_code ec) {
         if (!ec && !ended_) connect();
     });

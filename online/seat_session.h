@@ -15,8 +15,8 @@ namespace online {
 
 // A seat client kept at its table over one of several servers: when the connection goes away it
 // comes back through the next server of the list with its seat token, and tells when it went away
-// and when it saw the table again. It gives up after many failed tries in a row, or after two
-// minutes without a word from any server. Runs on the caller's I/O context, which must outlive it.
+// and when it saw the table again. It gives up after half a minute of failed tries in a row, or
+// after two minutes without a word from any server. Runs on the caller's I/O context, which must outlive it.
 class SeatSession {
 public:
     struct Events {
@@ -48,7 +48,8 @@ private:
     boost::asio::steady_timer retry_, silence_;
     std::shared_ptr<WsClient> ws_;
     std::string lastError_;
-    int failures_ = 0;  // connections in a row that brought no message
+    // Since the first of the connections in a row that brought no message.
+    std::optional<std::chrono::steady_clock::time_point> failingSince_;
     std::size_t server_ = 0;
     std::optional<std::chrono::steady_clock::time_point> awaySince_;
     bool ended_ = false;

@@ -177,10 +177,12 @@ int main(int argc, char** argv) {
                         server::NatsLink::Settings{cluster.urls, cluster.name});
                 store = std::make_unique<server::NatsTableStore>(*link, cluster.bucket, cluster.replicas);
             } catch (const std::exception& e) {
-                if (tries == 120) {
+                if (tries == 240) {
                     std::fprintf(stderr, "lomirka-server: %s\n", e.what());
                     return 1;
                 }
+                if (tries % 20 == 19)
+                    std::fprintf(stderr, "lomirka-server: waiting for NATS: %s\n", e.what());
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
             }
         }

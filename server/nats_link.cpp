@@ -40,8 +40,10 @@ NatsLink::NatsLink(const Settings& settings, Watchers watchers)
     if (s == NATS_OK) s = natsOptions_SetMaxReconnect(options, -1);
     if (s == NATS_OK) s = natsOptions_SetReconnectWait(options, 100);
     if (s == NATS_OK) s = natsOptions_SetSendAsap(options, true);
-    // Only the nodes it is given: a server cut off from those is cut off, whatever else it hears of.
+    // Only the nodes it is given, the first first: a server cut off from those is cut off,
+    // whatever else it hears of.
     if (s == NATS_OK) s = natsOptions_SetIgnoreDiscoveredServers(options, true);
+    if (s == NATS_OK) s = natsOptions_SetNoRandomize(options, true);
     if (s == NATS_OK)
         s = natsOptions_SetDisconnectedCB(
             options,

@@ -250,7 +250,12 @@ std::optional<Refusal> SharedTable::move(int seat, const online::Request& r, dou
 }
 
 void SharedTable::setConnected(int seat, bool connected, double now) {
-    if (!personSeat(seat) || record_.seats[seat].connected == connected) return;
+    if (!personSeat(seat)) return;
+    if (record_.seats[seat].connected == connected) {
+        // A client back at a seat that never seemed away sees the table as it is all the same.
+        if (connected) publish(eventOf(TableEvent::Kind::Seats, seat), "", now);
+        return;
+    }
     record_.seats[seat].connected = connected;
     if (record_.awaiting == seat) {
         record_.deadline = now + (connected ? online::kTurnSeconds : kStandInDelay);

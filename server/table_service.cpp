@@ -185,8 +185,10 @@ TableService::Live* TableService::take(const std::string& code, double now) {
     auto entry = store_.load(code);
     if (!entry || !mayHold(entry->record, now)) return nullptr;
     TableRecord record = std::move(entry->record);
-    // The turn under way starts again at once, where the table stood.
+    // The turn under way starts again at once, where the table stood; its persons count as away
+    // until they come back through this server.
     if (record.stage == online::Stage::Playing) record.wakeAt = now;
+    for (SeatRecord& seat : record.seats) seat.connected = false;
     Live& live = live_[code];
     live = Live{std::make_unique<SharedTable>(std::move(record), limits_.traceState), entry->revision,
                 SharedTable::kNever, now};

@@ -2,6 +2,7 @@
 // NATS nodes with JetStream on 127.0.0.1, on free ports, in a cluster of their own; each stopped
 // with the test. Skips the test when nats-server is not installed.
 #include <gtest/gtest.h>
+#include <nats/nats.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/json.h"
 #include "support/child_process.h"
 #include "support/free_port.h"
 #include "support/temp_folder.h"
@@ -30,10 +32,38 @@ public:
     }
     std::string url(int node) const { return "nats://127.0.0.1:" + std::to_string(nodes_[node].clientPort); }
     int clientPort(int node) const { return nodes_[node].clientPort; }
-    std::string urls() const {
-        std::string list;
-        for (std::size_t i = 0; i < nodes_.size(); ++i) list += (i ? "," : "") + url(int(i));
+    // Every node's, `first`'s first.
+    std::string urls(int first = 0) const {
+        std::string list = url(first);
+        for (std::size_t i = 0; i < nodes_.size(); ++i)
+            if (int(i) != first) list += "," + url(int(i));
         return list;
+    }
+    // The node that leads a stream's replicas, once one does (at most 10 s); -1 when none.
+    int leaderOf(const std::string& stream) const {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (int node = askLeader(stream); node >= 0) return node;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -1;
+    }
+    int askLeader(const std::string& stream) const {
+        for (std::size_t i = 0; i < nodes_.size(); ++i) {
+            natsConnection* nc = nullptr;
+            if (natsConnection_ConnectTo(&nc, url(int(i)).c_str()) != NATS_OK) continue;
+            natsMsg* reply = nullptr;
+            std::string leader;
+            if (natsConnection_RequestString(&reply, nc, ("$JS.API.STREAM.INFO." + stream).c_str(), "",
+                                             2000) == NATS_OK) {
+                std::string text(natsMsg_GetData(reply), std::size_t(natsMsg_GetDataLength(reply)));
+                leader = platform::JsonParse::of(text).root.member("cluster").member("leader").getString();
+                natsMsg_Destroy(reply);
+            }
+            natsConnection_Destroy(nc);
+            for (std::size_t j = 0; j < nodes_.size(); ++j)
+                if (leader == "n" + std::to_string(j + 1)) return int(j);
+        }
+        return -1;
     }
     void kill(int node) {
         nodes_[node].process->kill(SIGKILL);
