@@ -59,7 +59,9 @@ void playThrough(ClusterServers& cluster, const std::function<std::vector<Clock:
             EXPECT_LT(p.back[k] - *(blow - 1), kBackWithin) << code;
         }
     }
-    if (sendsAway) EXPECT_GT(away, 0) << "no client was sent away";
+    if (sendsAway) {
+        EXPECT_GT(away, 0) << "no client was sent away";
+    }
     EXPECT_EQ(tables.size(), std::size_t(kTables));
     for (const auto& [code, lines] : tables) EXPECT_EQ(trace_replay::problem(lines, 1), "") << code;
 }
