@@ -33,8 +33,9 @@ std::string tableDescription(const model::Table& table, const std::vector<std::s
         text = sentence(winner == table.human ? Texts::get("result.youWon")
                                               : formatWithName(Texts::get("result.title"), name(winner)));
     else if (table.active > 0 && table.phase != model::Phase::Dealing)
-        text = sentence(table.active == table.human ? Texts::get("table.yourTurn")
-                                                    : formatWithName(Texts::get("table.turnOf"), name(table.active)));
+        text = sentence(table.active == table.human
+                            ? Texts::get("table.yourTurn")
+                            : formatWithName(Texts::get("table.turnOf"), name(table.active)));
     text += pileText(Texts::get("describe.centre"), table.seats[model::kCentre]);
     for (int seat = 1; seat <= model::kPlayerSeats; ++seat)
         if (table.seats[seat].present) text += pileText(name(seat), table.seats[seat]);
