@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lomirka-server [--port N] [--bind ADDRESS] [--trace-state] [--allow-seed] [--speed F]\n"
-    "                      [--address-limit N] [--max-tables N] [--idle-seconds S]\n"
+    "                      [--address-limit N] [--max-tables N] [--idle-seconds S] [--queue-limit BYTES]\n"
     "Runs the online tables of lomirka over WebSocket on ADDRESS (127.0.0.1) and port N (8787).\n";
 
 template <class T>
@@ -37,17 +37,12 @@ int main(int argc, char** argv) {
     server::TransportSettings transport;
     server::ServiceLimits limits;
     static const option kOptions[] = {
-        {"port", required_argument, nullptr, 'p'},
-        {"bind", required_argument, nullptr, 'b'},
-        {"trace-state", no_argument, nullptr, 't'},
-        {"allow-seed", no_argument, nullptr, 's'},
-        {"speed", required_argument, nullptr, 'f'},
-        {"address-limit", required_argument, nullptr, 'a'},
-        {"max-tables", required_argument, nullptr, 'm'},
-        {"idle-seconds", required_argument, nullptr, 'i'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'v'},
-        {nullptr, 0, nullptr, 0},
+        {"port", required_argument, nullptr, 'p'},        {"bind", required_argument, nullptr, 'b'},
+        {"trace-state", no_argument, nullptr, 't'},       {"allow-seed", no_argument, nullptr, 's'},
+        {"speed", required_argument, nullptr, 'f'},       {"address-limit", required_argument, nullptr, 'a'},
+        {"max-tables", required_argument, nullptr, 'm'},  {"idle-seconds", required_argument, nullptr, 'i'},
+        {"queue-limit", required_argument, nullptr, 'q'}, {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'v'},           {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
         switch (c) {
@@ -81,6 +76,11 @@ int main(int argc, char** argv) {
                 // A connection that finishes no handshake, or answers no ping, for this long is closed.
                 transport.idleSeconds = transport.handshakeSeconds =
                     number<double>("--idle-seconds", optarg, 0.1, 3600);
+                break;
+            case 'q':
+                // A reader this many bytes behind is dropped.
+                transport.maxQueuedBytes =
+                    number<std::size_t>("--queue-limit", optarg, 1024, std::size_t(1) << 30);
                 break;
             case 'h':
                 std::fputs(kUsage, stdout);
