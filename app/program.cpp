@@ -22,12 +22,16 @@
 #include "config/system_language.h"
 #include "config/texts.h"
 #include "net/register.h"
+#ifndef __EMSCRIPTEN__
+#include "online/ws_channel.h"
+#endif
 #include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/runner.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/random/random.h"
 #include "platform/system/log.h"
+#include "platform/system/message_channel.h"
 #include "platform/system/prefs.h"
 #include "platform/system/resources.h"
 #include "platform/system/run_logs.h"
@@ -91,6 +95,7 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     registerAdsComponents();
 #ifndef __EMSCRIPTEN__
     registerNetComponents();  // a page has no TCP sockets, so no TCP test screen
+    platform::MessageChannel::setOpener(online::openWsChannel);
 #endif
     registerScreenComponents();
     AdsManager::cfgUrlOverride = o.cfgUrl;

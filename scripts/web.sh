@@ -19,9 +19,13 @@ web_environment() {
 web_configure() {
     local prefix
     prefix="$(web_deps_prefix)"
+    # CI builds treat every warning as an error, here as on the desktop.
+    local werror=OFF
+    [ "${CI:-}" = true ] && werror=ON
     /usr/bin/python3 "$ROOT/tools/web_pack/pack_resources.py" "$ROOT" "$WEB_DIR/data"
-    if [ ! -f "$WEB_DIR/game/CMakeCache.txt" ] || ! grep -q "LOMIRKA_WEB_DEPS:PATH=$prefix\$" "$WEB_DIR/game/CMakeCache.txt"; then
-        emcmake cmake -S "$ROOT" -B "$WEB_DIR/game" -DCMAKE_BUILD_TYPE=Release \
+    if [ ! -f "$WEB_DIR/game/CMakeCache.txt" ] || ! grep -q "LOMIRKA_WEB_DEPS:PATH=$prefix\$" "$WEB_DIR/game/CMakeCache.txt" ||
+        ! grep -q "LOMIRKA_WERROR:BOOL=$werror\$" "$WEB_DIR/game/CMakeCache.txt"; then
+        emcmake cmake -S "$ROOT" -B "$WEB_DIR/game" -DCMAKE_BUILD_TYPE=Release -DLOMIRKA_WERROR="$werror" \
             -DLOMIRKA_WEB_DEPS="$prefix" -DLOMIRKA_WEB_DATA="$WEB_DIR/data" >/dev/null
     fi
 }

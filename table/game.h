@@ -58,34 +58,6 @@ public:
     // Every card that changes piles, as the model reports it.
     static inline platform::Event<Game&, const model::Event&> OnCardMoved;
 
-    bool leftMouseDown = false;
-    ClickState click = ClickState::None;
-    platform::Vec3 pos;
-    platform::Ref<platform::GameObject> obj;
-    platform::GameObject* canvas = nullptr;
-    platform::GameObject* lightning = nullptr;
-    platform::Text* curPlayerName = nullptr;
-    std::string msgBoxTemplateName = "msgBox";
-    std::string winBoxTemplateName = "winBox";
-    std::string cardTemplateName = "Card";
-    std::string cardTemplate;
-    platform::GameObject* superDeck = nullptr;
-    platform::GameObject* msgBox = nullptr;
-    platform::GameObject* hand = nullptr;
-    platform::GameObject* btnRotateDeck = nullptr;
-    std::vector<Player*> players;
-    int myPlayerNum;
-    Player* lastMarkedPlayer = nullptr;
-    Player* selectedToDropPlayer = nullptr;
-    platform::Ref<Card> selectedCard;
-    int hidedCards = 0;
-    CWinBox* winBox = nullptr;
-    CPauseBox* pauseBox = nullptr;
-    int hidePlayersNum = 0;
-    platform::RoutineHandle helpRoutine;
-    platform::SequencePtr msgSeq;  // the running message sequence
-    uint64_t lastBackFrame = 0;    // the frame of the last Back key handled
-
     Game();
 
     // The table as the model has it, and the card object of each of its cards.
@@ -130,6 +102,23 @@ public:
     int focusedSeat() const { return hold_ == Hold::Keys ? keys_.focusedSeat() : -1; }
     CWinBox* resultPanel() const { return winBox; }
     platform::GameObject* rotateControl() const { return btnRotateDeck; }
+    CPauseBox* pausePanel() const { return pauseBox; }
+    // The scene's parts as the person sees them: the canvas the table lies on, the stock's place,
+    // the light on the seat whose turn it is, the turn line, the hint's hand and the missed-move
+    // message.
+    platform::GameObject* tableCanvas() const { return canvas; }
+    platform::GameObject* stockPlace() const { return superDeck; }
+    platform::GameObject* turnLight() const { return lightning; }
+    platform::Text* turnLine() const { return curPlayerName; }
+    platform::GameObject* hintHand() const { return hand; }
+    platform::GameObject* missedMessage() const { return msgBox; }
+    // The hint's timer, which runs while the table waits for the person.
+    const platform::RoutineHandle& hintRoutine() const { return helpRoutine; }
+    const std::vector<Player*>& seats() const { return players; }
+    // The card picked up last, held or given back.
+    Card* pickedCard() const { return selectedCard.get(); }
+    // The cards of the deal that have landed so far.
+    int dealtCards() const { return hidedCards; }
     std::vector<std::string> seatNames() const;
 
     // Table state and game end.
@@ -186,6 +175,35 @@ public:
     void onContinue();
 
 private:
+    // The table scene's parts and the table's state, in the order the scene sets them up.
+    bool leftMouseDown = false;
+    ClickState click = ClickState::None;
+    platform::Vec3 pos;
+    platform::Ref<platform::GameObject> obj;
+    platform::GameObject* canvas = nullptr;
+    platform::GameObject* lightning = nullptr;
+    platform::Text* curPlayerName = nullptr;
+    std::string msgBoxTemplateName = "msgBox";
+    std::string winBoxTemplateName = "winBox";
+    std::string cardTemplateName = "Card";
+    std::string cardTemplate;
+    platform::GameObject* superDeck = nullptr;
+    platform::GameObject* msgBox = nullptr;
+    platform::GameObject* hand = nullptr;
+    platform::GameObject* btnRotateDeck = nullptr;
+    std::vector<Player*> players;
+    int myPlayerNum;
+    Player* lastMarkedPlayer = nullptr;
+    Player* selectedToDropPlayer = nullptr;
+    platform::Ref<Card> selectedCard;
+    int hidedCards = 0;
+    CWinBox* winBox = nullptr;
+    CPauseBox* pauseBox = nullptr;
+    int hidePlayersNum = 0;
+    platform::RoutineHandle helpRoutine;
+    platform::SequencePtr msgSeq;  // the running message sequence
+    uint64_t lastBackFrame = 0;    // the frame of the last Back key handled
+
     platform::Routine takeTurns(model::Turns turns);
     void dealCards();
     void showResult(int winner);
@@ -239,7 +257,7 @@ private:
     // the menu or another copy of the game stores meanwhile.
     int dealPlayers_ = model::kPlayerSeats;
     TableKeeping keeping_;        // the kept game and the statistics
-    TableMarks marks_;            // the frame around a pile and the keyboard's focus
+    TableMarks marks_;            // the glows, the frame, the focus and the counters
     PointerPlay pointer_{*this};  // the person's play with the mouse or a finger
     KeyPlay keys_{*this};         // the person's play with the keys
     std::unordered_map<int, platform::Ref<Card>> cards_;

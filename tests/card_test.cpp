@@ -101,7 +101,7 @@ TEST_F(CardTest, AnimatedMoveLandsUnderItsParentAfterHalfASecond) {
         parentAtFinish = c->gameObject()->parent();
     });
     card->Move(seat->gameObject(), {300, 400}, true);
-    EXPECT_EQ(card->gameObject()->parent(), game->canvas);
+    EXPECT_EQ(card->gameObject()->parent(), game->tableCanvas());
     EXPECT_EQ(card->gameObject()->GetSiblingIndex(), belowPanels());
     engine.runFor(0.48);
     EXPECT_EQ(finished, 0);
@@ -123,7 +123,7 @@ TEST_F(CardTest, MoveWithoutParentStaysOnTheCanvasAndUnanimatedMoveFinishesAtOnc
     card->Move({200, 200}, true);
     engine.runFor(0.6);
     EXPECT_EQ(finished, 2);
-    EXPECT_EQ(card->gameObject()->parent(), game->canvas);
+    EXPECT_EQ(card->gameObject()->parent(), game->tableCanvas());
 }
 
 TEST_F(CardTest, ASecondMoveDuringAFlightWinsAndTheFirstNeverFinishes) {
@@ -136,7 +136,7 @@ TEST_F(CardTest, ASecondMoveDuringAFlightWinsAndTheFirstNeverFinishes) {
     engine.runFor(1);
     ASSERT_EQ(landings.size(), 1u);
     EXPECT_EQ(landings[0], (Vec2{900, 900}));
-    EXPECT_EQ(card->gameObject()->parent(), game->canvas);
+    EXPECT_EQ(card->gameObject()->parent(), game->tableCanvas());
 }
 
 TEST_F(CardTest, CardDestroyedInFlightEndsItsTweensWithoutCompletion) {
@@ -165,7 +165,7 @@ TEST_F(CardTest, BackToPreviousStateFlipsOnlyWhenTheFaceChanged) {
         EXPECT_FALSE(card->isOpened);
         engine.runFor(0.6);
         EXPECT_EQ(card->gameObject()->position().xy(), (Vec2{300, 300}));
-        EXPECT_EQ(card->gameObject()->parent(), game->canvas);
+        EXPECT_EQ(card->gameObject()->parent(), game->tableCanvas());
     }
     EXPECT_TRUE(logged.contains("backToPreviousState isOpened: True False"));
     EXPECT_TRUE(logged.contains("backToPreviousState isOpened: False False"));

@@ -18,7 +18,7 @@ protected:
         load();
     }
     TempFolder folder;
-    CWinBox* box() { return game->winBox; }
+    CWinBox* box() { return game->resultPanel(); }
     Text* text(const std::string& path) { return box()->gameObject()->Find(path)->GetComponent<Text>(); }
     bool shown(const std::string& path) { return box()->gameObject()->Find(path)->activeSelf(); }
 };
@@ -52,7 +52,7 @@ TEST_F(PanelTest, ResultTableListsTheSeatsInPlayAndTitlesItselfAfterTheWinner) {
         }
         EXPECT_EQ(text("row" + std::to_string(c.winnerRow) + "/wins")->text, "7");
     }
-    EXPECT_EQ(box()->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
+    EXPECT_EQ(box()->gameObject()->GetSiblingIndex(), game->tableCanvas()->childCount() - 1);
     engine.runFor(0.31);
     EXPECT_EQ(box()->canvasGroup->alpha, 1);
 }
@@ -74,7 +74,7 @@ TEST(WinBoxFormat, CompositeFormatTakesTheNameForEveryPlaceholderAndUndoublesBra
 }
 
 TEST_F(PanelTest, SoundButtonSwitchesTheEffectsOffAndBackOnAtTheLevelBeforeMuting) {
-    CPauseBox* pause = game->pauseBox;
+    CPauseBox* pause = game->pausePanel();
     AudioManager::instance->SetVolume("sfxVolume", 0.4f);
     pause->onSoundClick();
     EXPECT_EQ(AudioManager::instance->sfxVolume, 0);
@@ -92,7 +92,7 @@ TEST_F(PanelTest, SoundButtonSwitchesTheEffectsOffAndBackOnAtTheLevelBeforeMutin
 
 TEST_F(PanelTest, TheHintsHandGoesTheMomentTheResultShows) {
     humansTurn(laidOut({{113}, {104}, {213}, {313}, {105}}));
-    auto* hand = game->hand->GetComponent<Image>();
+    auto* hand = game->hintHand()->GetComponent<Image>();
     engine.runFor(10.4);  // the hand comes after 10 s without a move
     ASSERT_GT(hand->color.a, 0);
     playCard(105, 1);  // his last card: the human wins while the hand swings
@@ -101,11 +101,11 @@ TEST_F(PanelTest, TheHintsHandGoesTheMomentTheResultShows) {
 }
 
 TEST_F(PanelTest, PausePanelHidesAtOnceShowsOnTopAndContinueRaisesItsEvent) {
-    CPauseBox* pause = game->pauseBox;
+    CPauseBox* pause = game->pausePanel();
     EXPECT_FALSE(pause->gameObject()->activeSelf());
     pause->show(true);
     EXPECT_TRUE(pause->gameObject()->activeSelf());
-    EXPECT_EQ(pause->gameObject()->GetSiblingIndex(), game->canvas->childCount() - 1);
+    EXPECT_EQ(pause->gameObject()->GetSiblingIndex(), game->tableCanvas()->childCount() - 1);
     engine.runFor(0.31);
     EXPECT_EQ(pause->canvasGroup->alpha, 1);
     int continued = 0;
@@ -127,7 +127,7 @@ TEST_F(PanelTest, BackKeyActsOncePerReleaseAndFadesToTheMenu) {
     frames(3);
     EXPECT_TRUE(SceneFader::fading());
     EXPECT_EQ(sounds("sfx_click_2"), 1);
-    game->pauseBox->onMenuClick();  // a second tap during the fade
+    game->pausePanel()->onMenuClick();  // a second tap during the fade
     EXPECT_EQ(sounds("sfx_click_2"), 1);
 }
 
@@ -162,15 +162,15 @@ TEST_F(TablePanelsTest, SettingsOpenOverThePauseAndTheBackKeyClosesThemFirst) {
     game->onMenuClick();
     frames(20);
     tap("pause/pauseBox/btnSettings");
-    SettingsPanel* settings = game->pauseBox->settings;
+    SettingsPanel* settings = game->pausePanel()->settings;
     ASSERT_TRUE(settings->isOpen());
     escape();
     EXPECT_FALSE(settings->isOpen());
-    EXPECT_TRUE(game->pauseBox->gameObject()->activeSelf());
+    EXPECT_TRUE(game->pausePanel()->gameObject()->activeSelf());
     EXPECT_FALSE(SceneFader::fading());
     escape();
     EXPECT_FALSE(SceneFader::fading());
-    EXPECT_FALSE(game->pauseBox->gameObject()->activeSelf());
+    EXPECT_FALSE(game->pausePanel()->gameObject()->activeSelf());
     EXPECT_FALSE(game->paused());
 }
 
@@ -183,8 +183,8 @@ TEST_F(TablePanelsTest, EffectsSilencedInTheSettingsShowOnThePauseSoundButton) {
     EXPECT_EQ(AudioManager::instance->sfxVolume, 0);
     frames(40);
     tap("pause/settings/box/btnClose");
-    EXPECT_FALSE(game->pauseBox->snd_on->activeSelf());
-    EXPECT_TRUE(game->pauseBox->snd_off->activeSelf());
+    EXPECT_FALSE(game->pausePanel()->snd_on->activeSelf());
+    EXPECT_TRUE(game->pausePanel()->snd_off->activeSelf());
 }
 
 TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
@@ -196,7 +196,7 @@ TEST_F(TablePanelsTest, DoubleClickOnAContinueControlNeverReachesTheTable) {
     frames(20);
     Vec2 resume = FindObject("pause/pauseBox/btnContinue")->position().xy();
     doubleTap(resume);
-    EXPECT_FALSE(game->pauseBox->gameObject()->activeSelf());
+    EXPECT_FALSE(game->pausePanel()->gameObject()->activeSelf());
     EXPECT_EQ(tableClicks(), 1);
 
     frames(60);
@@ -233,11 +233,11 @@ protected:
         t.seats[3].reserve = {310};
         t.seats[4].own = {105, 109};  // the 5 fits seat 1
         humansTurn(t);
-        tap(game->btnRotateDeck);
+        tap(game->rotateControl());
     }
     // The child of the canvas that holds the object, or the object itself.
     GameObject* onCanvas(GameObject* o) {
-        while (o->parent() != game->canvas) o = o->parent();
+        while (o->parent() != game->tableCanvas()) o = o->parent();
         return o;
     }
     void expectPanelAboveEveryCard(const char* when) {
@@ -253,10 +253,10 @@ TEST_F(GameOverTest, NoHintSwingsOverTheResultPanel) {
     float most = 0;
     for (int i = 0; i < 25 * 60; ++i) {
         frames(1);
-        most = std::max(most, game->hand->GetComponent<Image>()->color.a);
+        most = std::max(most, game->hintHand()->GetComponent<Image>()->color.a);
     }
     EXPECT_EQ(most, 0);
-    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+    EXPECT_FALSE(engine.routines.isRunning(game->hintRoutine()));
 }
 
 TEST_F(GameOverTest, TheResultPanelStaysAboveEveryCardInFlightAndLanded) {
@@ -278,7 +278,7 @@ TEST_F(TablePanelsTest, BackKeyOverTheResultPanelLeavesForTheMenu) {
 class LeaveTest : public TablePanelsTest {
 protected:
     LeaveTest() { KeptGame::open(""); }
-    ConfirmPanel* leave() { return game->pauseBox->leave; }
+    ConfirmPanel* leave() { return game->pausePanel()->leave; }
     // The human places his top card on the centre pile.
     void playAMove() {
         model::Table t = empty();
@@ -289,7 +289,7 @@ protected:
         playCard(106, 0);
         ASSERT_EQ(table().seats[0].top(), 106);
     }
-    bool pauseOpen() { return game->pauseBox->gameObject()->activeSelf(); }
+    bool pauseOpen() { return game->pausePanel()->gameObject()->activeSelf(); }
 };
 
 TEST_F(LeaveTest, BackKeyOnTheTableStopsItAndAsksAndBackAgainGoesOnWithTheGame) {

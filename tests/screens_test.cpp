@@ -221,7 +221,7 @@ TEST_F(ScreensTest, StoredChoicesOutOfRangeShowWhatTheTableDeals) {
     ASSERT_TRUE(runUntil([&] { return game->table().phase != model::Phase::Dealing; }, 20));
     EXPECT_EQ(game->table().deck, 52);
     int seats = 0;
-    for (Player* p : game->players) seats += p->num > 0 && p->enabled;
+    for (Player* p : game->seats()) seats += p->num > 0 && p->enabled;
     EXPECT_EQ(seats, 4);
 }
 

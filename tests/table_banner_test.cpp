@@ -22,7 +22,7 @@ protected:
     ~BannerTest() override { AdSdk::setSettings({}); }
     Rect screen(GameObject* o) { return CanvasExtensions::ScreenRect(o); }
     std::vector<GameObject*> tableObjects() {
-        std::vector<GameObject*> v{game->superDeck, game->curPlayerName->gameObject(),
+        std::vector<GameObject*> v{game->stockPlace(), game->turnLine()->gameObject(),
                                    FindObject("btnPause")};
         for (int k = 0; k <= 4; ++k) {
             v.push_back(seat(k)->getDeck());
@@ -55,24 +55,24 @@ TEST_F(BannerTest, TheTableMovesClearOfTheBannerAndBackWhenItGoes) {
         EXPECT_GE(r.y, strip.y + strip.height) << o->name;
         EXPECT_LE(r.yMax(), kScreenHeight) << o->name;
     }
-    std::vector<GameObject*> piles{game->superDeck};
+    std::vector<GameObject*> piles{game->stockPlace()};
     for (int k = 0; k <= 4; ++k) piles.push_back(seat(k)->getDeck());
     for (size_t i = 0; i < piles.size(); ++i)
         for (size_t j = i + 1; j < piles.size(); ++j)
             EXPECT_FALSE(overlap(screen(piles[i]), screen(piles[j])));
-    for (int value : table().stock) EXPECT_EQ(where(value), game->superDeck->position().xy());
+    for (int value : table().stock) EXPECT_EQ(where(value), game->stockPlace()->position().xy());
     EXPECT_EQ(where(table().seats[0].top()), anchor(0));
 
     // Play goes on where the table now lies.
     engine.runFor(30);
     model::Table t = laidOut({{113}, {104}, {213}, {313}, {105}}, {102, 110});
     humansTurn(t);
-    EXPECT_EQ(where(110), game->superDeck->position().xy());
+    EXPECT_EQ(where(110), game->stockPlace()->position().xy());
     playCard(105, 1);
     EXPECT_EQ(table().seats[1].top(), 105);
 
     banner.hide();
     frames(40);
     for (GameObject* o : tableObjects()) EXPECT_EQ(o->position(), designed[o]) << o->name;
-    EXPECT_EQ(where(110), game->superDeck->position().xy());
+    EXPECT_EQ(where(110), game->stockPlace()->position().xy());
 }

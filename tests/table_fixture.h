@@ -85,7 +85,7 @@ protected:
     }
 
     const model::Table& table() { return game->table(); }
-    Player* seat(int k) { return game->players[k]; }
+    Player* seat(int k) { return game->seats()[k]; }
     Card* card(int value) { return game->cardObject(value); }
     // The cards bearing the draggable marker, in pile order.
     std::vector<int> marked() {
@@ -103,8 +103,8 @@ protected:
     }
     // A card object of no pile, face up or down, on the canvas.
     Card* make(int value, bool faceUp) {
-        auto* o = platform::Instantiate(game->cardTemplate);
-        o->SetParent(game->canvas, true);
+        auto* o = platform::Instantiate(game->loadTemplate("Card"));
+        o->SetParent(game->tableCanvas(), true);
         Card* c = o->GetComponent<Card>();
         c->Create(value);
         if (faceUp) c->Flip(false);
@@ -160,8 +160,9 @@ protected:
 
     // The highest place on the canvas below the panels that stay on top of the table.
     int belowPanels() {
-        int place = game->canvas->childCount() - 1;
-        for (int i = 0; i < game->canvas->childCount(); ++i) place -= game->canvas->child(i)->alwaysOnTop;
+        int place = game->tableCanvas()->childCount() - 1;
+        for (int i = 0; i < game->tableCanvas()->childCount(); ++i)
+            place -= game->tableCanvas()->child(i)->alwaysOnTop;
         return place;
     }
 

@@ -29,20 +29,19 @@ TEST_F(InputTest, PickingUpLiftsTheMarkedCardFaceUpAndStopsTheHint) {
     layOut({113, 213, 313, 413}, {105}, {102, 110});
     Card* drawn = card(110);
     Card* cover = make(309, true);  // an unmarked card lying on top of the marked one
-    cover->gameObject()->setPosition(game->superDeck->position());
-    ASSERT_TRUE(engine.routines.isRunning(game->helpRoutine));
+    cover->gameObject()->setPosition(game->stockPlace()->position());
+    ASSERT_TRUE(engine.routines.isRunning(game->hintRoutine()));
     press(where(110));
-    EXPECT_EQ(game->obj.get(), drawn->gameObject());
-    EXPECT_EQ(game->heldCard(), drawn);
+    ASSERT_EQ(game->heldCard(), drawn);
     EXPECT_TRUE(drawn->isOpened);
-    EXPECT_EQ(drawn->gameObject()->parent(), game->canvas);
-    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+    EXPECT_EQ(drawn->gameObject()->parent(), game->tableCanvas());
+    EXPECT_FALSE(engine.routines.isRunning(game->hintRoutine()));
     EXPECT_TRUE(logged.contains("fixPreviousState isOpened: False"));
     engine.runFor(0.35);
     EXPECT_EQ(drawn->gameObject()->localScale.x, 1.3f);
     // A second press while the card is held picks nothing new up.
     press(where(humanTop()));
-    EXPECT_EQ(game->obj.get(), drawn->gameObject());
+    EXPECT_EQ(game->heldCard(), drawn);
 }
 
 TEST_F(InputTest, PressOnACardWhoseFlipRunsLeavesItEnlargedButNotHeld) {
@@ -50,9 +49,9 @@ TEST_F(InputTest, PressOnACardWhoseFlipRunsLeavesItEnlargedButNotHeld) {
     Card* drawn = card(110);
     drawn->Flip(true);
     press(where(110));
-    EXPECT_FALSE(game->obj);
-    EXPECT_FALSE(game->selectedCard);
-    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+    EXPECT_FALSE(game->heldCard());
+    EXPECT_FALSE(game->pickedCard());
+    EXPECT_FALSE(engine.routines.isRunning(game->hintRoutine()));
     engine.runFor(1);
     EXPECT_EQ(drawn->gameObject()->localScale.x, 1.3f);
     drag(anchor(2));
@@ -62,7 +61,7 @@ TEST_F(InputTest, PressOnACardWhoseFlipRunsLeavesItEnlargedButNotHeld) {
 TEST_F(InputTest, PressWhereNoCardIsMarkedPicksNothingAndTapsOnTheFeltAreLogged) {
     layOut({113, 213, 313, 413}, {105}, {102, 110});
     press(anchor(2));
-    EXPECT_FALSE(game->obj);
+    EXPECT_FALSE(game->heldCard());
     drag(anchor(1));
     release(anchor(1));
     EXPECT_EQ(table().seats[2].own, std::vector<int>{313});
@@ -237,8 +236,8 @@ TEST_F(InputTest, PlacementTableOfTheHumansMoves) {
         EXPECT_EQ(penalties(), c.penalised ? 1 : 0) << c.what;
         EXPECT_EQ(stepStarted(0), c.increment == 0) << c.what;
         EXPECT_EQ(stepStarted(1), c.increment == 1) << c.what;
-        EXPECT_FALSE(game->obj) << c.what;
-        EXPECT_EQ(game->selectedCard.get(), played) << c.what;
+        EXPECT_FALSE(game->heldCard()) << c.what;
+        EXPECT_EQ(game->pickedCard(), played) << c.what;
         EXPECT_FALSE(selected(c.to)) << c.what;
         if (c.increment < 0 && humanTop()) {
             EXPECT_EQ(card(humanTop())->gameObject()->tag, "DRAGGED") << c.what;
@@ -254,7 +253,7 @@ TEST_F(InputTest, PlacementTableOfTheHumansMoves) {
 TEST_F(InputTest, KeepingADrawnCardOfTheSameRankNamesTheAcceptingSeatTwice) {
     layOut({113, 104, 313, 413}, {105}, {205});
     playCard(205, 4);
-    auto* text = game->msgBox->Find("message")->GetComponent<Text>();
+    auto* text = game->missedMessage()->Find("message")->GetComponent<Text>();
     EXPECT_EQ(text->text.substr(0, text->text.find('\n')),
               "Можно было положить карту игрокам <color=red>Марко</color> или <color=red>Марко</color>");
 }
@@ -265,7 +264,7 @@ TEST_F(InputTest, PuttingTheTopCardBackStartsTheSameTurnAgainAfterItsWaits) {
     EXPECT_EQ(table().phase, model::Phase::Waiting);
     engine.runFor(1.55);
     EXPECT_EQ(table().phase, model::Phase::Showing);
-    EXPECT_EQ(game->curPlayerName->text, "Ваш ход!");
+    EXPECT_EQ(game->turnLine()->text, "Ваш ход!");
     engine.runFor(0.35);
     EXPECT_TRUE(game->humanMayAct());
     EXPECT_EQ(card(105)->gameObject()->tag, "DRAGGED");
@@ -283,12 +282,12 @@ TEST_F(InputTest, TapDuringAComputersTurnChangesNothing) {
     press(where(105));
     drag(anchor(1));
     release(anchor(1));
-    EXPECT_FALSE(game->obj);
+    EXPECT_FALSE(game->heldCard());
     EXPECT_EQ(table().seats[4].own, std::vector<int>{105});
     EXPECT_EQ(where(105), anchor(4));
     engine.runFor(6.5);  // nor does it act once the human's turn comes
     ASSERT_TRUE(game->humanMayAct());
-    EXPECT_FALSE(game->obj);
+    EXPECT_FALSE(game->heldCard());
 }
 
 TEST_F(InputTest, FirstTouchDrivesTheDragLikeTheMouse) {
@@ -304,23 +303,23 @@ TEST_F(InputTest, FirstTouchDrivesTheDragLikeTheMouse) {
 
 TEST_F(InputTest, TurnOverControlShowsOnlyWhenTheHumanCanUseIt) {
     layOut({113, 213, 313, 413}, {105}, {});
-    ASSERT_TRUE(game->btnRotateDeck->activeSelf());
-    tap(game->btnRotateDeck);
+    ASSERT_TRUE(game->rotateControl()->activeSelf());
+    tap(game->rotateControl());
     EXPECT_TRUE(logged.contains("onRotatePlayerDeck"));
     EXPECT_EQ(table().seats[4].reserve, std::vector<int>{105});
-    EXPECT_FALSE(game->btnRotateDeck->activeSelf());
+    EXPECT_FALSE(game->rotateControl()->activeSelf());
     EXPECT_TRUE(table().stock.empty());
     EXPECT_EQ(card(105)->gameObject()->tag, "DRAGGED");
     game->onMenuClick();
     frames(1);
-    EXPECT_FALSE(game->btnRotateDeck->activeSelf());
+    EXPECT_FALSE(game->rotateControl()->activeSelf());
 }
 
 TEST_F(InputTest, APlayRightAfterPuttingTheTopBackWaitsForHisTurnAndStartsNoSecondChain) {
     layOut({113, 213, 313, 413}, {105}, {102, 110});
     playCard(105, 4);  // put back: a new turn step for the same seat
     engine.runFor(1.55);
-    ASSERT_EQ(game->curPlayerName->text, "Ваш ход!");  // shown, 0.3 s before his cards are prepared
+    ASSERT_EQ(game->turnLine()->text, "Ваш ход!");  // shown, 0.3 s before his cards are prepared
     playCard(110, 4);
     EXPECT_EQ(table().stock.back(), 110) << "kept before his turn";
     EXPECT_EQ(table().active, 4);

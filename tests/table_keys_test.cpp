@@ -47,7 +47,7 @@ TEST_F(KeysTest, AWholeTurnPlayedWithTheKeys) {
     EXPECT_TRUE(focusAt(seat(4)->getDeck()));
     key(KeyCode::Right);
     EXPECT_EQ(game->focusedCard(), 110);
-    EXPECT_TRUE(focusAt(game->superDeck));
+    EXPECT_TRUE(focusAt(game->stockPlace()));
     key(KeyCode::Left);
     key(KeyCode::Return);  // picks the 5 up; the focus goes to the seat that takes it
     ASSERT_EQ(game->heldCard(), card(105));
@@ -68,11 +68,11 @@ TEST_F(KeysTest, AWholeTurnPlayedWithTheKeys) {
     key(KeyCode::Escape);  // back onto the stock, face down again
     EXPECT_FALSE(game->heldCard());
     engine.runFor(0.6);
-    EXPECT_EQ(where(110), game->superDeck->position().xy());
+    EXPECT_EQ(where(110), game->stockPlace()->position().xy());
     EXPECT_FALSE(card(110)->isOpened);
     EXPECT_EQ(table().stock.back(), 110);
     EXPECT_FALSE(SceneFader::fading()) << "Back with a card held does not leave the table";
-    EXPECT_TRUE(engine.routines.isRunning(game->helpRoutine));
+    EXPECT_TRUE(engine.routines.isRunning(game->hintRoutine()));
 
     key(KeyCode::Return);
     EXPECT_TRUE(carriedTo(2));
@@ -132,7 +132,9 @@ TEST_F(KeysTest, BackPutsAPointerHeldCardBackAndElseDoesWhatBackDoesAtTheTable) 
     EXPECT_EQ(where(105), anchor(4));
     EXPECT_EQ(card(105)->gameObject()->parent(), seat(4)->gameObject());
     EXPECT_EQ(table().seats[4].own, std::vector<int>{105});
-    auto leavingOrAsking = [&] { return SceneFader::fading() || game->pauseBox->gameObject()->activeSelf(); };
+    auto leavingOrAsking = [&] {
+        return SceneFader::fading() || game->pausePanel()->gameObject()->activeSelf();
+    };
     EXPECT_FALSE(leavingOrAsking());
     key(KeyCode::Escape);  // leaves for the menu, or asks first when the game cannot be kept
     EXPECT_TRUE(leavingOrAsking());

@@ -15,7 +15,7 @@ protected:
     LayersTest() { load(); }
     // The child of the canvas that holds the object, or the object itself.
     GameObject* onCanvas(GameObject* o) {
-        while (o->parent() != game->canvas) o = o->parent();
+        while (o->parent() != game->tableCanvas()) o = o->parent();
         return o;
     }
     int place(GameObject* o) { return onCanvas(o)->GetSiblingIndex(); }
@@ -29,12 +29,12 @@ protected:
         EXPECT_LT(highest, above) << what;
     }
     void expectLayers(const std::string& when) {
-        for (GameObject* o :
-             {game->hand, game->msgBox, game->pauseBox->gameObject(), game->winBox->gameObject()})
+        for (GameObject* o : {game->hintHand(), game->missedMessage(), game->pausePanel()->gameObject(),
+                              game->resultPanel()->gameObject()})
             expectAboveEveryCard(o, o->name + " " + when);
-        EXPECT_LT(place(game->hand), place(game->msgBox)) << when;
-        EXPECT_LT(place(game->msgBox), place(game->pauseBox->gameObject())) << when;
-        EXPECT_LT(place(game->msgBox), place(game->winBox->gameObject())) << when;
+        EXPECT_LT(place(game->hintHand()), place(game->missedMessage())) << when;
+        EXPECT_LT(place(game->missedMessage()), place(game->pausePanel()->gameObject())) << when;
+        EXPECT_LT(place(game->missedMessage()), place(game->resultPanel()->gameObject())) << when;
     }
     bool flying() {
         for (const auto& s : table().seats)
@@ -71,7 +71,7 @@ TEST_F(LayersTest, PanelsTheMessageAndTheHandLieAboveFlyingHeldAndLandedCards) {
 
 TEST_F(LayersTest, ThePauseDimsACardInFlightAndItsButtonTakesATapOverThatCard) {
     // The deal's cards fly from above the table down to the stock, across the pause panel.
-    GameObject* resume = game->pauseBox->gameObject()->Find("pauseBox/btnContinue");
+    GameObject* resume = game->pausePanel()->gameObject()->Find("pauseBox/btnContinue");
     Card* over = nullptr;
     for (int i = 0; i < 600 && !over; ++i) {
         frames(1);
@@ -84,10 +84,10 @@ TEST_F(LayersTest, ThePauseDimsACardInFlightAndItsButtonTakesATapOverThatCard) {
     ASSERT_NE(over, nullptr) << "no dealt card crossed the continue button";
     game->onMenuClick();
     frames(20);
-    expectAboveEveryCard(game->pauseBox->gameObject(), "pause");
+    expectAboveEveryCard(game->pausePanel()->gameObject(), "pause");
     int continued = 0;
-    auto token = game->pauseBox->OnContinue.subscribe([&] { ++continued; });
+    auto token = game->pausePanel()->OnContinue.subscribe([&] { ++continued; });
     tap(resume);
     EXPECT_EQ(continued, 1);
-    game->pauseBox->OnContinue.unsubscribe(token);
+    game->pausePanel()->OnContinue.unsubscribe(token);
 }

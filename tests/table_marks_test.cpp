@@ -27,7 +27,7 @@ protected:
         return std::stoi(badge->Find("label")->GetComponent<Text>()->text);
     }
     void expectCounts(const std::string& when) {
-        EXPECT_EQ(count(game->superDeck), int(table().stock.size())) << when;
+        EXPECT_EQ(count(game->stockPlace()), int(table().stock.size())) << when;
         for (int k = 0; k < model::kSeatCount; ++k) {
             EXPECT_EQ(count(seat(k)->getDeck()), int(table().seats[k].own.size())) << when << " seat " << k;
             if (k == 0) continue;  // the centre pile is never turned over
@@ -59,11 +59,11 @@ TEST_F(MarksTest, TheCardsThatMayBePickedUpGlowOnlyWhileTheHumanMayAct) {
 }
 
 TEST_F(MarksTest, EachPileCountsItsCardsFromTheDealOn) {
-    int before = count(game->superDeck);
+    int before = count(game->stockPlace());
     frames(45);
-    EXPECT_GT(count(game->superDeck), before) << "the stock counts the dealt cards as they land";
+    EXPECT_GT(count(game->stockPlace()), before) << "the stock counts the dealt cards as they land";
     untilDealt();
-    EXPECT_EQ(count(game->superDeck), 51);
+    EXPECT_EQ(count(game->stockPlace()), 51);
     expectCounts("after the deal");
 
     model::Table t = empty();
@@ -80,7 +80,7 @@ TEST_F(MarksTest, EachPileCountsItsCardsFromTheDealOn) {
     playCard(110, 4);  // kept while the 5 fitted: three penalty cards come
     expectCounts("after a penalty");
     EXPECT_EQ(count(seat(4)->getDeck()), 6);
-    EXPECT_EQ(count(game->superDeck), 1);
+    EXPECT_EQ(count(game->stockPlace()), 1);
 }
 
 // The plate of the seat whose turn it is keeps its colour through a drag that marks other seats,
@@ -95,7 +95,7 @@ TEST_F(MarksTest, TheActivePlateAndTheTurnLineShowWhoseTurnItIsAndNothingElse) {
     ASSERT_EQ(table().phase, model::Phase::HumanPlays);
     EXPECT_EQ(textColor(4), active) << "the human's plate after the drag";
     EXPECT_EQ(textColor(1), seat(1)->oldTitleColor);
-    EXPECT_EQ(game->curPlayerName->text, "Ваш ход!");
+    EXPECT_EQ(game->turnLine()->text, "Ваш ход!");
 
     // The human places his last cards and wins; continue deals anew.
     model::Table end = laidOut({{113}, {104}, {213}, {313}, {105}});
@@ -104,5 +104,5 @@ TEST_F(MarksTest, TheActivePlateAndTheTurnLineShowWhoseTurnItIsAndNothingElse) {
     ASSERT_EQ(table().phase, model::Phase::Over);
     game->onRestartGame();
     frames(1);
-    EXPECT_EQ(game->curPlayerName->text, "") << "no turn line over the new deal";
+    EXPECT_EQ(game->turnLine()->text, "") << "no turn line over the new deal";
 }

@@ -97,7 +97,7 @@ TEST_F(PauseTest, NothingMovesUnderThePausePanelAndTheGameGoesOnFromWhereItWas) 
         if (c.viaControl || table().phase == Phase::Over)
             resume();
         else
-            game->pauseBox->onContinueClick();
+            game->pausePanel()->onContinueClick();
         EXPECT_FALSE(game->paused()) << c.what;
         EXPECT_EQ(stepsBegun(), steps) << c.what << ": continuing starts no turn step";
         if (game->heldCard()) release(anchor(2));

@@ -33,7 +33,7 @@ TEST_F(PlayerTest, TakenCardsFlyOntoTheSeatAndTurnOverIntoTheReserveAnchor) {
     for (Card* x : {a, b, c}) EXPECT_FALSE(x->isOpened);
     engine.runFor(0.6);
     for (Card* x : {a, b, c}) {
-        EXPECT_EQ(x->gameObject()->parent(), game->canvas);
+        EXPECT_EQ(x->gameObject()->parent(), game->tableCanvas());
         EXPECT_EQ(x->gameObject()->position().xy(), p->getDeck1()->position().xy());
     }
 }

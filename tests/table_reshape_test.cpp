@@ -19,7 +19,7 @@ protected:
     void expectLaidOut() {
         TablePlaces t = places();
         for (int k = 0; k < model::kSeatCount; ++k) EXPECT_EQ(anchor(k), t.seats[k].pile) << "seat " << k;
-        EXPECT_EQ(game->superDeck->position().xy(), t.stock);
+        EXPECT_EQ(game->stockPlace()->position().xy(), t.stock);
         Rect felt = CanvasExtensions::ScreenRect(FindObject("Game"));
         EXPECT_EQ(felt.width, engine.screen().width) << "the felt fills the screen";
         EXPECT_EQ(felt.height, engine.screen().height);
@@ -93,13 +93,13 @@ TEST_F(ReshapeTest, TheHintsHandKeepsOffThePilesCounter) {
             if (stockEmpty) t.seats[4].reserve = {102, 110};
             humansTurn(t);
             GameObject* count =
-                stockEmpty ? seat(4)->getDeck1()->Find("count") : game->superDeck->Find("count");
+                stockEmpty ? seat(4)->getDeck1()->Find("count") : game->stockPlace()->Find("count");
             Rect counter = CanvasExtensions::ScreenRect(count);
             engine.runFor(Game::SHOW_HELP_INTERVAL + 0.1);
             bool seen = false;
             for (int i = 0; i < 100; ++i) {
                 frames(1);
-                GameObject* hand = game->hand;
+                GameObject* hand = game->hintHand();
                 Affine2 m = hand->localToWorld();
                 Rect r = hand->rect();
                 Vec2 a = m.apply({r.x, r.y}), b = m.apply({r.xMax(), r.yMax()});

@@ -113,7 +113,7 @@ protected:
                 }
             }
         };
-        check(t.stock, game->superDeck->position(), false, nullptr, "stock");
+        check(t.stock, game->stockPlace()->position(), false, nullptr, "stock");
         for (size_t i = 0; i < t.stock.size(); ++i)
             EXPECT_EQ(card(t.stock[i])->gameObject()->activeSelf(), i + 3 >= t.stock.size()) << t.stock[i];
         for (int k = 0; k < model::kSeatCount; ++k) {
@@ -170,12 +170,12 @@ protected:
 
 TEST_F(ResumeTest, AGameStoppedMidDealDealsTheSameStockAgain) {
     startRun();
-    ASSERT_TRUE(runUntil([&] { return game->hidedCards >= 12; }));
+    ASSERT_TRUE(runUntil([&] { return game->dealtCards() >= 12; }));
     ASSERT_EQ(table().phase, model::Phase::Dealing);
     restart();
     EXPECT_EQ(table().phase, model::Phase::Dealing);
     expectPilesAsStopped();
-    EXPECT_EQ(game->hidedCards, 0) << "the deal starts again";
+    EXPECT_EQ(game->dealtCards(), 0) << "the deal starts again";
     ASSERT_TRUE(runUntil([&] { return inPlay(); }));
     EXPECT_EQ(table().seats[0].own, std::vector<int>{stopped.stock.back()});
     EXPECT_FALSE(table().seats[1].present) << "three players, as the deal was begun with";

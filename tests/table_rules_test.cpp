@@ -80,14 +80,14 @@ TEST(TableRules, CountsOfCardsTakeTheFormOfTheirNumber) {
 class RulesTest : public TableTest {
 protected:
     RulesTest() { load(); }
-    Text* message() { return game->msgBox->Find("message")->GetComponent<Text>(); }
-    float messageAlpha() { return game->msgBox->GetComponent<CanvasGroup>()->alpha; }
+    Text* message() { return game->missedMessage()->Find("message")->GetComponent<Text>(); }
+    float messageAlpha() { return game->missedMessage()->GetComponent<CanvasGroup>()->alpha; }
 };
 
 TEST_F(RulesTest, MessageShowsForItsHoldOnTopAndASecondOneIsNotBlankedByTheFirst) {
     game->showMessageBox({1});
     EXPECT_EQ(message()->text, "Можно было положить карту игроку <color=red>Марко</color>");
-    EXPECT_GT(game->msgBox->GetSiblingIndex(), belowPanels());  // above every card
+    EXPECT_GT(game->missedMessage()->GetSiblingIndex(), belowPanels());  // above every card
     float hold = readingSeconds(message()->text);
     engine.runFor(0.31);
     EXPECT_EQ(messageAlpha(), 1);
@@ -186,20 +186,20 @@ protected:
 };
 
 TEST_F(RotateRequestTest, TurnsTheHumansPileOverAndMarksOnlyTheReserveTop) {
-    ASSERT_TRUE(game->btnRotateDeck->activeSelf());
-    tap(game->btnRotateDeck);
+    ASSERT_TRUE(game->rotateControl()->activeSelf());
+    tap(game->rotateControl());
     EXPECT_TRUE(logged.contains("onRotatePlayerDeck"));
     EXPECT_TRUE(table().seats[4].own.empty());
     EXPECT_EQ(table().seats[4].reserve, (std::vector<int>{109, 103, 102}));
     EXPECT_EQ(marked(), std::vector<int>{102});
     EXPECT_EQ(sounds("snd_running_out"), 0);
-    EXPECT_FALSE(game->btnRotateDeck->activeSelf());
+    EXPECT_FALSE(game->rotateControl()->activeSelf());
     EXPECT_TRUE(seat(4)->getDeck1()->activeSelf());
     engine.runFor(0.55);
     for (int value : {109, 103, 102}) {
         EXPECT_FALSE(card(value)->isOpened);
         EXPECT_EQ(where(value), seat(4)->getDeck1()->position().xy());
-        EXPECT_EQ(card(value)->gameObject()->parent(), game->canvas);
+        EXPECT_EQ(card(value)->gameObject()->parent(), game->tableCanvas());
     }
     expectConserved(7);
 }

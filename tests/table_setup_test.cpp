@@ -147,7 +147,7 @@ TEST_F(SetupTest, RestartClearsTheTableDestroysItsCardsAndDealsAnew) {
     EXPECT_EQ(cardObjects(), 52);
     untilDealt();
     engine.runFor(0.4);
-    EXPECT_EQ(game->winBox->canvasGroup->alpha, 0);
+    EXPECT_EQ(game->resultPanel()->canvasGroup->alpha, 0);
     expectConserved(52);
 }
 
@@ -183,19 +183,19 @@ TEST_F(SetupTest, TheTablesTextsFollowTheLanguage) {
     auto plate = [&](int k) { return seat(k)->goName->GetComponent<Text>()->text; };
     EXPECT_EQ(plate(1), "Marco");
     EXPECT_EQ(plate(0), "centre");
-    EXPECT_EQ(game->curPlayerName->text, "Your turn!");
+    EXPECT_EQ(game->turnLine()->text, "Your turn!");
     game->showMessageBox({1});
-    EXPECT_EQ(game->msgBox->Find("message")->GetComponent<Text>()->text,
+    EXPECT_EQ(game->missedMessage()->Find("message")->GetComponent<Text>()->text,
               "Your card could have gone to\u00a0<color=red>Marco</color>");
     game->showActivePlayerName(2);
-    EXPECT_EQ(game->curPlayerName->text, "Bruno is playing");
+    EXPECT_EQ(game->turnLine()->text, "Bruno is playing");
 
     game->onMenuClick();
     Texts::use(Language::Russian);  // as the settings over the pause panel do
     game->onContinue();
     EXPECT_EQ(plate(1), "Марко");
     EXPECT_EQ(plate(4), "Вы");
-    EXPECT_EQ(game->curPlayerName->text, "Ходит игрок Бруно");
+    EXPECT_EQ(game->turnLine()->text, "Ходит игрок Бруно");
     game->showGameOver(3);
-    EXPECT_EQ(game->winBox->title->text, "Победил игрок Отто");
+    EXPECT_EQ(game->resultPanel()->title->text, "Победил игрок Отто");
 }

@@ -14,8 +14,8 @@ using model::Phase;
 class TurnTest : public TableTest {
 protected:
     TurnTest() { load(); }
-    const std::string& banner() { return game->curPlayerName->text; }
-    float handAlpha() { return game->hand->GetComponent<Image>()->color.a; }
+    const std::string& banner() { return game->turnLine()->text; }
+    float handAlpha() { return game->hintHand()->GetComponent<Image>()->color.a; }
 };
 
 TEST_F(TurnTest, TurnPassesOverHiddenSeatsInOneFrameAndWaitsOnlyForThePresentOne) {
@@ -37,7 +37,7 @@ TEST_F(TurnTest, TurnPassesOverHiddenSeatsInOneFrameAndWaitsOnlyForThePresentOne
     engine.runFor(0.06);
     EXPECT_EQ(table().phase, Phase::Showing);
     EXPECT_EQ(banner(), "Ходит игрок Отто");
-    EXPECT_EQ(game->lightning->position(), seat(3)->gameObject()->position());
+    EXPECT_EQ(game->turnLight()->position(), seat(3)->gameObject()->position());
     // Seat 3 draws the 7, which fits nowhere, keeps it, and the turn comes back to seat 4.
     engine.runFor(0.31 + 0.3 + 1.5 + 0.31);
     EXPECT_EQ(table().seats[3].top(), 107);
@@ -119,7 +119,7 @@ TEST_F(TurnTest, GameEndIsFoundOnceWithTheLowestEmptySeatWinning) {
     engine.runFor(5);
     EXPECT_EQ(table().seats[2].wins, 1);
     EXPECT_EQ(sounds("sfx_fail"), 1);
-    EXPECT_EQ(game->winBox->title->text, "Победил игрок Бруно");
+    EXPECT_EQ(game->resultPanel()->title->text, "Победил игрок Бруно");
     EXPECT_EQ(seat(1)->goName->GetComponent<Text>()->color, (Color{1, 235 / 255.0f, 4 / 255.0f, 1}));
 }
 
@@ -131,7 +131,7 @@ TEST_F(TurnTest, AGameTheHumanWinsSaysSoAndPlaysTheWinningSound) {
     startTurns(0);
     EXPECT_EQ(table().phase, Phase::Over);
     EXPECT_EQ(sounds("sfx_win"), 1);
-    EXPECT_EQ(game->winBox->title->text, "Вы выиграли");
+    EXPECT_EQ(game->resultPanel()->title->text, "Вы выиграли");
 }
 
 namespace {
@@ -227,10 +227,10 @@ TEST_F(HumanTurnTest, PreparationMarksTheOwnTopAndStockTopAndArmsOneHintTimer) {
     EXPECT_EQ(engine.routines.count(), routines);
     engine.runFor(10.05);
     EXPECT_GT(handAlpha(), 0);
-    EXPECT_GT(game->hand->GetSiblingIndex(), belowPanels());  // above every card
+    EXPECT_GT(game->hintHand()->GetSiblingIndex(), belowPanels());  // above every card
     engine.runFor(2);
     EXPECT_EQ(handAlpha(), 0);
-    EXPECT_EQ(game->hand->position(), game->superDeck->position());
+    EXPECT_EQ(game->hintHand()->position(), game->stockPlace()->position());
 }
 
 // A window sleeps while the human thinks; when it wakes for the hint, the hand swings (at the
@@ -312,7 +312,7 @@ TEST_F(HumanTurnTest, HintSwingsOverTheReserveAnchorOnceTheStockIsEmpty) {
     EXPECT_TRUE(seat(4)->getDeck1()->activeSelf());
     EXPECT_EQ(marked(), (std::vector<int>{105, 109}));
     engine.runFor(12);
-    EXPECT_EQ(game->hand->position(), seat(4)->getDeck1()->position());
+    EXPECT_EQ(game->hintHand()->position(), seat(4)->getDeck1()->position());
 }
 
 TEST_F(HumanTurnTest, KeepingADrawnCardEndsTheHintAndPreparesNothingForTheNextSeat) {
@@ -322,7 +322,7 @@ TEST_F(HumanTurnTest, KeepingADrawnCardEndsTheHintAndPreparesNothingForTheNextSe
     humansTurn(t);
     playCard(109, 4);
     EXPECT_EQ(table().active, 1);
-    EXPECT_FALSE(engine.routines.isRunning(game->helpRoutine));
+    EXPECT_FALSE(engine.routines.isRunning(game->hintRoutine()));
     EXPECT_FALSE(seat(1)->getDeck1()->activeSelf()) << "the next seat's reserve anchor stays hidden";
     EXPECT_FALSE(seat(4)->getDeck1()->activeSelf());
 }
@@ -345,7 +345,7 @@ TEST_F(HumanTurnTest, ContinuingGivesTheHumanHisTurnBackAsItWas) {
     EXPECT_FALSE(game->humanMayAct());
     engine.runFor(3);
     int steps = stepsBegun();
-    game->pauseBox->onContinueClick();
+    game->pausePanel()->onContinueClick();
     EXPECT_TRUE(logged.contains("onContinue"));
     EXPECT_EQ(stepsBegun(), steps) << "no new turn step";
     EXPECT_TRUE(game->humanMayAct());
