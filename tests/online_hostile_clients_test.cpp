@@ -274,7 +274,13 @@ TEST(OnlineHostileClients, ALongRunOfHostileClientsLeavesTheServersMemoryThreads
     long end = batches(15);
     ASSERT_GT(end, 0);
 
-    EXPECT_LT(end - warm, 1024) << "kB of memory more after the run";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' own books grow a little with what they have seen.
+    const long slackKb = 4096;
+#else
+    const long slackKb = 1024;
+#endif
+    EXPECT_LT(end - warm, slackKb) << "kB of memory more after the run";
     EXPECT_EQ(statusOf(pid, "Threads"), 1);
     EXPECT_EQ(openFiles(pid), idleFiles);
     // The table played on meanwhile, and its seat is still there for its holder.
