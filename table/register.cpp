@@ -6,6 +6,7 @@
 #include "table/card.h"
 #include "table/game.h"
 #include "table/player.h"
+#include "table/screen_reader_text.h"
 
 void registerTableComponents() {
     registerAudioComponents();
@@ -13,4 +14,5 @@ void registerTableComponents() {
     platform::registerComponent<Card>("Card");
     platform::registerComponent<Player>("Player");
     platform::registerComponent<Game>("Game");
+    platform::registerComponent<ScreenReaderText>("ScreenReaderText");
 }
