@@ -1,8 +1,12 @@
-// The online tables under load, over loopback: starts lomirka-server, seats automatic clients at
-// tables of four persons and plays whole games; reports moves a second, the time from a move to
-// its update at every client of the table, and the server's memory per table.
+// The online tables under load, over loopback: starts lomirka-server (or, with --cluster N, N of
+// them over a three-node NATS cluster, each table's seats at one of them in turn), seats automatic
+// clients at tables of four persons and plays whole games; reports moves a second, the time from a
+// move to its update at every client of the table, the servers' memory per table and, over NATS,
+// the nodes' CPU per move.
 #include <getopt.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,6 +36,7 @@ struct Settings {
     int games = 1;
     double speed = 10;
     std::string server = LOMIRKA_SERVER;
+    int servers = 0;  // over a three-node NATS cluster; 0: one server with its tables in memory
 };
 
 long residentKb(pid_t pid) {
@@ -60,8 +66,9 @@ struct Table {
 
 class Load {
 public:
-    Load(boost::asio::io_context& io, const online::ServerUrl& url, const Settings& s)
-        : io_(io), url_(url), s_(s) {}
+    // Every seat of table t connects to urls[t % urls.size()].
+    Load(boost::asio::io_context& io, std::vector<online::ServerUrl> urls, const Settings& s)
+        : io_(io), urls_(std::move(urls)), s_(s) {}
 
     void start() {
         tables_.resize(s_.tables);
@@ -113,7 +120,7 @@ private:
             if (!s->client->done() && failure.empty()) failure = why;
             if (!s->client->done()) io_.stop();
         };
-        s->ws = online::WsClient::connect(io_, url_, std::move(h));
+        s->ws = online::WsClient::connect(io_, urls_[std::size_t(table) % urls_.size()], std::move(h));
         clients_.push_back(s);
     }
 
@@ -150,7 +157,7 @@ private:
     }
 
     boost::asio::io_context& io_;
-    online::ServerUrl url_;
+    std::vector<online::ServerUrl> urls_;
     Settings s_;
     std::vector<Table> tables_;
     std::vector<Seat*> clients_;
@@ -165,15 +172,92 @@ double percentile(std::vector<double>& v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+// A program of its own with its standard output on a pipe; its pid, and the pipe to read.
+std::pair<pid_t, int> spawn(std::vector<std::string> argv) {
+    int out[2];
+    if (::pipe(out) != 0) return {-1, -1};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    return {pid, out[0]};
+}
+
+int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), size) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// Three NATS nodes in a JetStream cluster on free ports, their data in a folder of their own.
+struct NatsNodes {
+    std::vector<pid_t> pids;
+    std::vector<std::string> urls;
+    std::string folder;
+
+    bool start() {
+        char pattern[] = "/tmp/online-load.XXXXXX";
+        if (!::mkdtemp(pattern)) return false;
+        folder = pattern;
+        int client[3], route[3];
+        for (int i = 0; i < 3; ++i) client[i] = freePort(), route[i] = freePort();
+        for (int i = 0; i < 3; ++i) {
+            std::string routes, name = "n" + std::to_string(i + 1);
+            for (int j = 0; j < 3; ++j)
+                if (j != i)
+                    routes += (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") +
+                              std::to_string(route[j]);
+            auto [pid, fd] =
+                spawn({"/usr/sbin/nats-server", "-a", "127.0.0.1", "-p", std::to_string(client[i]), "-js",
+                       "-sd", folder + "/" + name, "--server_name", name, "--cluster_name", "load",
+                       "--cluster", "nats://127.0.0.1:" + std::to_string(route[i]), "--routes", routes, "-l",
+                       folder + "/" + name + ".log"});
+            ::close(fd);
+            pids.push_back(pid);
+            urls.push_back("nats://127.0.0.1:" + std::to_string(client[i]));
+        }
+        return true;
+    }
+    std::string list(int first) const {
+        std::string l = urls[std::size_t(first) % 3];
+        for (int i = 0; i < 3; ++i)
+            if (i != first % 3) l += "," + urls[std::size_t(i)];
+        return l;
+    }
+    double cpu() const {
+        double total = 0;
+        for (pid_t p : pids) total += cpuSeconds(p);
+        return total;
+    }
+    void stop() {
+        for (pid_t p : pids) ::kill(p, SIGTERM);
+        for (pid_t p : pids) ::waitpid(p, nullptr, 0);
+        std::filesystem::remove_all(folder);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings s;
-    static const option kOptions[] = {{"tables", required_argument, nullptr, 't'},
-                                      {"games", required_argument, nullptr, 'g'},
-                                      {"speed", required_argument, nullptr, 's'},
-                                      {"server", required_argument, nullptr, 'p'},
-                                      {nullptr, 0, nullptr, 0}};
+    static const option kOptions[] = {
+        {"tables", required_argument, nullptr, 't'},  {"games", required_argument, nullptr, 'g'},
+        {"speed", required_argument, nullptr, 's'},   {"server", required_argument, nullptr, 'p'},
+        {"cluster", required_argument, nullptr, 'c'}, {nullptr, 0, nullptr, 0}};
     for (int c; (c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
         if (c == 't')
             s.tables = std::max(1, std::atoi(optarg));
@@ -183,40 +267,56 @@ int main(int argc, char** argv) {
             s.speed = std::atof(optarg);
         else if (c == 'p')
             s.server = optarg;
+        else if (c == 'c')
+            s.servers = std::max(1, std::atoi(optarg));
         else {
-            std::fprintf(stderr, "usage: online_load [--tables N] [--games K] [--speed F] [--server PATH]\n");
+            std::fprintf(
+                stderr,
+                "usage: online_load [--tables N] [--games K] [--speed F] [--server PATH] [--cluster N]\n");
             return 2;
         }
     }
-    int out[2];
-    if (::pipe(out) != 0) return 1;
-    pid_t server = ::fork();
-    if (server == 0) {
-        ::dup2(out[1], 1);
-        std::string speed = std::to_string(s.speed), limit = std::to_string(8 * s.tables + 16);
-        ::execl(s.server.c_str(), s.server.c_str(), "--port", "0", "--speed", speed.c_str(),
-                "--address-limit", limit.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+    NatsNodes nats;
+    if (s.servers && !nats.start()) return 1;
+    std::vector<pid_t> servers;
+    std::vector<online::ServerUrl> urls;
+    for (int i = 0; i < std::max(1, s.servers); ++i) {
+        std::vector<std::string> argv{s.server,
+                                      "--port",
+                                      "0",
+                                      "--speed",
+                                      std::to_string(s.speed),
+                                      "--address-limit",
+                                      std::to_string(8 * s.tables + 16)};
+        if (s.servers)
+            argv.insert(argv.end(), {"--nats", nats.list(i), "--name", "load" + std::to_string(i + 1)});
+        auto [pid, fd] = spawn(argv);
+        char first[128] = {};
+        ssize_t n = ::read(fd, first, sizeof first - 1);
+        std::cmatch m;
+        if (n <= 0 || !std::regex_search(first, m, std::regex("ws://127\\.0\\.0\\.1:([0-9]+)"))) {
+            std::fprintf(stderr, "online_load: the server did not start\n");
+            return 1;
+        }
+        servers.push_back(pid);
+        urls.push_back(*online::ServerUrl::parse("ws://127.0.0.1:" + m[1].str()));
     }
-    ::close(out[1]);
-    char first[128] = {};
-    ssize_t n = ::read(out[0], first, sizeof first - 1);
-    std::cmatch m;
-    if (n <= 0 || !std::regex_search(first, m, std::regex("ws://127\\.0\\.0\\.1:([0-9]+)"))) {
-        std::fprintf(stderr, "online_load: the server did not start\n");
-        return 1;
-    }
-    auto url = online::ServerUrl::parse("ws://127.0.0.1:" + m[1].str());
-    long idleKb = residentKb(server);
+    auto serversKb = [&] {
+        long kb = 0;
+        for (pid_t p : servers) kb += residentKb(p);
+        return kb;
+    };
+    long idleKb = serversKb();
+    double natsIdleCpu = s.servers ? nats.cpu() : 0;
     boost::asio::io_context io;
-    Load load(io, *url, s);
+    Load load(io, urls, s);
     auto start = Clock::now();
     load.start();
     long peakKb = idleKb;
     std::function<void()> sample;
     boost::asio::steady_timer timer(io);
     sample = [&] {
-        peakKb = std::max(peakKb, residentKb(server));
+        peakKb = std::max(peakKb, serversKb());
         timer.expires_after(std::chrono::milliseconds(200));
         timer.async_wait([&](boost::system::error_code ec) {
             if (!ec) sample();
@@ -225,18 +325,26 @@ int main(int argc, char** argv) {
     sample();
     io.run();
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu = cpuSeconds(server);
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
+    double cpu = 0;
+    for (pid_t p : servers) cpu += cpuSeconds(p);
+    double natsCpu = s.servers ? nats.cpu() - natsIdleCpu : 0;
+    for (pid_t p : servers) ::kill(p, SIGTERM);
+    for (pid_t p : servers) ::waitpid(p, nullptr, 0);
+    if (s.servers) nats.stop();
     if (!load.failure.empty())
         std::fprintf(stderr, "online_load: a client lost its connection: %s\n", load.failure.c_str());
-    std::printf("%d tables, %d clients, %d seats done, %d games each, server clock x%g\n", s.tables,
-                load.clients(), load.done(), s.games, s.speed);
+    std::printf("%d tables, %d clients, %d seats done, %d games each, server clock x%g, %s\n", s.tables,
+                load.clients(), load.done(), s.games, s.speed,
+                s.servers ? (std::to_string(s.servers) + " servers over a 3-node NATS cluster").c_str()
+                          : "1 server, tables in memory");
     std::printf("%ld person moves in %.1f s: %.0f moves/s\n", load.moves(), seconds,
                 double(load.moves()) / seconds);
     std::printf("move to every client's update: p50 %.2f ms, p99 %.2f ms\n",
                 percentile(load.latencies(), 0.5), percentile(load.latencies(), 0.99));
-    std::printf("server: %.1f s of CPU (%.0f%% of one core), %.1f KB per table (peak %ld KB, idle %ld KB)\n",
+    std::printf("servers: %.1f s of CPU (%.0f%% of one core), %.1f KB per table (peak %ld KB, idle %ld KB)\n",
                 cpu, 100 * cpu / seconds, double(peakKb - idleKb) / s.tables, peakKb, idleKb);
+    if (s.servers && load.moves())
+        std::printf("NATS nodes: %.1f s of CPU (%.0f%% of one core), %.2f ms of CPU per person move\n",
+                    natsCpu, 100 * natsCpu / seconds, 1000 * natsCpu / double(load.moves()));
     return load.done() == 4 * s.tables ? 0 : 1;
 }

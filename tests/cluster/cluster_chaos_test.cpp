@@ -16,16 +16,6 @@ constexpr auto kBackWithin = std::chrono::seconds(3);
 
 using Clock = ClusterPlayers::Clock;
 
-// Whether `part` appears in `whole` in its order.
-bool inOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-    std::size_t at = 0;
-    for (const std::string& line : part) {
-        while (at < whole.size() && whole[at] != line) ++at;
-        if (at++ >= whole.size()) return false;
-    }
-    return true;
-}
-
 // Plays the tables to their end through `disrupt`, which returns when each of its blows fell;
 // `sendsAway`: the blows must send clients away.
 void playThrough(ClusterServers& cluster, const std::function<std::vector<Clock::time_point>()>& disrupt,
@@ -49,7 +39,8 @@ void playThrough(ClusterServers& cluster, const std::function<std::vector<Clock:
         const std::string& code = p.client->view().code;
         std::vector<std::string> seen;
         for (const std::string& line : tables[code]) seen.push_back(stockAsCount(line));
-        EXPECT_TRUE(inOrderWithin(p.states, seen)) << code << ": a client saw what the store never held";
+        EXPECT_TRUE(trace_replay::inOrderWithin(p.states, seen))
+            << code << ": a client saw what the store never held";
         // Back within 3 s of the blow that sent it away.
         EXPECT_EQ(p.back.size(), p.away.size()) << code;
         for (std::size_t k = 0; k < p.back.size(); ++k) {

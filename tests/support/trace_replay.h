@@ -80,4 +80,14 @@ inline std::string problem(const std::vector<std::string>& lines, int games) {
     return "";
 }
 
+// Whether `part` (the lines a client wrote) appears within `whole` (the table's) in its order.
+inline bool inOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t at = 0;
+    for (const std::string& line : part) {
+        while (at < whole.size() && whole[at] != line) ++at;
+        if (at++ >= whole.size()) return false;
+    }
+    return true;
+}
+
 }  // namespace trace_replay
