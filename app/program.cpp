@@ -11,6 +11,7 @@
 #include "ads/register.h"
 #include "ads/sdk/ad_overlay.h"
 #include "app/game_run.h"
+#include "app/online_ask.h"
 #include "app/online_run.h"
 #include "app/options.h"
 #include "app/window.h"
@@ -111,6 +112,11 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     run.followWallClock = [&engine] {
         return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
     };
+    if (!o.online.empty()) {
+        // Straight to that table; its menu button leads to the menu as from any table.
+        askOnlineTable(o);
+        if (run.firstScene.empty()) run.firstScene = "Lomirka";
+    }
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"}))
         run.firstScene = "Splash";
     if (run.firstScene.empty()) {
@@ -151,7 +157,8 @@ int runProgram(const Options& o) {
     mallopt(M_ARENA_MAX, 1);
 #endif
 #ifndef __EMSCRIPTEN__
-    if (!o.online.empty()) return playOnline(o);
+    // The automatic player, or a run without a window, takes its seat without the table scene.
+    if (!o.online.empty() && (o.headless || o.bot)) return playOnline(o);
 #endif
     if (o.simulate > 0) {
         prepareProcess(o);

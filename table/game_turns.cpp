@@ -60,6 +60,7 @@ Routine Game::takeTurns(model::Turns turns) {
                 keep(step.outcome->next == model::Next::NextSeat ? 1 : 0);
                 break;
             case Step::Kind::Revealed:
+                bringToStockTop(step.card);
                 cardObject(step.card)->gameObject()->SetActive(true);
                 break;
             case Step::Kind::FacedUp:
@@ -74,6 +75,13 @@ Routine Game::humanTurn(model::Move& move) {
     prepareCardsToHumanPlayer();
     co_await humanMoved_;
     move = humanMove_;
+}
+
+void Game::withdrawHumanTurn() {
+    if (!humanMoved_.awaited()) return;
+    if (obj) putBack();
+    humanMove_ = model::Move::place(0, 0);
+    humanMoved_.fire();
 }
 
 void Game::playHumanMove(const model::Move& move) {

@@ -5,6 +5,7 @@
 #include "screens/register.h"
 #include "table/card.h"
 #include "table/game.h"
+#include "table/online_table.h"
 #include "table/player.h"
 
 void registerTableComponents() {
@@ -13,4 +14,5 @@ void registerTableComponents() {
     platform::registerComponent<Card>("Card");
     platform::registerComponent<Player>("Player");
     platform::registerComponent<Game>("Game");
+    platform::registerComponent<OnlineTable>("OnlineTable");
 }

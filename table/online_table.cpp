@@ -1,0 +1,214 @@
+#include "table/online_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/texts.h"
+#include "online/kept_seat.h"
+#include "online/seat_view.h"
+#include "online/table_code.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/markup.h"
+#include "platform/engine/texture.h"
+#include "screens/win_box.h"
+#include "table/game.h"
+#include "table/online_turns.h"
+
+using namespace platform;
+using online::OnlineSeat;
+using online::Stage;
+using online::TableEvent;
+
+namespace {
+
+std::optional<OnlineSeat::Ask>& pendingAsk() {
+    static std::optional<OnlineSeat::Ask> theAsk;
+    return theAsk;
+}
+
+GameObject* labelled(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int fontSize) {
+    GameObject* o = CreateObject(name, parent);
+    o->localPosition = {at.x, at.y, 0};
+    o->rectSize = size;
+    auto* text = o->AddComponent<Text>();
+    text->fontSize = fontSize;
+    text->bold = true;
+    text->color = {1, 1, 1, 1};
+    return o;
+}
+
+std::string clockText(int ms) {
+    int seconds = (std::max(ms, 0) + 999) / 1000;
+    std::string s = std::to_string(seconds % 60);
+    return std::to_string(seconds / 60) + ":" + (s.size() < 2 ? "0" : "") + s;
+}
+
+}  // namespace
+
+void OnlineTable::ask(OnlineSeat::Ask a) { pendingAsk() = std::move(a); }
+
+bool OnlineTable::asked() { return pendingAsk().has_value(); }
+
+bool OnlineTable::attachIfAsked(Game& game) {
+    std::optional<OnlineSeat::Ask>& a = pendingAsk();
+    if (!a) return false;
+    auto* table = game.gameObject()->AddComponent<OnlineTable>();
+    table->game_ = &game;
+    table->seat_ = std::make_unique<OnlineSeat>(std::move(*a));
+    a.reset();
+    table->setUp();
+    return true;
+}
+
+platform::ClickHandlers<OnlineTable> OnlineTable::clickHandlers() {
+    return {{"onOnlineStart", &OnlineTable::onOnlineStart}};
+}
+
+void OnlineTable::setUp() {
+    game_->playRemote({[this] { seat_->reveal(); }, [this] { nextGame(); }});
+    GameObject* canvas = game_->tableCanvas();
+    status_ = labelled("onlineStatus", canvas, {0, 700}, {1000, 130}, 40)->GetComponent<Text>();
+    startButton_ = CreateObject("onlineStart", canvas);
+    startButton_->localPosition = {0, -140, 0};
+    startButton_->rectSize = {460, 140};
+    auto* image = startButton_->AddComponent<Image>();
+    auto texture = Texture::load("ui/option_on");
+    image->sprite = Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+    auto* button = startButton_->AddComponent<Button>();
+    button->handler = "onOnlineStart";
+    button->target = game_->gameObject()->name;
+    labelled("label", startButton_, {0, 0}, {440, 130}, 50)->GetComponent<Text>()->text =
+        Texts::get("online.start");
+    startButton_->SetActive(false);
+}
+
+void OnlineTable::OnDestroy() {
+    if (seat_ && seat_->link() == OnlineSeat::Link::Seated) seat_->leave();
+}
+
+void OnlineTable::onOnlineStart() {
+    if (seat_->host()) seat_->start();
+    startButton_->SetActive(false);
+}
+
+void OnlineTable::nextGame() {
+    if (seat_->host()) seat_->start();
+}
+
+void OnlineTable::Update() {
+    double now = Engine::current().clock.time();
+    seat_->poll(now);
+    OnlineSeat::Link link = seat_->link();
+    if (link != shownLink_) {
+        if (link == OnlineSeat::Link::Seated && shownLink_ == OnlineSeat::Link::Away) resync_ = true;
+        if (link == OnlineSeat::Link::Seated && seat_->token() != keptToken_) {
+            keptToken_ = seat_->token();
+            online::KeptSeat{seat_->url(), seat_->code(), keptToken_}.save();
+        }
+        shownLink_ = link;
+    }
+    if (resync_ && seat_->updatesWaiting()) {
+        resync_ = false;
+        online::Update u = *seat_->nextUpdate();
+        showAsItIs(u.view);
+    }
+    if (!game_->turnsUnderWay()) {
+        while (std::optional<online::Update> u = seat_->nextUpdate()) follow(*u);
+    } else if (game_->humanTurnAwaited() && seat_->updatesWaiting()) {
+        // What the server has said goes first; the turn comes back after it when it is still awaited.
+        const online::Update* next = seat_->peekUpdate();
+        if (next->event.kind != TableEvent::Kind::Seats || !game_->heldCard()) game_->withdrawHumanTurn();
+    }
+    if (seat_->hasView()) showSeats(seat_->view());
+    showStatus(now);
+}
+
+void OnlineTable::follow(const online::Update& u) {
+    const online::TableView& v = u.view;
+    const int me = seat_->seat();
+    switch (u.event.kind) {
+        case TableEvent::Kind::Deal: {
+            model::Outcome landing;
+            for (const model::Event& e : u.event.moves) {
+                landing.events.push_back(online::shownEvent(e, me));
+                if (e.from == model::Pile::stock()) game_->bringToStockTop(e.card);
+            }
+            game_->presentLanding(online::shownTable(v, me, game_->table().stock), landing);
+            game_->takeTurnsFrom([this](model::Table& table) { return onlineTurns(table, *seat_); });
+            return;
+        }
+        case TableEvent::Kind::Seats:
+            // A new game is dealt: the full stock, face down, waits for its first card.
+            if (v.stage == Stage::Dealing && game_->table().phase != model::Phase::Dealing) {
+                if (CWinBox* box = game_->resultPanel()) box->show(false);
+                game_->show(online::shownTable(v, me, {}));
+            }
+            return;
+        default:
+            if (v.stage == Stage::Playing) showAsItIs(v);
+            return;
+    }
+}
+
+void OnlineTable::showAsItIs(const online::TableView& v) {
+    const int me = seat_->seat();
+    model::Table table = online::shownTable(v, me, {});
+    if (v.stage == Stage::Lobby) {
+        for (int k = 1; k < model::kSeatCount; ++k) table.seats[k].present = false;
+        table.stock.clear();
+    }
+    game_->show(table);
+    if (v.drawn)
+        if (Card* card = game_->cardObject(v.drawn)) card->showFaceUp();
+    if (v.stage == Stage::Playing)
+        game_->takeTurnsFrom([this](model::Table& t) { return onlineTurns(t, *seat_); });
+}
+
+// Each seat's name as the server has it, shown as typed; a person away is said to be so (the
+// computer plays for the seat meanwhile).
+void OnlineTable::showSeats(const online::TableView& v) {
+    for (int k = 1; k < model::kSeatCount; ++k) {
+        const online::SeatView& s = v.seats[k];
+        std::string name = s.kind == online::SeatView::Kind::Computer ? Texts::get("online.computer")
+                                                                       : escapeMarkup(s.name);
+        if (s.kind == online::SeatView::Kind::Person && !s.connected) name += " " + Texts::get("online.away");
+        Player* p = game_->seat(online::shownSeat(k, seat_->seat()));
+        if (p->playerName == name && p->nameKey.empty()) continue;
+        p->nameKey.clear();
+        p->playerName = name;
+        p->refreshName();
+    }
+}
+
+void OnlineTable::showStatus(double now) {
+    std::string line;
+    switch (seat_->link()) {
+        case OnlineSeat::Link::Connecting:
+            line = Texts::get("online.connecting");
+            break;
+        case OnlineSeat::Link::Away:
+            line = Texts::get("online.reconnecting");
+            break;
+        case OnlineSeat::Link::Refused:
+            line = Texts::get("online.refused");
+            break;
+        case OnlineSeat::Link::Seated: {
+            const online::TableView& v = seat_->view();
+            if (!seat_->hasView()) break;
+            if (v.stage == Stage::Lobby) {
+                line = formatWithName(Texts::get("online.code"), online::spacedCode(seat_->code())) + "\n" +
+                       Texts::get(seat_->host() ? "online.lobbyHost" : "online.lobbyGuest");
+            } else if (v.stage == Stage::Playing && v.awaiting) {
+                int left = v.turnLeftMs - int(std::lround((now - seat_->viewAt()) * 1000));
+                line = formatWithName(Texts::get("online.timeLeft"), clockText(left));
+            } else if (v.stage == Stage::Over && !seat_->host()) {
+                line = Texts::get("online.waitHost");
+            }
+            break;
+        }
+    }
+    if (status_->text != line) status_->text = line;
+    bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
+                      seat_->view().stage == Stage::Lobby && seat_->host();
+    if (startButton_->activeSelf() != offerStart) startButton_->SetActive(offerStart);
+}
