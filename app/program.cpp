@@ -38,6 +38,7 @@
 #include "platform/system/run_logs.h"
 #include "platform/system/user_folders.h"
 #include "screens/register.h"
+#include "table/online_table.h"
 
 namespace lomirka {
 namespace {
@@ -107,10 +108,10 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::RunOptions& run = program->run;
     run.until = o.until;
     run.firstScene = o.scene;
-    // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
-    // wall clock.
+    // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen, an online
+    // table) follow the wall clock.
     run.followWallClock = [&engine] {
-        return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
+        return AdsManager::networkPending() || engine.activeScene() == "SampleScene" || OnlineTable::live();
     };
     if (!o.online.empty()) {
         // Straight to that table; its menu button leads to the menu as from any table.

@@ -85,16 +85,17 @@ void OnlineSeat::send(std::string text) {
     if (channel_) channel_->send(std::move(text));
 }
 
-void OnlineSeat::start() { send(startRequest()); }
-void OnlineSeat::reveal() { send(revealRequest()); }
-void OnlineSeat::move(bool drawn, int to) { send(moveRequest(view_.turn, drawn, to)); }
-void OnlineSeat::turnOver() { send(turnOverRequest(view_.turn)); }
-
-void OnlineSeat::leave() {
-    send(leaveRequest());
-    if (channel_) channel_->close();
-    link_ = Link::Refused;
-    failure_ = "left";
+void OnlineSeat::start() {
+    send(startRequest());
+}
+void OnlineSeat::reveal() {
+    send(revealRequest());
+}
+void OnlineSeat::move(bool drawn, int to) {
+    send(moveRequest(view_.turn, drawn, to));
+}
+void OnlineSeat::turnOver() {
+    send(turnOverRequest(view_.turn));
 }
 
 }  // namespace online

@@ -51,6 +51,8 @@ public:
     std::optional<Update> nextUpdate();
     bool updatesWaiting() const { return !updates_.empty(); }
     const Update* peekUpdate() const { return updates_.empty() ? nullptr : &updates_.front(); }
+    // The updates not yet shown are passed over: the table is shown as the latest view has it.
+    void dropUpdates() { updates_.clear(); }
     // A refusal of the person's move or reveal since the last call.
     bool takeRefusal() { return std::exchange(refused_, false); }
 
@@ -60,7 +62,6 @@ public:
     // seat `to` as the server numbers it, or the turn-over request.
     void move(bool drawn, int to);
     void turnOver();
-    void leave();
 
 private:
     void open(double now);

@@ -116,8 +116,11 @@ void Game::prepareCardsToHumanPlayer() {
     for (auto& [value, card] : cards_)
         if (card && draggable(card.get())) card->setTagUntagged();
     if (isDeckEmpty()) players[table_.active]->showDeck1(true);
+    // At a table a server runs, the drawn card once turned up is the one to play.
+    int drawn = model::topOf(table_, model::drawPile(table_));
+    bool drawnShows = remote_ && drawn && cardObject(drawn)->isOpened;
     for (int value : model::pickableCards(table_))
-        if (value) cardObject(value)->gameObject()->tag = DRAGGED_TAG;
+        if (value && (!drawnShows || value == drawn)) cardObject(value)->gameObject()->tag = DRAGGED_TAG;
     showRotateControl();
     startHintTimer();
     showPickable();

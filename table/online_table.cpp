@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/markup.h"
 #include "platform/engine/texture.h"
+#include "platform/system/log.h"
 #include "screens/win_box.h"
 #include "table/game.h"
 #include "table/online_turns.h"
@@ -45,9 +46,13 @@ std::string clockText(int ms) {
 
 }  // namespace
 
-void OnlineTable::ask(OnlineSeat::Ask a) { pendingAsk() = std::move(a); }
+void OnlineTable::ask(OnlineSeat::Ask a) {
+    pendingAsk() = std::move(a);
+}
 
-bool OnlineTable::asked() { return pendingAsk().has_value(); }
+bool OnlineTable::asked() {
+    return pendingAsk().has_value();
+}
 
 bool OnlineTable::attachIfAsked(Game& game) {
     std::optional<OnlineSeat::Ask>& a = pendingAsk();
@@ -56,7 +61,6 @@ bool OnlineTable::attachIfAsked(Game& game) {
     table->game_ = &game;
     table->seat_ = std::make_unique<OnlineSeat>(std::move(*a));
     a.reset();
-    table->setUp();
     return true;
 }
 
@@ -65,15 +69,17 @@ platform::ClickHandlers<OnlineTable> OnlineTable::clickHandlers() {
 }
 
 void OnlineTable::setUp() {
+    ++liveCount_;
     game_->playRemote({[this] { seat_->reveal(); }, [this] { nextGame(); }});
     GameObject* canvas = game_->tableCanvas();
-    status_ = labelled("onlineStatus", canvas, {0, 700}, {1000, 130}, 40)->GetComponent<Text>();
+    status_ = labelled("onlineStatus", canvas, {0, 680}, {1000, 180}, 40)->GetComponent<Text>();
     startButton_ = CreateObject("onlineStart", canvas);
     startButton_->localPosition = {0, -140, 0};
     startButton_->rectSize = {460, 140};
     auto* image = startButton_->AddComponent<Image>();
     auto texture = Texture::load("ui/option_on");
-    image->sprite = Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+    image->sprite =
+        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
     auto* button = startButton_->AddComponent<Button>();
     button->handler = "onOnlineStart";
     button->target = game_->gameObject()->name;
@@ -82,8 +88,10 @@ void OnlineTable::setUp() {
     startButton_->SetActive(false);
 }
 
+// Leaving the table scene (or the program) is losing the connection: the computer plays the seat
+// until the person comes back to it.
 void OnlineTable::OnDestroy() {
-    if (seat_ && seat_->link() == OnlineSeat::Link::Seated) seat_->leave();
+    if (status_) --liveCount_;
 }
 
 void OnlineTable::onOnlineStart() {
@@ -96,6 +104,7 @@ void OnlineTable::nextGame() {
 }
 
 void OnlineTable::Update() {
+    if (!status_) setUp();  // in the first frame, once every seat has started
     double now = Engine::current().clock.time();
     seat_->poll(now);
     OnlineSeat::Link link = seat_->link();
@@ -103,14 +112,24 @@ void OnlineTable::Update() {
         if (link == OnlineSeat::Link::Seated && shownLink_ == OnlineSeat::Link::Away) resync_ = true;
         if (link == OnlineSeat::Link::Seated && seat_->token() != keptToken_) {
             keptToken_ = seat_->token();
+            log("online: seated at table " + seat_->code() + ", seat " + std::to_string(seat_->seat()));
             online::KeptSeat{seat_->url(), seat_->code(), keptToken_}.save();
         }
         shownLink_ = link;
     }
+    if (seat_->takeRefusal()) {
+        // A move the server refused (it came too late, say) goes back: the table as the server has it.
+        resync_ = true;
+        seat_->dropUpdates();
+        if (seat_->hasView()) {
+            resync_ = false;
+            showAsItIs(seat_->view());
+        }
+    }
     if (resync_ && seat_->updatesWaiting()) {
         resync_ = false;
-        online::Update u = *seat_->nextUpdate();
-        showAsItIs(u.view);
+        seat_->dropUpdates();
+        showAsItIs(seat_->view());
     }
     if (!game_->turnsUnderWay()) {
         while (std::optional<online::Update> u = seat_->nextUpdate()) follow(*u);
@@ -128,18 +147,28 @@ void OnlineTable::follow(const online::Update& u) {
     const int me = seat_->seat();
     switch (u.event.kind) {
         case TableEvent::Kind::Deal: {
+            dealShown_ = false;
             model::Outcome landing;
-            for (const model::Event& e : u.event.moves) {
-                landing.events.push_back(online::shownEvent(e, me));
-                if (e.from == model::Pile::stock()) game_->bringToStockTop(e.card);
+            for (const model::Event& e : u.event.moves) landing.events.push_back(online::shownEvent(e, me));
+            if (!game_->cardObject(landing.events.empty() ? 0 : landing.events.front().card)) {
+                // The deal was not on the screen: the stock as it was before its first card landed.
+                model::Table before = online::shownTable(v, me, {});
+                for (const model::Event& e : landing.events) {
+                    model::cards(before, e.to).pop_front();
+                    before.stock.push_back(e.card);
+                }
+                game_->show(before);
             }
+            for (const model::Event& e : landing.events)
+                if (e.from == model::Pile::stock()) game_->bringToStockTop(e.card);
             game_->presentLanding(online::shownTable(v, me, game_->table().stock), landing);
             game_->takeTurnsFrom([this](model::Table& table) { return onlineTurns(table, *seat_); });
             return;
         }
         case TableEvent::Kind::Seats:
             // A new game is dealt: the full stock, face down, waits for its first card.
-            if (v.stage == Stage::Dealing && game_->table().phase != model::Phase::Dealing) {
+            if (v.stage == Stage::Dealing && !dealShown_) {
+                dealShown_ = true;
                 if (CWinBox* box = game_->resultPanel()) box->show(false);
                 game_->show(online::shownTable(v, me, {}));
             }
@@ -169,8 +198,8 @@ void OnlineTable::showAsItIs(const online::TableView& v) {
 void OnlineTable::showSeats(const online::TableView& v) {
     for (int k = 1; k < model::kSeatCount; ++k) {
         const online::SeatView& s = v.seats[k];
-        std::string name = s.kind == online::SeatView::Kind::Computer ? Texts::get("online.computer")
-                                                                       : escapeMarkup(s.name);
+        std::string name =
+            s.kind == online::SeatView::Kind::Computer ? Texts::get("online.computer") : escapeMarkup(s.name);
         if (s.kind == online::SeatView::Kind::Person && !s.connected) name += " " + Texts::get("online.away");
         Player* p = game_->seat(online::shownSeat(k, seat_->seat()));
         if (p->playerName == name && p->nameKey.empty()) continue;
@@ -196,7 +225,12 @@ void OnlineTable::showStatus(double now) {
             const online::TableView& v = seat_->view();
             if (!seat_->hasView()) break;
             if (v.stage == Stage::Lobby) {
+                std::string names;
+                for (int k = model::kPlayerSeats; k >= 1; --k)
+                    if (v.seats[k].kind == online::SeatView::Kind::Person)
+                        names += (names.empty() ? "" : ", ") + escapeMarkup(v.seats[k].name);
                 line = formatWithName(Texts::get("online.code"), online::spacedCode(seat_->code())) + "\n" +
+                       formatWithName(Texts::get("online.seated"), names) + "\n" +
                        Texts::get(seat_->host() ? "online.lobbyHost" : "online.lobbyGuest");
             } else if (v.stage == Stage::Playing && v.awaiting) {
                 int left = v.turnLeftMs - int(std::lround((now - seat_->viewAt()) * 1000));

@@ -23,6 +23,8 @@ public:
     static bool asked();
     // The table attaches the one asked for, once; false when none was.
     static bool attachIfAsked(Game& game);
+    // An online table is on the screen: the run follows the wall clock, as the network does.
+    static bool live() { return liveCount_ > 0; }
 
     void Update() override;
     void OnDestroy() override;
@@ -49,4 +51,6 @@ private:
     bool resync_ = true;  // the next update is shown as the table is, not as a step
     online::OnlineSeat::Link shownLink_ = online::OnlineSeat::Link::Connecting;
     std::string keptToken_;
+    bool dealShown_ = false;  // the stock of the deal under way is on the screen
+    static inline int liveCount_ = 0;
 };

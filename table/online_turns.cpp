@@ -26,8 +26,9 @@ model::Outcome shownOutcome(const TableEvent& e, int me, const model::Table& aft
     if (!out.missed.empty()) {
         model::Event penalty{model::Event::Kind::Penalised, 0, model::Pile::stock(),
                              model::Pile::own(online::shownSeat(e.seat, me)), 0};
-        auto handed = std::find_if(out.events.begin(), out.events.end(),
-                                   [](const model::Event& h) { return h.kind == model::Event::Kind::Handed; });
+        auto handed = std::find_if(out.events.begin(), out.events.end(), [](const model::Event& h) {
+            return h.kind == model::Event::Kind::Handed;
+        });
         out.events.insert(handed, penalty);
     }
     out.next = after.phase == model::Phase::HumanPlays ? model::Next::PlaysOn : model::Next::NextSeat;
@@ -42,7 +43,6 @@ model::Turns onlineTurns(model::Table& table, online::OnlineSeat& seat) {
     model::Outcome outcome;
     auto follow = [&](const online::TableView& view) { table = online::shownTable(view, me, table.stock); };
     for (;;) {
-        if (seat.takeRefusal()) answered = -1;
         if (!seat.updatesWaiting()) {
             const online::TableView& v = seat.view();
             if (v.stage == online::Stage::Playing && v.awaiting == me && answered != v.turn &&
@@ -90,14 +90,16 @@ model::Turns onlineTurns(model::Table& table, online::OnlineSeat& seat) {
                 break;
             case TableEvent::Kind::Played: {
                 for (const model::Event& m : e.moves)
-                    if (m.from == model::Pile::stock() && !table.stock.empty() && table.stock.back() != m.card)
+                    if (m.from == model::Pile::stock() && !table.stock.empty() &&
+                        table.stock.back() != m.card)
                         co_yield step(Step::Kind::Revealed, at, m.card);
                 follow(u.view);
                 outcome = shownOutcome(e, me, table);
                 Step played = step(Step::Kind::Played, at);
                 played.human = e.seat == me;
                 played.move = e.move;
-                if (played.move.kind == model::Move::Kind::Place) played.move.to = online::shownSeat(e.move.to, me);
+                if (played.move.kind == model::Move::Kind::Place)
+                    played.move.to = online::shownSeat(e.move.to, me);
                 played.outcome = &outcome;
                 co_yield played;
                 break;

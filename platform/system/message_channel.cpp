@@ -12,7 +12,9 @@ MessageChannel::Opener& opener() {
 
 }  // namespace
 
-void MessageChannel::setOpener(Opener o) { opener() = std::move(o); }
+void MessageChannel::setOpener(Opener o) {
+    opener() = std::move(o);
+}
 
 std::unique_ptr<MessageChannel> MessageChannel::open(const std::string& url) {
     return opener() ? opener()(url) : nullptr;

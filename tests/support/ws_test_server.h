@@ -40,7 +40,8 @@ private:
 };
 
 // Waits (on the wall clock: the network is real) until `done` holds, at most `limit`.
-inline bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+inline bool waitFor(const std::function<bool()>& done,
+                    std::chrono::seconds limit = std::chrono::seconds(10)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
