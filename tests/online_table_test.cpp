@@ -299,16 +299,22 @@ TEST_F(OnlineTableTest, ThePersonsCardFliesWhenTheServerTakesTheMoveAndARefusedO
     ASSERT_TRUE(runUntil([&] { return personsTurn() && game->table().seats[4].top(); }, 120));
     int own = game->table().seats[4].top();
     model::Table before = game->table();
+    movedBefore = cardsMoved.size();
+    auto ownTargets = model::targets(before, own);
+    int target = ownTargets.empty() ? 4 : ownTargets.front();
     channel->refuseNextMove = true;
-    drag(own, model::targets(before, own).empty() ? 4 : model::targets(before, own).front());
+    drag(own, target);
     ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 5));
     EXPECT_EQ(game->table().seats, before.seats);
+    EXPECT_EQ(cardsMoved.size(), movedBefore);
     Vec3 pile = game->seat(4)->getDeck()->position();
     Vec3 card = game->cardObject(own)->gameObject()->position();
     EXPECT_NEAR(card.x, pile.x, 1);
     EXPECT_NEAR(card.y, pile.y, 1);
-    play();
-    EXPECT_TRUE(runUntil([&] { return game->table().seats != before.seats; }, 5));
+    movedBefore = cardsMoved.size();
+    drag(own, target);  // the same move again, which the server takes
+    ASSERT_TRUE(runUntil([&] { return cardsMoved.size() > movedBefore; }, 5));
+    EXPECT_EQ(cardsMoved[movedBefore].card, own);
 }
 
 TEST_F(OnlineTableTest, TheTurnsTimeRunsOutOnTheScreenAndThenTheComputerMovesForTheSeat) {
