@@ -107,7 +107,8 @@ void Game::showLevelMark() {
     platform::GameObject* mark = curPlayerName->gameObject()->Find("levelMark");
     if (!mark) return;
     std::string level = Texts::get(std::string("level.") + model::levelName(computerLevel_));
-    mark->GetComponent<Text>()->text = formatWithName(Texts::get("table.levelMark"), level);
+    // The server's computers play at a level of its own.
+    mark->GetComponent<Text>()->text = remote_ ? "" : formatWithName(Texts::get("table.levelMark"), level);
 }
 
 // The draggable marker goes on the cards the model lets the human pick up, and on no other: the one

@@ -72,7 +72,10 @@ void OnlineTable::setUp() {
     ++liveCount_;
     game_->playRemote({[this] { seat_->reveal(); }, [this] { nextGame(); }});
     GameObject* canvas = game_->tableCanvas();
-    status_ = labelled("onlineStatus", canvas, {0, 680}, {1000, 180}, 40)->GetComponent<Text>();
+    // Under the turn line, where the computers' level shows at a table of their own; the lobby's
+    // lines run on below it over the seats, which show no one yet.
+    status_ = labelled("onlineStatus", canvas, {0, 640}, {1000, 300}, 40)->GetComponent<Text>();
+    status_->alignment = TextAnchor::UpperCenter;
     startButton_ = CreateObject("onlineStart", canvas);
     startButton_->localPosition = {0, -140, 0};
     startButton_->rectSize = {460, 140};

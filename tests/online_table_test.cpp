@@ -23,6 +23,7 @@
 #include "platform/system/prefs.h"
 #include "platform/system/resources.h"
 #include "screens/win_box.h"
+#include "support/online_screen.h"
 #include "support/online_tables.h"
 #include "table/game.h"
 #include "table/model/rules.h"
@@ -31,8 +32,6 @@
 using namespace platform;
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
 
 class OnlineTableTest;
 
@@ -112,7 +111,7 @@ protected:
     ~OnlineTableTest() override {
         Game::OnCardMoved.unsubscribe(moved);
         Game::OnStateEvent.unsubscribe(states);
-        engine.reset();
+        screen.close();
         MessageChannel::setOpener(nullptr);
         Statistics::open("");
     }
@@ -126,78 +125,24 @@ protected:
         ask.deck = 36;
         ask.players = players;
         ask.name = "<b>Аня</b>";
-        OnlineTable::ask(ask);
-        engine = std::make_unique<Engine>();
-        engine->loadScene("Lomirka");
-        frames(2);
-        game = FindObject("Game")->GetComponent<Game>();
-        online = game->gameObject()->GetComponent<OnlineTable>();
+        screen.open(ask, [this] {
+            tables.now = screen.engine->clock.time();
+            tables.service.advance(tables.now);
+            tables.pump();
+        });
+        game = screen.game;
+        online = screen.table;
         ASSERT_TRUE(online);
         ASSERT_TRUE(runUntil([&] { return online->seat().hasView(); }, 5));
         if (guest) guestId = tables.seatClient(guestSettings(online->seat().code()));
-        frames(2);
-        GameObject* start = FindObject("onlineStart");
-        ASSERT_TRUE(start && start->activeInHierarchy());
-        tap(start->position().xy());
+        ASSERT_TRUE(screen.start());
     }
-
-    void frame() {
-        tables.now = engine->clock.time();
-        tables.service.advance(tables.now);
-        tables.pump();
-        engine->step(kFrame);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            frame();
-        }
-        return done();
-    }
-    void tap(Vec2 at) {
-        engine->input.queueMouseButton(0, true, at);
-        frames(2);
-        engine->input.queueMouseButton(0, false, at);
-        frames(2);
-    }
-    // Presses a card, carries it over a seat's pile and lets it go there.
-    void drag(int card, int to) {
-        Vec2 from = game->cardObject(card)->gameObject()->position().xy();
-        Vec2 over = game->seat(to)->getDeck()->position().xy();
-        engine->input.queueMouseButton(0, true, from);
-        frames(3);
-        engine->input.queueMouseMove(over);
-        frames(3);
-        engine->input.queueMouseButton(0, false, over);
-        frames(2);
-    }
-    bool personsTurn() { return game->humanMayAct() && game->settled(); }
-    // The person's move as a careful player makes it: the own top card where it fits, else the
-    // stock's card turned up and then placed where it fits (or kept), else the reserve's, else
-    // the turn-over request.
-    void play() {
-        const model::Table& t = game->table();
-        const int me = online::kOwnSeat;
-        int own = t.seats[me].top();
-        int drawn = model::topOf(t, model::drawPile(t));
-        bool drawnShows = drawn && game->cardObject(drawn)->isOpened;
-        if (own && !drawnShows)
-            for (int to : model::targets(t, own))
-                if (to != me) return drag(own, to);
-        if (drawn && !drawnShows && model::drawPile(t) == model::Pile::stock()) {
-            tap(game->cardObject(drawn)->gameObject()->position().xy());
-            return;
-        }
-        if (drawn) {
-            auto targets = model::targets(t, drawn);
-            return drag(drawn, targets.empty() ? me : targets.front());
-        }
-        if (GameObject* rotate = game->rotateControl(); rotate && rotate->activeInHierarchy())
-            tap(rotate->position().xy());
-    }
+    void frames(int n) { screen.frames(n); }
+    bool runUntil(const std::function<bool()>& done, double seconds) { return screen.runUntil(done, seconds); }
+    void tap(Vec2 at) { screen.tap(at); }
+    void drag(int card, int to) { screen.drag(card, to); }
+    bool personsTurn() { return screen.personsTurn(); }
+    void play() { screen.play(); }
     // The table as the server sent it to the screen last.
     online::TableView lastView() {
         online::Update u;
@@ -221,7 +166,7 @@ protected:
     OnlineTables tables;
     bool reachable = true;
     TestChannel* channel = nullptr;
-    std::unique_ptr<Engine> engine;
+    OnlineScreen screen;
     Game* game = nullptr;
     OnlineTable* online = nullptr;
     server::ConnectionId guestId = 0;
@@ -356,12 +301,7 @@ TEST_F(OnlineTableTest, ALostConnectionShowsReconnectingAndComesBackToTheTableAs
     expectTableAsTheServerHasIt();
     EXPECT_NE(online->statusLine(), Texts::get("online.reconnecting"));
     // And the game plays on from there to its end.
-    EXPECT_TRUE(runUntil(
-        [&] {
-            if (personsTurn()) play();
-            return !stateEvents.empty() && stateEvents.back() == "gameover";
-        },
-        900));
+    EXPECT_TRUE(screen.playToTheEnd(900));
 }
 
 }  // namespace
