@@ -1,20 +1,17 @@
 #include "app/online_run.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <cstdio>
+#include <random>
 
+#include "online/address_list.h"
 #include "online/kept_seat.h"
 #include "online/seat_client.h"
+#include "online/seat_session.h"
 #include "online/table_code.h"
-#include "online/ws_client.h"
 
 namespace lomirka {
 namespace {
-
-constexpr int kReconnects = 10;
-constexpr auto kReconnectWait = std::chrono::milliseconds(500);
-constexpr auto kSilenceLimit = std::chrono::seconds(120);
 
 void printLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -25,8 +22,10 @@ void printLine(const std::string& line) {
 }  // namespace
 
 int playOnline(const Options& o) {
-    auto url = online::ServerUrl::parse(o.online);
-    if (!url) throw UsageError("--online needs a ws://HOST:PORT address, not \"" + o.online + "\"");
+    auto servers = online::serverList(o.online);
+    if (!servers)
+        throw UsageError("--online needs ws://HOST:PORT addresses (comma-separated), not \"" + o.online +
+                         "\"");
     online::SeatClient::Settings s;
     s.create = o.create;
     if (!o.create) {
@@ -51,56 +50,21 @@ int playOnline(const Options& o) {
     online::SeatClient client(std::move(s), std::move(sinks), o.seed.value_or(1));
 
     boost::asio::io_context io;
-    boost::asio::steady_timer retry(io), silence(io);
-    std::shared_ptr<online::WsClient> ws;
-    std::string lastError;
-    int reconnects = 0;
-    std::function<void()> connect;
-    auto watchSilence = [&] {
-        silence.expires_after(kSilenceLimit);
-        silence.async_wait([&](boost::system::error_code ec) {
-            if (ec) return;
-            lastError = "the server has said nothing for two minutes";
-            io.stop();
-        });
+    online::SeatSession::Events events;
+    events.away = [] { printLine("reconnecting"); };
+    events.back = [](double seconds) {
+        printLine("back after " + std::to_string(int(seconds * 1000)) + " ms");
     };
-    connect = [&] {
-        online::WsClient::Handlers h;
-        h.opened = [&] {
-            for (std::string& m : client.connected()) ws->send(std::move(m));
-        };
-        h.message = [&](std::string_view text) {
-            watchSilence();
-            reconnects = 0;
-            for (std::string& m : client.receive(text)) ws->send(std::move(m));
-            if (client.done()) {
-                ws->close();
-                silence.cancel();
-            }
-        };
-        h.closed = [&](const std::string& why) {
-            if (client.done()) return;
-            lastError = why;
-            if (++reconnects > kReconnects) {
-                silence.cancel();
-                return;
-            }
-            retry.expires_after(kReconnectWait);
-            retry.async_wait([&](boost::system::error_code ec) {
-                if (!ec) connect();
-            });
-        };
-        ws = online::WsClient::connect(io, *url, std::move(h));
-    };
-    connect();
-    watchSilence();
+    std::size_t first = std::random_device{}() % servers->size();
+    online::SeatSession session(io, std::move(*servers), client, std::move(events), first);
+    session.start();
     io.run();
     if (!client.failure().empty()) {
         std::fprintf(stderr, "lomirka: the server refused: %s\n", client.failure().c_str());
         return 1;
     }
     if (!client.done()) {
-        std::fprintf(stderr, "lomirka: the online game stopped: %s\n", lastError.c_str());
+        std::fprintf(stderr, "lomirka: the online game stopped: %s\n", session.lastError().c_str());
         return 1;
     }
     return 0;

@@ -1,6 +1,8 @@
 #include "online/online_seat.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "online/protocol.h"
 #include "platform/system/json.h"
@@ -30,7 +32,13 @@ void OnlineSeat::open(double now) {
         failure_ = "no_server";
         return;
     }
-    channel_ = platform::MessageChannel::open(ask_.url);
+    // Several servers, comma-separated, are tried in turn.
+    std::vector<std::string> urls;
+    for (std::size_t from = 0, comma; from <= ask_.url.size(); from = comma + 1) {
+        comma = std::min(ask_.url.find(',', from), ask_.url.size());
+        urls.push_back(ask_.url.substr(from, comma - from));
+    }
+    channel_ = platform::MessageChannel::open(urls[std::size_t(opened_++) % urls.size()]);
     if (!channel_) {
         link_ = Link::Refused;
         failure_ = "no_server";

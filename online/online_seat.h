@@ -17,7 +17,7 @@ namespace online {
 class OnlineSeat {
 public:
     struct Ask {
-        std::string url;
+        std::string url;  // or several, comma-separated, tried in turn
         bool create = false;
         int deck = 52;
         int players = 4;
@@ -74,6 +74,7 @@ private:
     std::string failure_, code_, token_;
     int seat_ = 0;
     int tries_ = 0;
+    int opened_ = 0;  // connections opened
     double retryAt_ = 0;
     TableView view_;
     double viewAt_ = -1;

@@ -2,10 +2,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-BUILD_PACKAGES=(build-essential cmake pkg-config libboost-dev libsdl2-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev
+BUILD_PACKAGES=(build-essential cmake pkg-config libboost-dev libnats-dev libsdl2-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev
   rapidjson-dev zlib1g-dev libcurl4-openssl-dev ca-certificates fonts-dejavu-core help2man)
 # The bare SDL2 reference benchmark loads its pictures through SDL_image.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev libsdl2-image-dev xvfb xauth desktop-file-utils appstream)
+TEST_PACKAGES=(googletest nats-server libgtest-dev libbenchmark-dev libsdl2-image-dev xvfb xauth desktop-file-utils appstream)
 
 # Packages seen installed, one a line; valid while no package has been installed or removed since.
 PACKAGE_STAMP="$ROOT/.cache/installed-packages"

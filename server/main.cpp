@@ -1,13 +1,21 @@
 #include <getopt.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "online/address_list.h"
+#include "server/cluster_router.h"
 #include "server/memory_table_store.h"
+#include "server/nats_table_store.h"
 #include "server/table_service.h"
 #include "server/ws_server.h"
 
@@ -16,7 +24,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: lomirka-server [--port N] [--bind ADDRESS] [--trace-state] [--allow-seed] [--speed F]\n"
     "                      [--address-limit N] [--max-tables N] [--idle-seconds S]\n"
-    "Runs the online tables of lomirka over WebSocket on ADDRESS (127.0.0.1) and port N (8787).\n";
+    "                      [--nats URLS [--name NAME] [--bucket NAME] [--replicas N]]\n"
+    "Runs the online tables of lomirka over WebSocket on ADDRESS (127.0.0.1) and port N (8787).\n"
+    "With --nats (nats://HOST:PORT, comma-separated) the tables live in a JetStream bucket that\n"
+    "several servers share; NAME tells this server from the others (HOST-PORT).\n";
 
 template <class T>
 T number(const char* flag, const char* text, T lowest, T highest) {
@@ -31,9 +42,30 @@ T number(const char* flag, const char* text, T lowest, T highest) {
     return value;
 }
 
+// Server and bucket names go into NATS subjects and stream names.
+bool validName(const std::string& name) {
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum((unsigned char)c) || c == '-' || c == '_';
+    });
+}
+
+std::string defaultName(const server::TransportSettings& transport) {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string name = std::string(host) + "-" + std::to_string(transport.port);
+    for (char& c : name)
+        if (!std::isalnum((unsigned char)c) && c != '-') c = '-';
+    return name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    struct {
+        std::vector<std::string> urls;
+        std::string name, bucket = "lomirka-tables";
+        int replicas = 3;
+    } cluster;
     server::TransportSettings transport;
     server::ServiceLimits limits;
     static const option kOptions[] = {
@@ -45,6 +77,10 @@ int main(int argc, char** argv) {
         {"address-limit", required_argument, nullptr, 'a'},
         {"max-tables", required_argument, nullptr, 'm'},
         {"idle-seconds", required_argument, nullptr, 'i'},
+        {"nats", required_argument, nullptr, 'n'},
+        {"name", required_argument, nullptr, 'N'},
+        {"bucket", required_argument, nullptr, 'B'},
+        {"replicas", required_argument, nullptr, 'r'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'v'},
         {nullptr, 0, nullptr, 0},
@@ -82,6 +118,27 @@ int main(int argc, char** argv) {
                 transport.idleSeconds = transport.handshakeSeconds =
                     number<double>("--idle-seconds", optarg, 0.1, 3600);
                 break;
+            case 'n':
+                cluster.urls = online::addressList(optarg);
+                break;
+            case 'N':
+                cluster.name = optarg;
+                if (!validName(cluster.name)) {
+                    std::fprintf(stderr, "lomirka-server: --name takes letters, digits, - and _\n%s", kUsage);
+                    return 2;
+                }
+                break;
+            case 'B':
+                cluster.bucket = optarg;
+                if (!validName(cluster.bucket)) {
+                    std::fprintf(stderr, "lomirka-server: --bucket takes letters, digits, - and _\n%s",
+                                 kUsage);
+                    return 2;
+                }
+                break;
+            case 'r':
+                cluster.replicas = number<int>("--replicas", optarg, 1, 5);
+                break;
             case 'h':
                 std::fputs(kUsage, stdout);
                 return 0;
@@ -100,16 +157,54 @@ int main(int argc, char** argv) {
 
     // Each line reaches a reader at once: tests and scripts follow it.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    boost::asio::io_context io;
-    server::MemoryTableStore store;
-    server::WsServer transportServer(io, transport);
-    server::TableService service(store, transportServer, limits, [](const std::string& line) {
+    auto trace = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
-    });
+    };
+    boost::asio::io_context io;
+    server::WsServer transportServer(io, transport);
+    std::unique_ptr<server::NatsLink> link;
+    std::unique_ptr<server::TableStore> store;
+    std::unique_ptr<server::ClusterRouter> router;
+    server::Outbox* outbox = &transportServer;
+    if (!cluster.urls.empty()) {
+        if (cluster.name.empty()) cluster.name = defaultName(transport);
+        // A cluster that has just started elects its leaders first: it is asked again for a while.
+        for (int tries = 0; !store; ++tries) {
+            try {
+                if (!link)
+                    link = std::make_unique<server::NatsLink>(
+                        server::NatsLink::Settings{cluster.urls, cluster.name});
+                store = std::make_unique<server::NatsTableStore>(*link, cluster.bucket, cluster.replicas);
+            } catch (const std::exception& e) {
+                if (tries == 120) {
+                    std::fprintf(stderr, "lomirka-server: %s\n", e.what());
+                    return 1;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        }
+        // The cluster's times are real seconds, on the server's clock.
+        limits.holder = cluster.name;
+        limits.leaseSeconds = 1.5 * transport.speed;
+        server::ClusterRouter::Settings rs{cluster.name, 0.25 * transport.speed, 1.2 * transport.speed};
+        router = std::make_unique<server::ClusterRouter>(
+            io, *link, *store, transportServer, [&] { return transportServer.now(); }, rs);
+        router->onChange([&] { transportServer.schedule(); });
+        outbox = router.get();
+    } else {
+        store = std::make_unique<server::MemoryTableStore>();
+    }
+    server::TableService service(*store, *outbox, limits, trace);
     uint16_t port = 0;
     try {
-        port = transportServer.listen(service);
+        if (router) {
+            router->serve(service);
+            router->start();
+            port = transportServer.listen(*router);
+        } else {
+            port = transportServer.listen(service);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lomirka-server: cannot listen on %s:%u: %s\n", transport.bind.c_str(),
                      unsigned(transport.port), e.what());
@@ -118,7 +213,11 @@ int main(int argc, char** argv) {
     std::printf("listening on ws://%s:%u\n", transport.bind.c_str(), unsigned(port));
     std::fflush(stdout);
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const boost::system::error_code&, int) { io.stop(); });
+    signals.async_wait([&](const boost::system::error_code&, int) {
+        // The other servers carry this one's tables on at once.
+        if (router) service.releaseAll(transportServer.now());
+        io.stop();
+    });
     io.run();
     std::fflush(stdout);
     return 0;

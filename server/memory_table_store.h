@@ -5,24 +5,22 @@
 
 namespace server {
 
-// The tables of one server process, in its memory.
+// The tables of one server process, in its memory; `shared` when several services of the
+// process use it as servers share a cluster's store.
 class MemoryTableStore : public TableStore {
 public:
+    explicit MemoryTableStore(bool shared = false) : shared_(shared) {}
     std::optional<uint64_t> create(const TableRecord& record) override;
-    std::optional<Entry> load(std::string_view code) const override;
+    Lookup find(std::string_view code) const override;
+    bool shared() const override { return shared_; }
     std::optional<uint64_t> replace(const TableRecord& record, uint64_t revision) override;
     bool erase(std::string_view code, uint64_t revision) override;
-    bool lease(std::string_view code, std::string_view owner, double until, double now) override;
-    std::size_t size() const override { return tables_.size(); }
+    std::size_t size() const { return tables_.size(); }
 
 private:
-    struct Slot {
-        Entry entry;
-        std::string leaseOwner;
-        double leaseUntil = 0;
-    };
-    std::map<std::string, Slot, std::less<>> tables_;
+    std::map<std::string, Entry, std::less<>> tables_;
     uint64_t lastRevision_ = 0;
+    bool shared_;
 };
 
 }  // namespace server

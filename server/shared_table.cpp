@@ -312,6 +312,11 @@ void SharedTable::traceLine(const char* event, int winner) {
     traceMoves_.clear();
 }
 
+void SharedTable::hold(const std::string& holder, double until) {
+    record_.holder = holder;
+    record_.leaseUntil = until;
+}
+
 std::vector<std::shared_ptr<const std::string>> SharedTable::takeUpdates() {
     return std::exchange(updates_, {});
 }

@@ -50,6 +50,8 @@ public:
     bool anyPerson() const;
 
     const TableRecord& record() const { return record_; }
+    // Names the server that holds the table's lease, and until when.
+    void hold(const std::string& holder, double until);
     // The updates and trace lines since the last call, oldest first.
     std::vector<std::shared_ptr<const std::string>> takeUpdates();
     std::vector<std::string> takeTrace();

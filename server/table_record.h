@@ -32,6 +32,11 @@ struct TableRecord {
     uint64_t seed = 0;         // of the table's generator
     model::Table table;
     std::array<SeatRecord, model::kSeatCount> seats;
+    // The server that runs the table's timers and moves it, while `leaseUntil` (on the shared
+    // clock) has not passed; written with every move, so that a server whose lease another took
+    // over can write nothing more.
+    std::string holder;
+    double leaseUntil = 0;
     friend bool operator==(const TableRecord&, const TableRecord&) = default;
 };
 

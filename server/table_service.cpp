@@ -95,11 +95,14 @@ void TableService::create(ConnectionId id, Connection& c, const Request& r, doub
     if (r.seed && !limits_.allowSeed) return reply(id, c, Refusal::SeedNotAllowed);
     if (live_.size() >= limits_.maxTables) return reply(id, c, Refusal::TooManyTables);
     std::string token = Secrets::seatToken();
-    for (;;) {
+    for (int tries = 0;; ++tries) {
+        // Codes are rarely taken; many misses in a row mean the store is out of reach.
+        if (tries == 8) return outbox_.close(id);
         std::string code = Secrets::tableCode();
         auto table = std::make_unique<SharedTable>(code, r.deck, r.seats, r.seed ? *r.seed : Secrets::seed(),
                                                    limits_.traceState);
         SharedTable::Sat sat = table->sit(r.name, Secrets::tokenDigest(token), now);
+        if (store_.shared()) table->hold(limits_.holder, now + limits_.leaseSeconds);
         auto revision = store_.create(table->record());
         if (!revision) continue;  // the code is taken
         live_[code] = Live{std::move(table), *revision, SharedTable::kNever, now};
@@ -111,8 +114,8 @@ void TableService::create(ConnectionId id, Connection& c, const Request& r, doub
 
 void TableService::join(ConnectionId id, Connection& c, const Request& r, double now) {
     auto code = online::normalizeCode(r.code);
-    Live* live = code ? find(*code) : nullptr;
-    if (!live) return reply(id, c, Refusal::NoTable);
+    Live* live = code ? take(*code, now) : nullptr;
+    if (!live) return missing(id, c, code);
     std::string token = Secrets::seatToken();
     SharedTable::Sat sat = live->table->sit(r.name, Secrets::tokenDigest(token), now);
     if (!sat.seat) return reply(id, c, sat.refusal);
@@ -122,8 +125,8 @@ void TableService::join(ConnectionId id, Connection& c, const Request& r, double
 
 void TableService::resume(ConnectionId id, Connection& c, const Request& r, double now) {
     auto code = online::normalizeCode(r.code);
-    Live* live = code ? find(*code) : nullptr;
-    if (!live) return reply(id, c, Refusal::NoTable);
+    Live* live = code ? take(*code, now) : nullptr;
+    if (!live) return missing(id, c, code);
     int seatNum = live->table->seatOf(Secrets::tokenDigest(r.token));
     if (!seatNum) return reply(id, c, Refusal::BadToken);
     // The seat's earlier connection, if still open, gives way to this one.
@@ -172,28 +175,80 @@ TableService::Live* TableService::find(const std::string& code) {
     return it == live_.end() ? nullptr : &it->second;
 }
 
+bool TableService::mayHold(const TableRecord& record, double now) const {
+    return record.holder.empty() || record.holder == limits_.holder || record.leaseUntil <= now;
+}
+
+TableService::Live* TableService::take(const std::string& code, double now) {
+    if (Live* live = find(code)) return live;
+    if (!store_.shared() || live_.size() >= limits_.maxTables) return nullptr;
+    auto entry = store_.load(code);
+    if (!entry || !mayHold(entry->record, now)) return nullptr;
+    TableRecord record = std::move(entry->record);
+    // The turn under way starts again at once, where the table stood.
+    if (record.stage == online::Stage::Playing) record.wakeAt = now;
+    Live& live = live_[code];
+    live = Live{std::make_unique<SharedTable>(std::move(record), limits_.traceState), entry->revision,
+                SharedTable::kNever, now};
+    auto revision = write(live, now);
+    if (!revision) {
+        live_.erase(code);
+        return nullptr;
+    }
+    live.revision = *revision;
+    live.scheduled = live.table->wakeAt();
+    if (live.scheduled != SharedTable::kNever) wakes_.insert({live.scheduled, code});
+    return &live;
+}
+
+// A table that is not here: refused when it does not exist, else the connection is closed, so
+// that its client comes back through the server that holds it.
+void TableService::missing(ConnectionId id, Connection& c, const std::optional<std::string>& code) {
+    if (store_.shared() && code && store_.find(*code).found != TableStore::Found::No)
+        return outbox_.close(id);
+    reply(id, c, Refusal::NoTable);
+}
+
+std::optional<uint64_t> TableService::write(Live& live, double now) {
+    SharedTable& table = *live.table;
+    if (!store_.shared()) return store_.replace(table.record(), live.revision);
+    table.hold(limits_.holder, now + limits_.leaseSeconds);
+    if (auto revision = store_.replace(table.record(), live.revision)) return revision;
+    // The answer may have been lost on the way back: the store tells what it holds.
+    auto entry = store_.load(table.record().code);
+    if (entry && entry->record == table.record()) return entry->revision;
+    return std::nullopt;
+}
+
+void TableService::letGo(const std::string& code) {
+    Live* live = find(code);
+    if (!live) return;
+    wakes_.erase({live->scheduled, code});
+    for (auto [at, end] = seated_.equal_range(code); at != end; ++at) {
+        connections_.at(at->second).code.clear();
+        outbox_.close(at->second);
+    }
+    seated_.erase(code);
+    live_.erase(code);
+}
+
 void TableService::settle(const std::string& code, double now) {
     Live* live = find(code);
     if (!live) return;
     SharedTable& table = *live->table;
-    auto revision = store_.replace(table.record(), live->revision);
+    auto revision = write(*live, now);
     auto updates = table.takeUpdates();
-    if (traceOut_)
-        for (const std::string& line : table.takeTrace()) traceOut_(code + " STATE " + line);
+    auto trace = table.takeTrace();
+    // Another server carries the table on now: its players must come back through it.
+    if (!revision) return letGo(code);
+    if (traceOut_) {
+        std::string prefix = store_.shared() ? code + " " + std::to_string(*revision) : code;
+        for (const std::string& line : trace) traceOut_(prefix + " STATE " + line);
+    }
     auto [first, end] = seated_.equal_range(code);
     for (const auto& update : updates)
         for (auto at = first; at != end; ++at) outbox_.send(at->second, update);
     wakes_.erase({live->scheduled, code});
-    if (!revision) {
-        // Another server carries the table on now: its players must come back through it.
-        for (auto at = first; at != end; ++at) {
-            connections_.at(at->second).code.clear();
-            outbox_.close(at->second);
-        }
-        seated_.erase(code);
-        live_.erase(code);
-        return;
-    }
     live->revision = *revision;
     live->scheduled = table.wakeAt();
     if (live->scheduled != SharedTable::kNever) wakes_.insert({live->scheduled, code});
@@ -210,7 +265,29 @@ void TableService::advance(double now) {
         live->table->advance(now);
         settle(code, now);
     }
+    if (store_.shared() && now >= nextRenewal_) renew(now);
     if (nextSweep_ && now >= nextSweep_) sweep(now);
+}
+
+// Writes the lease again of every table it would run out on before the next round.
+void TableService::renew(double now) {
+    nextRenewal_ = now + limits_.leaseSeconds / 4;
+    std::vector<std::string> due;
+    for (const auto& [code, live] : live_)
+        if (live.table->record().leaseUntil < now + limits_.leaseSeconds * 0.6) due.push_back(code);
+    for (const std::string& code : due) settle(code, now);
+}
+
+void TableService::releaseAll(double now) {
+    std::vector<std::string> codes;
+    for (const auto& [code, live] : live_) codes.push_back(code);
+    for (const std::string& code : codes) {
+        Live& live = live_.at(code);
+        live.table->hold("", now);
+        if (store_.shared()) store_.replace(live.table->record(), live.revision);
+        letGo(code);
+    }
+    for (const auto& [id, c] : connections_) outbox_.close(id);
 }
 
 void TableService::sweep(double now) {
@@ -232,6 +309,7 @@ void TableService::sweep(double now) {
 
 double TableService::nextWake() const {
     double wake = wakes_.empty() ? SharedTable::kNever : wakes_.begin()->first;
+    if (store_.shared() && !live_.empty()) wake = std::min(wake, nextRenewal_);
     return nextSweep_ && nextSweep_ < wake ? nextSweep_ : wake;
 }
 

@@ -9,21 +9,12 @@
 #include <unordered_map>
 
 #include "online/protocol.h"
+#include "server/connections.h"
 #include "server/rate_limit.h"
 #include "server/shared_table.h"
 #include "server/table_store.h"
 
 namespace server {
-
-using ConnectionId = uint64_t;
-
-// How the service reaches its connections; the transport fills it.
-class Outbox {
-public:
-    virtual ~Outbox() = default;
-    virtual void send(ConnectionId connection, std::shared_ptr<const std::string> message) = 0;
-    virtual void close(ConnectionId connection) = 0;
-};
 
 struct ServiceLimits {
     int connectionsPerAddress = 16;
@@ -36,26 +27,33 @@ struct ServiceLimits {
     double idleTableSeconds = 600;  // a table without anyone connected for this long is removed
     bool allowSeed = false;
     bool traceState = false;
+    // With a store shared by several servers: this server's name, and how long a lease it takes
+    // on a table lasts without being written again.
+    std::string holder;
+    double leaseSeconds = 1.5;
 };
 
 // The tables of one server and the connections of their players, apart from any transport and
 // on a clock the caller reads: every request is checked, answered with an update, a reply or a
 // refusal, and never changes a table when refused.
-class TableService {
+class TableService : public ConnectionHandler {
 public:
     TableService(TableStore& store, Outbox& outbox, ServiceLimits limits,
                  std::function<void(const std::string&)> traceOut = {});
 
-    // A new connection from `address`: false when refused (the transport then closes it).
-    bool open(ConnectionId connection, const std::string& address, double now);
-    void receive(ConnectionId connection, std::string_view text, double now);
-    // Refused before it was read (too large for a frame).
-    void refuse(ConnectionId connection, online::Refusal refusal);
-    void closed(ConnectionId connection, double now);
-
+    bool open(ConnectionId connection, const std::string& address, double now) override;
+    void receive(ConnectionId connection, std::string_view text, double now) override;
+    void refuse(ConnectionId connection, online::Refusal refusal) override;
+    void closed(ConnectionId connection, double now) override;
     // Runs every table step due by `now`.
-    void advance(double now);
-    double nextWake() const;
+    void advance(double now) override;
+    double nextWake() const override;
+
+    // Gives up every table (their leases end now) and closes every connection: the players come
+    // back through another server at once.
+    void releaseAll(double now);
+    // Whether this server may carry the table on now: it holds it, or nobody does.
+    bool mayHold(const TableRecord& record, double now) const;
 
     std::size_t tableCount() const { return live_.size(); }
     std::size_t connectionCount() const { return connections_.size(); }
@@ -85,9 +83,17 @@ private:
     void resume(ConnectionId id, Connection& c, const online::Request& r, double now);
     void seat(ConnectionId id, Connection& c, const std::string& code, int seat, const std::string& token);
     void reply(ConnectionId id, Connection& c, online::Refusal refusal);
+    void missing(ConnectionId id, Connection& c, const std::optional<std::string>& code);
     Live* find(const std::string& code);
-    // Stores the table, sends its updates and reschedules it.
+    // The table, live here or taken over from the shared store; none when it is missing or
+    // another server holds it.
+    Live* take(const std::string& code, double now);
+    // Stores the table, sends its updates and reschedules it; a table the store no longer takes
+    // from this server is let go, unseen.
     void settle(const std::string& code, double now);
+    std::optional<uint64_t> write(Live& live, double now);
+    void letGo(const std::string& code);
+    void renew(double now);
     void sweep(double now);
 
     TableStore& store_;
@@ -100,6 +106,7 @@ private:
     std::multimap<std::string, ConnectionId> seated_;  // by table code
     std::set<std::pair<double, std::string>> wakes_;
     double nextSweep_ = 0;
+    double nextRenewal_ = 0;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <limits>
 
 namespace server {
 
@@ -131,12 +132,12 @@ private:
 };
 
 WsServer::WsServer(asio::io_context& io, const TransportSettings& settings)
-    : settings_(settings), acceptor_(io), timer_(io), start_(std::chrono::steady_clock::now()) {}
+    : settings_(settings), acceptor_(io), timer_(io) {}
 
 WsServer::~WsServer() = default;
 
-uint16_t WsServer::listen(TableService& service) {
-    service_ = &service;
+uint16_t WsServer::listen(ConnectionHandler& handler) {
+    service_ = &handler;
     tcp::endpoint endpoint(asio::ip::make_address(settings_.bind), settings_.port);
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -148,7 +149,8 @@ uint16_t WsServer::listen(TableService& service) {
 }
 
 double WsServer::now() const {
-    return settings_.speed * std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    return settings_.speed *
+           std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void WsServer::accept() {
@@ -165,15 +167,16 @@ void WsServer::accept() {
 
 void WsServer::schedule() {
     double wake = service_->nextWake();
-    if (wake == SharedTable::kNever) {
+    if (wake == scheduled_) return;
+    scheduled_ = wake;
+    if (wake == std::numeric_limits<double>::infinity()) {
         timer_.cancel();
         return;
     }
-    auto at = start_ + seconds(wake / settings_.speed);
-    if (timer_.expiry() == at) return;
-    timer_.expires_at(at);
+    timer_.expires_after(seconds(std::max(0.0, wake - now()) / settings_.speed));
     timer_.async_wait([this](beast::error_code ec) {
         if (ec) return;
+        scheduled_ = -1;
         service_->advance(now());
         schedule();
     });
@@ -189,6 +192,11 @@ void WsServer::close(ConnectionId id) {
     auto it = sessions_.find(id);
     if (it == sessions_.end()) return;
     if (auto s = it->second.lock()) s->close();
+}
+
+void WsServer::closeAll() {
+    for (auto& [id, weak] : sessions_)
+        if (auto s = weak.lock()) s->close();
 }
 
 void WsServer::sessionEnded(ConnectionId id) {

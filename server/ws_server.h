@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "server/table_service.h"
+#include "server/connections.h"
 
 namespace server {
 
@@ -28,9 +28,14 @@ public:
     WsServer(boost::asio::io_context& io, const TransportSettings& settings);
     ~WsServer() override;
     // Starts accepting for the service; the port actually bound.
-    uint16_t listen(TableService& service);
-    // Seconds on the server's clock.
+    uint16_t listen(ConnectionHandler& handler);
+    // Seconds on the server's clock: the wall clock's, times the speed, so that servers on
+    // several machines read one clock.
     double now() const;
+    // Ends every connection at once.
+    void closeAll();
+    // Sets the timer for the handler's next wake, after something outside a connection changed it.
+    void schedule();
 
     void send(ConnectionId connection, std::shared_ptr<const std::string> message) override;
     void close(ConnectionId connection) override;
@@ -38,14 +43,13 @@ public:
 private:
     friend class Session;
     void accept();
-    void schedule();
     void sessionEnded(ConnectionId id);
 
     TransportSettings settings_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer timer_;
-    std::chrono::steady_clock::time_point start_;
-    TableService* service_ = nullptr;
+    double scheduled_ = -1;  // the wake the timer waits for
+    ConnectionHandler* service_ = nullptr;
     ConnectionId lastId_ = 0;
     std::unordered_map<ConnectionId, std::weak_ptr<Session>> sessions_;
 };

@@ -1,0 +1,97 @@
+#pragma once
+// NATS nodes with JetStream on 127.0.0.1, on free ports, in a cluster of their own; each stopped
+// with the test. Skips the test when nats-server is not installed.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/free_port.h"
+#include "support/temp_folder.h"
+
+inline std::string natsServerProgram() {
+    for (const char* path : {"/usr/sbin/nats-server", "/usr/bin/nats-server"})
+        if (std::filesystem::exists(path)) return path;
+    return "";
+}
+
+class NatsCluster {
+public:
+    explicit NatsCluster(int nodes) {
+        for (int i = 0; i < nodes; ++i) nodes_.push_back({freePort(), freePort(), nullptr});
+        for (int i = 0; i < nodes; ++i) start(i);
+        for (int i = 0; i < nodes; ++i) waitUntilListening(nodes_[i].clientPort);
+    }
+    std::string url(int node) const { return "nats://127.0.0.1:" + std::to_string(nodes_[node].clientPort); }
+    int clientPort(int node) const { return nodes_[node].clientPort; }
+    std::string urls() const {
+        std::string list;
+        for (std::size_t i = 0; i < nodes_.size(); ++i) list += (i ? "," : "") + url(int(i));
+        return list;
+    }
+    void kill(int node) {
+        nodes_[node].process->kill(SIGKILL);
+        nodes_[node].process->wait();
+    }
+    // Again, with what it stored before.
+    void restart(int node) {
+        start(node);
+        waitUntilListening(nodes_[node].clientPort);
+    }
+
+private:
+    struct Node {
+        int clientPort, routePort;
+        std::unique_ptr<ChildProcess> process;
+    };
+    void start(int i) {
+        std::string routes;
+        for (std::size_t j = 0; j < nodes_.size(); ++j)
+            if (int(j) != i)
+                routes += (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") +
+                          std::to_string(nodes_[j].routePort);
+        std::string name = "n" + std::to_string(i + 1);
+        std::vector<std::string> argv{natsServerProgram(),
+                                      "-a",
+                                      "127.0.0.1",
+                                      "-p",
+                                      std::to_string(nodes_[i].clientPort),
+                                      "-js",
+                                      "-sd",
+                                      folder_ / name,
+                                      "--server_name",
+                                      name,
+                                      "-l",
+                                      folder_ / (name + ".log")};
+        if (nodes_.size() > 1) {
+            argv.insert(argv.end(),
+                        {"--cluster_name", "lomirka-test", "--cluster",
+                         "nats://127.0.0.1:" + std::to_string(nodes_[i].routePort), "--routes", routes});
+        }
+        nodes_[i].process = std::make_unique<ChildProcess>(argv);
+    }
+    static void waitUntilListening(int port) {
+        namespace asio = boost::asio;
+        asio::io_context io;
+        for (int tries = 0; tries < 200; ++tries) {
+            asio::ip::tcp::socket socket(io);
+            boost::system::error_code ec;
+            socket.connect({asio::ip::make_address("127.0.0.1"), uint16_t(port)}, ec);
+            if (!ec) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "no NATS node on port " << port;
+    }
+
+    TempFolder folder_;
+    std::vector<Node> nodes_;
+};
+
+#define SKIP_WITHOUT_NATS() \
+    if (natsServerProgram().empty()) GTEST_SKIP() << "nats-server is not installed"
