@@ -9,6 +9,7 @@
 #include "config/kept_game.h"
 #include "config/statistics.h"
 #include "online/kept_seat.h"
+#include "online/seat_view.h"
 #include "online/ws_channel.h"
 #include "platform/system/message_channel.h"
 #include "platform/system/prefs.h"
@@ -43,9 +44,9 @@ TEST(OnlineTableLoopback, APersonOnTheScreenAndAHeadlessOnePlayAWholeGameWithACo
     const std::string code = screen.table->seat().code();
     EXPECT_EQ(online::KeptSeat::tokenFor(server.url(), code), screen.table->seat().token());
     TempFolder guestHome;  // a seat kept of its own
-    ChildProcess guest({std::string(LOMIRKA_BINARY_DIR) + "/lomirka", "--online", server.url(), "--join", code,
-                        "--bot"},
-                       {"XDG_STATE_HOME=" + guestHome / "state"});
+    ChildProcess guest(
+        {std::string(LOMIRKA_BINARY_DIR) + "/lomirka", "--online", server.url(), "--join", code, "--bot"},
+        {"XDG_STATE_HOME=" + guestHome / "state"});
     ASSERT_TRUE(screen.runUntil(
         [&] {
             int persons = 0;

@@ -138,7 +138,9 @@ protected:
         ASSERT_TRUE(screen.start());
     }
     void frames(int n) { screen.frames(n); }
-    bool runUntil(const std::function<bool()>& done, double seconds) { return screen.runUntil(done, seconds); }
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        return screen.runUntil(done, seconds);
+    }
     void tap(Vec2 at) { screen.tap(at); }
     void drag(int card, int to) { screen.drag(card, to); }
     bool personsTurn() { return screen.personsTurn(); }
