@@ -38,6 +38,7 @@
 #include "platform/system/run_logs.h"
 #include "platform/system/user_folders.h"
 #include "screens/register.h"
+#include "screens/splash.h"
 #include "table/online_table.h"
 
 namespace lomirka {
@@ -81,6 +82,8 @@ void prepareProcess(const Options& o) {
         platform::PlayerPrefs::open(platform::PlayerPrefs::defaultPath());
     else
         platform::PlayerPrefs::open(o.prefsPath, true);
+    // Settings found (a language is stored from the first start on): not the game's first start here.
+    CSplash::warmStart = Settings::languageStored();
     storeFirstLanguage(systemLanguage());
     Texts::followSettings();
     if (o.seed) platform::Random::seed(*o.seed);

@@ -71,6 +71,6 @@ void CSplash::goToMenu() {
 
 platform::Routine CSplash::WaitASec() {
     CUtility::Log("call Splash.WaitASec");
-    co_await platform::WaitSeconds{2.5};
+    co_await platform::WaitSeconds{warmStart ? kWarmStartSeconds : kFirstStartSeconds};
     goToMenu();
 }

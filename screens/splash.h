@@ -10,6 +10,12 @@ class CSplash : public platform::Component {
 public:
     static inline const std::string CARD_PATH = "cards/";
     static inline const std::string TEMPLATE_FOLDER = "prefabs/";
+    // How long the splash shows on the very first start, and on every later one (its settings
+    // were found): then only a glimpse, so that the menu is up within a second.
+    static constexpr double kFirstStartSeconds = 2.5;
+    static constexpr double kWarmStartSeconds = 0.25;
+    // Set by the program at its start: the game has been started here before.
+    static inline bool warmStart = false;
 
     std::string cardTemplateName = "rCard";
     // The template's resource path, copied for each card.

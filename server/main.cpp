@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: lomirka-server [--port N] [--bind ADDRESS] [--trace-state] [--allow-seed] [--speed F]\n"
     "                      [--address-limit N] [--max-tables N] [--idle-seconds S]\n"
+    "                      [--queue-limit BYTES]\n"
     "                      [--nats URLS [--name NAME] [--bucket NAME] [--replicas N]]\n"
     "Runs the online tables of lomirka over WebSocket on ADDRESS (127.0.0.1) and port N (8787).\n"
     "With --nats (nats://HOST:PORT, comma-separated) the tables live in a JetStream bucket that\n"
@@ -69,21 +70,14 @@ int main(int argc, char** argv) {
     server::TransportSettings transport;
     server::ServiceLimits limits;
     static const option kOptions[] = {
-        {"port", required_argument, nullptr, 'p'},
-        {"bind", required_argument, nullptr, 'b'},
-        {"trace-state", no_argument, nullptr, 't'},
-        {"allow-seed", no_argument, nullptr, 's'},
-        {"speed", required_argument, nullptr, 'f'},
-        {"address-limit", required_argument, nullptr, 'a'},
-        {"max-tables", required_argument, nullptr, 'm'},
-        {"idle-seconds", required_argument, nullptr, 'i'},
-        {"nats", required_argument, nullptr, 'n'},
-        {"name", required_argument, nullptr, 'N'},
-        {"bucket", required_argument, nullptr, 'B'},
-        {"replicas", required_argument, nullptr, 'r'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'v'},
-        {nullptr, 0, nullptr, 0},
+        {"port", required_argument, nullptr, 'p'},        {"bind", required_argument, nullptr, 'b'},
+        {"trace-state", no_argument, nullptr, 't'},       {"allow-seed", no_argument, nullptr, 's'},
+        {"speed", required_argument, nullptr, 'f'},       {"address-limit", required_argument, nullptr, 'a'},
+        {"max-tables", required_argument, nullptr, 'm'},  {"idle-seconds", required_argument, nullptr, 'i'},
+        {"queue-limit", required_argument, nullptr, 'q'}, {"nats", required_argument, nullptr, 'n'},
+        {"name", required_argument, nullptr, 'N'},        {"bucket", required_argument, nullptr, 'B'},
+        {"replicas", required_argument, nullptr, 'r'},    {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'v'},           {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
         switch (c) {
@@ -117,6 +111,11 @@ int main(int argc, char** argv) {
                 // A connection that finishes no handshake, or answers no ping, for this long is closed.
                 transport.idleSeconds = transport.handshakeSeconds =
                     number<double>("--idle-seconds", optarg, 0.1, 3600);
+                break;
+            case 'q':
+                // A reader this many bytes behind is dropped.
+                transport.maxQueuedBytes =
+                    number<std::size_t>("--queue-limit", optarg, 1024, std::size_t(1) << 30);
                 break;
             case 'n':
                 cluster.urls = online::addressList(optarg);

@@ -27,6 +27,9 @@ public:
         : server_(server), id_(id), ws_(std::move(socket)) {}
 
     void run() {
+        // Updates go out as they are made, not held back for the peer's acknowledgement of the last.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ignored);
         websocket::stream_base::timeout timeouts;
         timeouts.handshake_timeout = seconds(server_.settings_.handshakeSeconds);
         timeouts.idle_timeout = seconds(server_.settings_.idleSeconds);

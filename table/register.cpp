@@ -7,6 +7,7 @@
 #include "table/game.h"
 #include "table/online_table.h"
 #include "table/player.h"
+#include "table/screen_reader_text.h"
 
 void registerTableComponents() {
     registerAudioComponents();
@@ -15,4 +16,5 @@ void registerTableComponents() {
     platform::registerComponent<Player>("Player");
     platform::registerComponent<Game>("Game");
     platform::registerComponent<OnlineTable>("OnlineTable");
+    platform::registerComponent<ScreenReaderText>("ScreenReaderText");
 }

@@ -2,104 +2,17 @@
 // taken back, and clients that break the protocol.
 #include <gtest/gtest.h>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <fstream>
-#include <map>
-#include <regex>
 
-#include "platform/system/json.h"
-#include "support/child_process.h"
+#include "support/online_server.h"
 #include "support/state_lines.h"
-#include "support/temp_folder.h"
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-
-const std::string kServer = std::string(LOMIRKA_BINARY_DIR) + "/server/lomirka-server";
-const std::string kGame = std::string(LOMIRKA_BINARY_DIR) + "/lomirka";
-
-class Server {
-public:
-    explicit Server(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv{kServer,        "--port",  "0",  "--trace-state",
-                                      "--allow-seed", "--speed", "200"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        process_ = std::make_unique<ChildProcess>(argv);
-        std::string first = process_->line(std::chrono::seconds(20));
-        std::smatch m;
-        if (std::regex_match(first, m, std::regex("listening on ws://127\\.0\\.0\\.1:([0-9]+)"))) port = m[1];
-    }
-    std::string url() const { return "ws://127.0.0.1:" + port; }
-    // Its STATE lines, by table code, once it is stopped.
-    std::map<std::string, std::vector<std::string>> stop() {
-        process_->kill(SIGTERM);
-        std::string rest;
-        EXPECT_EQ(process_->finish(rest, std::chrono::seconds(20)), 0);
-        std::map<std::string, std::vector<std::string>> lines;
-        std::istringstream in(rest);
-        for (std::string l; std::getline(in, l);)
-            if (auto at = l.find(" STATE "); at != std::string::npos)
-                lines[l.substr(0, at)].push_back(l.substr(at + 7));
-        return lines;
-    }
-    ChildProcess& process() { return *process_; }
-    std::string port;
-
-private:
-    std::unique_ptr<ChildProcess> process_;
-};
-
-std::unique_ptr<ChildProcess> seat(const Server& server, const TempFolder& home,
-                                   std::vector<std::string> args) {
-    std::vector<std::string> argv{kGame, "--online", server.url(), "--bot", "--trace-state"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<ChildProcess>(argv, std::vector<std::string>{"XDG_STATE_HOME=" + home / "state"});
-}
-
-std::vector<std::string> states(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind("STATE ", 0) == 0) lines.push_back(l.substr(6));
-    return lines;
-}
+using namespace online_server;
 
 std::string withoutNames(const std::string& line) {
     return std::regex_replace(line, std::regex("\"playerName\":\"[^\"]*\""), "\"playerName\":\"\"");
-}
-
-// A WebSocket connection the test speaks through itself.
-struct RawClient {
-    asio::io_context io;
-    websocket::stream<tcp::socket> ws{io};
-
-    explicit RawClient(const std::string& port) {
-        tcp::resolver resolver(io);
-        asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", port));
-        ws.handshake("127.0.0.1", "/");
-    }
-    // The server's answer, or "" when it closed the connection.
-    std::string ask(const std::string& text, bool binary = false) {
-        beast::error_code ec;
-        ws.binary(binary);
-        ws.write(asio::buffer(text), ec);
-        if (ec) return "";
-        beast::flat_buffer buffer;
-        ws.read(buffer, ec);
-        if (ec) return "";
-        return beast::buffers_to_string(buffer.data());
-    }
-};
-
-std::string errorOf(const std::string& reply) {
-    return platform::JsonParse::of(reply).root.member("error").getString();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "screens/menu.h"
 #include "screens/register.h"
 #include "screens/rules.h"
+#include "screens/splash.h"
 #include "screens/statistics_panel.h"
 #include "screens_fixture.h"
 #include "table/canvas_extensions.h"
@@ -223,6 +224,24 @@ TEST_F(ScreensTest, StoredChoicesOutOfRangeShowWhatTheTableDeals) {
     int seats = 0;
     for (Player* p : game->seats()) seats += p->num > 0 && p->enabled;
     EXPECT_EQ(seats, 4);
+}
+
+TEST_F(ScreensTest, ALaterStartShowsTheSplashForAGlimpseAndTheMenuWithinASecond) {
+    struct Case {
+        bool warm;
+        double fadeAt;
+    } cases[] = {{false, 2.5}, {true, 0.25}};
+    for (const Case& c : cases) {
+        CSplash::warmStart = c.warm;
+        start("Splash");
+        double started = engine.clock.time();
+        ASSERT_TRUE(runUntil([] { return SceneFader::fading(); }, 3)) << c.warm;
+        EXPECT_NEAR(engine.clock.time() - started, c.fadeAt, kFrame + 1e-6) << c.warm;
+        ASSERT_TRUE(runUntil([&] { return engine.activeScene() == "Menu"; }, 1)) << c.warm;
+        if (c.warm) EXPECT_LT(engine.clock.time() - started, 1.0);
+        ASSERT_TRUE(runUntil([] { return !SceneFader::fading(); }, 2));
+    }
+    CSplash::warmStart = false;
 }
 
 TEST_F(ScreensTest, EscapeReleasedQuitsTheMenuButNotTheSplash) {

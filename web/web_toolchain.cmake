@@ -13,8 +13,10 @@ set(WEB_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${WEB_HOST_INCLUDE})
 file(CREATE_LINK /usr/include/rapidjson ${WEB_HOST_INCLUDE}/rapidjson SYMBOLIC)
 
-# Built for size: the page's code is downloaded before the game starts.
-set(WEB_COMMON_FLAGS -fexceptions -Os)
+# Built for size, as the web libraries are (scripts/web_deps.sh): the page's code is downloaded
+# before the game starts. Optimised across all of it at the link; exceptions are WebAssembly's own
+# (no JavaScript frame around every call that may throw).
+set(WEB_COMMON_FLAGS -fwasm-exceptions -Oz -flto)
 # The coroutine names are the library's experimental ones (web/compat/coroutine); rapidjson
 # compares its iterators in a way this compiler questions.
 add_compile_options(${WEB_COMMON_FLAGS} -Wno-deprecated-experimental-coroutine -Wno-ambiguous-reversed-operator)

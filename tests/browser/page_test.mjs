@@ -43,6 +43,17 @@ function expect(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// Every text the page's live region is given, in order, as window.tableTexts (each one a text node
+// of its own, also when several come in one frame).
+const followTableText = (page) => page.evaluateOnNewDocument(() => {
+  window.tableTexts = [];
+  document.addEventListener("DOMContentLoaded", () => {
+    new MutationObserver((records) => {
+      for (const record of records) for (const node of record.addedNodes) window.tableTexts.push(node.textContent);
+    }).observe(document.getElementById("table-state"), {childList: true});
+  });
+});
+
 const states = (lines) => lines.filter((l) => l.startsWith("STATE ")).map((l) => JSON.parse(l.slice(6)));
 const isFelt = ([r, g, b]) => g > r + 30 && g > b + 20;
 
@@ -163,13 +174,21 @@ try {
   });
   await page.close();
 
-  await check("the automatic player plays a whole game; the deal matches the desktop's", async () => {
+  await check("the automatic player plays a whole game, told to screen readers; the deal matches the desktop's", async () => {
     // A new game, not the one the page kept from the checks before.
     const query = "?bot&games=1&seed=5&speed=20&trace-state&players=2&deck=36&new-game";
-    const game = await phonePage(browser, server.url + query);
+    const game = await phonePage(browser, server.url + query, {prepare: followTableText});
     await game.line(/run ended/, 0, 180000);
     const seen = states(game.lines);
+    const told = await game.evaluate(() => window.tableTexts.filter((t) => t));
+    const live = await game.evaluate(() => document.getElementById("table-state").getAttribute("aria-live"));
     await game.close();
+    // The screen reader's text follows the game: the stock as dealt, then whose turn, at last the result.
+    expect(live === "polite", `the table's text is not a polite live region: ${live}`);
+    expect(told.length > 2, `the table's text changed ${told.length} times`);
+    expect(new RegExp(`Центр: .* Колода: ${seen[0].cards.length} карт`).test(told[0]), `after the deal: ${told[0]}`);
+    expect(told.some((t) => /^(Ваш ход!|Ходит игрок) /.test(t)), `no turn told: ${told.slice(0, 3)}`);
+    expect(/^(Вы выиграли|Победил игрок \S+)\. /.test(told[told.length - 1]), `no result told: ${told.at(-1)}`);
     expect(seen.length > 0, "no STATE lines");
     const broken = seen.findIndex((s) => !deckWhole(s));
     expect(broken < 0, `cards lost or doubled at STATE line ${broken + 1}`);

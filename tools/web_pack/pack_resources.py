@@ -70,11 +70,27 @@ def phone_felt(path):
 
 
 # The game finds a picture by its name, PNG or WebP; at the same size (the sprites' rectangles count
-# its pixels), WebP weighs a fraction of the PNG.
+# its pixels), WebP weighs a fraction of the PNG: lossy, or lossless where that is smaller (a picture
+# of few colours).
 def webp(picture):
     picture = picture.convert("RGBA" if "A" in picture.getbands() or "transparency" in picture.info else "RGB")
+    lossy = encoded(picture, quality=90, exact=True)
+    if picture.getcolors(1024) is None:
+        return lossy
+    return min(lossy, encoded(picture, lossless=True, quality=100), key=len)
+
+
+# A card's face is flat colour and sharp edges: in 256 colours, losslessly, it looks the same and
+# weighs half its lossy copy.
+def card_webp(picture):
+    picture = picture.convert("RGBA")
+    flat = picture.quantize(256, method=Image.FASTOCTREE, dither=Image.NONE, kmeans=2).convert("RGBA")
+    return encoded(flat, lossless=True, quality=100)
+
+
+def encoded(picture, **options):
     out = io.BytesIO()
-    picture.save(out, "WEBP", quality=90, method=6, exact=True)
+    picture.save(out, "WEBP", method=6, **options)
     return out.getvalue()
 
 
@@ -99,7 +115,7 @@ def main(root, out):
         elif rel == "ui/felt.png":
             wanted["ui/felt.webp"] = phone_felt(f)
         elif f.suffix == ".png":
-            wanted[rel[:-len(".png")] + ".webp"] = webp(Image.open(f))
+            wanted[rel[:-len(".png")] + ".webp"] = (card_webp if rel.startswith("cards/") else webp)(Image.open(f))
         elif f.suffix == ".wav":
             wanted[rel[:-len(".wav")] + ".ogg"] = vorbis(f)
         else:
