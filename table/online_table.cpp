@@ -13,6 +13,7 @@
 #include "platform/system/log.h"
 #include "screens/win_box.h"
 #include "table/game.h"
+#include "table/model/rules.h"
 #include "table/online_turns.h"
 
 using namespace platform;
@@ -189,7 +190,10 @@ void OnlineTable::showAsItIs(const online::TableView& v) {
         for (int k = 1; k < model::kSeatCount; ++k) table.seats[k].present = false;
         table.stock.clear();
     }
+    bool resultShown = game_->table().phase == model::Phase::Over;
     game_->show(table);
+    // A game that ended meanwhile (while away, or as a late move was refused) has its result.
+    if (v.stage == Stage::Over && !resultShown) game_->showGameOver(model::winner(table));
     if (v.drawn)
         if (Card* card = game_->cardObject(v.drawn)) card->showFaceUp();
     if (v.stage == Stage::Playing)

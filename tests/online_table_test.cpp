@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -185,7 +186,7 @@ TEST_F(OnlineTableTest, APersonPlaysAWholeGameAtTheBottomAsTheServerDecidesAndIt
     int guestSeen = 0, personMoves = 0;
     bool over = runUntil(
         [&] {
-            if (!stateEvents.empty() && stateEvents.back() == "gameover") return true;
+            if (screen.over()) return true;
             if (personsTurn()) {
                 ++personMoves;
                 play();
@@ -194,6 +195,8 @@ TEST_F(OnlineTableTest, APersonPlaysAWholeGameAtTheBottomAsTheServerDecidesAndIt
         },
         900);
     ASSERT_TRUE(over);
+    EXPECT_NE(std::find(stateEvents.begin(), stateEvents.end(), "deal"), stateEvents.end());
+    EXPECT_NE(std::find(stateEvents.begin(), stateEvents.end(), "gameover"), stateEvents.end());
     for (const model::Event& e : cardsMoved) guestSeen += e.from.seat == online::shownSeat(3, me);
     EXPECT_GT(guestSeen, 0);  // the guest's moves were animated, from the guest's seat
     EXPECT_GT(personMoves, 0);
@@ -226,11 +229,25 @@ TEST_F(OnlineTableTest, ThePersonsCardFliesWhenTheServerTakesTheMoveAndARefusedO
     int drawn = t.stock.back();
     EXPECT_EQ(drawn, lastView().drawn);  // the card the server turned up, on top of the stock shown
     EXPECT_FALSE(game->mayPickUp(t.seats[4].top()));
-    // The move goes out at once; the card lands when the server's update says so.
     auto targets = model::targets(t, drawn);
     int to = targets.empty() ? 4 : targets.front();
-    channel->hold = true;
+    // A move the server refuses (it came too late, say): the card goes back onto the stock, face up,
+    // and the turn is offered again.
+    model::Table before = game->table();
     std::size_t movedBefore = cardsMoved.size();
+    channel->refuseNextMove = true;
+    drag(drawn, to);
+    ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 5));
+    EXPECT_EQ(game->table().seats, before.seats);
+    EXPECT_EQ(game->table().stock.back(), drawn);
+    EXPECT_TRUE(game->cardObject(drawn)->isOpened);
+    EXPECT_EQ(cardsMoved.size(), movedBefore);
+    Vec3 stock = game->stockPlace()->position();
+    Vec3 card = game->cardObject(drawn)->gameObject()->position();
+    EXPECT_NEAR(card.x, stock.x, 1);
+    EXPECT_NEAR(card.y, stock.y, 1);
+    // The same move again goes out at once; the card lands when the server's update says so.
+    channel->hold = true;
     drag(drawn, to);
     EXPECT_EQ(JsonParse::of(channel->sent.back()).root.member("type").getString(), "move");
     frames(30);
@@ -241,27 +258,6 @@ TEST_F(OnlineTableTest, ThePersonsCardFliesWhenTheServerTakesTheMoveAndARefusedO
     EXPECT_EQ(cardsMoved[movedBefore].card, drawn);
     EXPECT_EQ(cardsMoved[movedBefore].to, model::Pile::own(to));
     expectTableAsTheServerHasIt();
-
-    // A move the server refuses: the card goes back where the server has it, and the turn is offered again.
-    ASSERT_TRUE(runUntil([&] { return personsTurn() && game->table().seats[4].top(); }, 120));
-    int own = game->table().seats[4].top();
-    model::Table before = game->table();
-    movedBefore = cardsMoved.size();
-    auto ownTargets = model::targets(before, own);
-    int target = ownTargets.empty() ? 4 : ownTargets.front();
-    channel->refuseNextMove = true;
-    drag(own, target);
-    ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 5));
-    EXPECT_EQ(game->table().seats, before.seats);
-    EXPECT_EQ(cardsMoved.size(), movedBefore);
-    Vec3 pile = game->seat(4)->getDeck()->position();
-    Vec3 card = game->cardObject(own)->gameObject()->position();
-    EXPECT_NEAR(card.x, pile.x, 1);
-    EXPECT_NEAR(card.y, pile.y, 1);
-    movedBefore = cardsMoved.size();
-    drag(own, target);  // the same move again, which the server takes
-    ASSERT_TRUE(runUntil([&] { return cardsMoved.size() > movedBefore; }, 5));
-    EXPECT_EQ(cardsMoved[movedBefore].card, own);
 }
 
 TEST_F(OnlineTableTest, TheTurnsTimeRunsOutOnTheScreenAndThenTheComputerMovesForTheSeat) {
