@@ -36,3 +36,24 @@ TEST(QueryOptions, EverythingElseIsIgnoredAndNamed) {
     EXPECT_EQ(q.words, (Words{"--seed", "2"}));
     EXPECT_EQ(q.ignored, (Words{"cfg-url", "prefs", "resources", "headless", "--seed"}));
 }
+
+TEST(QueryOptions, ARoomIsTheTableALinkOpensAndNoOptionWord) {
+    struct Case {
+        std::string query;
+        std::string room;
+        Words words;
+    };
+    const Case cases[] = {
+        {"?room=ABCDEFGH2", "ABCDEFGH2", {}},
+        {"?seed=3&room=abc-def-gh2&bot", "abc-def-gh2", {"--seed", "3", "--bot"}},
+        {"?room=ABC%20DEF", "ABC DEF", {}},  // decoded; the game reads the code as typed
+        {"?room", "", {}},
+        {"?room=A&room=B", "B", {}},
+    };
+    for (const auto& c : cases) {
+        auto q = optionsFromQuery(c.query);
+        EXPECT_EQ(q.room, c.room) << c.query;
+        EXPECT_EQ(q.words, c.words) << c.query;
+        EXPECT_TRUE(q.ignored.empty() || c.room.empty()) << c.query;
+    }
+}

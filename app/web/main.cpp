@@ -1,6 +1,7 @@
 // The page's program: options from the address, the game set up as on the desktop, then its
 // frames driven by the browser. Its words: the address's query, the remote ad configuration's
-// address that the page itself names, and the browser's languages.
+// address that the page itself names, the browser's languages, the online tables' server that the
+// page names and the page's own address.
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -11,6 +12,9 @@
 #include "app/web/query_options.h"
 #include "platform/backends/sdl/browser_loop.h"
 #include "platform/system/log.h"
+#include "platform/system/message_channel.h"
+#include "platform/system/online_host.h"
+#include "platform/system/web/web_socket_channel.h"
 
 int main(int argc, char** argv) {
     using namespace lomirka;
@@ -30,6 +34,8 @@ int main(int argc, char** argv) {
     if (argc > 2) options.cfgUrl = argv[2];
     // The browser's languages stand for the system's locale.
     if (argc > 3) setenv("LANGUAGE", argv[3], 1);
+    platform::MessageChannel::setOpener(platform::openWebSocketChannel);
+    platform::OnlineHost::set(argc > 4 ? argv[4] : "", argc > 5 ? argv[5] : "", query.room);
     try {
         std::shared_ptr<Program> program = startProgram(options);
         platform::sdl::runInBrowser(*program->engine, program->run, *program->backend, program);

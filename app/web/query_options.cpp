@@ -55,7 +55,9 @@ QueryOptions optionsFromQuery(const std::string& query) {
         size_t eq = pair.find('=');
         std::string name = decode(pair.substr(0, eq));
         bool hasValue = eq != std::string_view::npos;
-        if (listed(kFlags, name)) {
+        if (name == "room" && hasValue) {
+            out.room = decode(pair.substr(eq + 1));
+        } else if (listed(kFlags, name)) {
             out.words.push_back("--" + name);
         } else if (listed(kValued, name) && hasValue) {
             out.words.push_back("--" + name);

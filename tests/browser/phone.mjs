@@ -22,16 +22,17 @@ export async function waitFor(test, message, timeout = 10000) {
 }
 
 // The page's server; stop() and start() again keep the port, so a reload finds the same origin.
-// `served` lists what it answered: {path, status, bytes}, bytes as sent (compressed).
-export async function startServer(folder) {
+// `served` lists what it answered: {path, status, bytes}, bytes as sent (compressed). With `wsPort`
+// it passes /ws through to the online tables' server on that port.
+export async function startServer(folder, {wsPort = 0} = {}) {
   let child = null;
   let port = 0;
   const server = {
     url: "",
     served: [],
     async start() {
-      child = spawn("/usr/bin/python3", [SERVER, folder, "--port", String(port), "--log-requests"],
-                    {stdio: ["ignore", "pipe", "inherit"]});
+      child = spawn("/usr/bin/python3", [SERVER, folder, "--port", String(port), "--log-requests",
+                                          "--ws-port", String(wsPort)], {stdio: ["ignore", "pipe", "inherit"]});
       const lines = readline.createInterface({input: child.stdout});
       const first = await new Promise((resolve, reject) => {
         lines.once("line", resolve);
@@ -54,6 +55,25 @@ export async function startServer(folder) {
   };
   await server.start();
   return server;
+}
+
+// The online tables' server on a free loopback port: {port, url, lines (its output), stop()}.
+export async function startTables(binary, args = []) {
+  const child = spawn(binary, ["--port", "0", ...args], {stdio: ["ignore", "pipe", "inherit"]});
+  const lines = readline.createInterface({input: child.stdout});
+  const tables = {lines: [], async stop() {
+    const ended = new Promise((r) => child.once("exit", r));
+    child.kill("SIGTERM");
+    await ended;
+  }};
+  const first = await new Promise((resolve, reject) => {
+    lines.once("line", resolve);
+    child.once("exit", (code) => reject(new Error(`the online tables' server ended (${code})`)));
+  });
+  lines.on("line", (line) => tables.lines.push(line));
+  tables.url = first.replace(/^listening on /, "").trim();
+  tables.port = Number(new URL(tables.url).port);
+  return tables;
 }
 
 export function launchBrowser(profile) {

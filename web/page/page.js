@@ -34,10 +34,15 @@ function showProgress(done, total) {
 }
 
 const adConfig = document.querySelector('meta[name="lomirka-cfg-url"]');
+// The online tables' server: the one the page names, else its own host at /ws.
+const namedServer = document.querySelector('meta[name="lomirka-server-url"]');
+const serverUrl = (namedServer && namedServer.content.trim()) ||
+                  `${location.protocol === "https:" ? "wss:" : "ws:"}//${location.host}/ws`;
 
 var Module = {
   canvas,
-  arguments: [location.search, adConfig ? adConfig.content : "", (navigator.languages || [navigator.language]).join(",")],
+  arguments: [location.search, adConfig ? adConfig.content : "", (navigator.languages || [navigator.language]).join(","),
+              serverUrl, location.href],
   print: logging ? (text) => console.log(text) : () => {},
   printErr: logging ? (text) => console.log(text) : () => {},
   // "Downloading data... (3/10)" while the packed resources arrive.
