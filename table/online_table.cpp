@@ -200,14 +200,12 @@ void OnlineTable::showAsItIs(const online::TableView& v) {
         game_->takeTurnsFrom([this](model::Table& t) { return onlineTurns(t, *seat_); });
 }
 
-// Each seat's name as the server has it, shown as typed; a person away is said to be so (the
-// computer plays for the seat meanwhile).
+// Each seat's name as the server has it, shown as typed.
 void OnlineTable::showSeats(const online::TableView& v) {
     for (int k = 1; k < model::kSeatCount; ++k) {
         const online::SeatView& s = v.seats[k];
         std::string name =
             s.kind == online::SeatView::Kind::Computer ? Texts::get("online.computer") : escapeMarkup(s.name);
-        if (s.kind == online::SeatView::Kind::Person && !s.connected) name += " " + Texts::get("online.away");
         Player* p = game_->seat(online::shownSeat(k, seat_->seat()));
         if (p->playerName == name && p->nameKey.empty()) continue;
         p->nameKey.clear();
@@ -247,6 +245,17 @@ void OnlineTable::showStatus(double now) {
             }
             break;
         }
+    }
+    // The persons away, for whom the computer plays meanwhile.
+    if (seat_->link() == OnlineSeat::Link::Seated && seat_->hasView()) {
+        std::string away;
+        for (int k = model::kPlayerSeats; k >= 1; --k) {
+            const online::SeatView& s = seat_->view().seats[k];
+            if (s.kind == online::SeatView::Kind::Person && !s.connected)
+                away += (away.empty() ? "" : ", ") + escapeMarkup(s.name);
+        }
+        if (!away.empty())
+            line += (line.empty() ? "" : "\n") + formatWithName(Texts::get("online.away"), away);
     }
     if (status_->text != line) status_->text = line;
     bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&

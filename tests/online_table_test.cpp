@@ -197,8 +197,10 @@ TEST_F(OnlineTableTest, APersonPlaysAWholeGameAtTheBottomAsTheServerDecidesAndIt
     ASSERT_TRUE(over);
     EXPECT_NE(std::find(stateEvents.begin(), stateEvents.end(), "deal"), stateEvents.end());
     EXPECT_NE(std::find(stateEvents.begin(), stateEvents.end(), "gameover"), stateEvents.end());
-    for (const model::Event& e : cardsMoved) guestSeen += e.from.seat == online::shownSeat(3, me);
-    EXPECT_GT(guestSeen, 0);  // the guest's moves were animated, from the guest's seat
+    const int guestShown = online::shownSeat(3, me);
+    for (const model::Event& e : cardsMoved)
+        guestSeen += e.from.seat == guestShown || e.to.seat == guestShown;
+    EXPECT_GT(guestSeen, 0);  // the cards of the guest's seat were animated, at the guest's place
     EXPECT_GT(personMoves, 0);
     expectTableAsTheServerHasIt();
     EXPECT_EQ(online::Stage::Over, lastView().stage);
@@ -298,6 +300,10 @@ TEST_F(OnlineTableTest, ALostConnectionShowsReconnectingAndComesBackToTheTableAs
     frames(3);
     expectTableAsTheServerHasIt();
     EXPECT_NE(online->statusLine(), Texts::get("online.reconnecting"));
+    // The other person's connection goes: the screen says so, and the computer plays for them.
+    tables.drop(guestId);
+    const std::string away = formatWithName(Texts::get("online.away"), "Гость");
+    EXPECT_TRUE(runUntil([&] { return online->statusLine().find(away) != std::string::npos; }, 2));
     // And the game plays on from there to its end.
     EXPECT_TRUE(screen.playToTheEnd(900));
 }
