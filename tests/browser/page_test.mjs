@@ -6,6 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import {GOALS, audit, scoreLine} from "./lighthouse.mjs";
 import {launchBrowser, phonePage, readSettings, startServer, tapLogical, waitFor} from "./phone.mjs";
 
 const [distDir, desktopBinary] = process.argv.slice(2);
@@ -269,6 +270,15 @@ try {
     // The scene's own fade may still darken the felt for a moment once the ad has gone.
     await ads.waitPixel(BESIDE_THE_FAN, isFelt, "the closed ad is still on screen", 5000);
     await context.close();
+  });
+  // Accessibility, good practice and search engines are judged on what the page is; its speed on
+  // this machine's load as well, so that score is printed for the benchmark to weigh.
+  await check("Lighthouse scores a first visit", async () => {
+    const result = await audit(browser, server.url);
+    console.log(`     Lighthouse: ${scoreLine(result)}`);
+    for (const id of ["accessibility", "best-practices", "seo"]) {
+      expect(result.scores[id] >= GOALS[id], `${id} ${result.scores[id]}: ${result.lost[id].join("; ")}`);
+    }
   });
 } finally {
   await browser.close();
