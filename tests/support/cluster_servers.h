@@ -16,7 +16,7 @@ public:
     // `natsFor(i)` names the NATS nodes server i knows; by default all, its own node (i) first.
     explicit ClusterServers(double speed, std::function<std::string(int)> natsFor = {})
         : speed_(speed), natsFor_(natsFor ? natsFor : [this](int i) { return nats.urls(i); }) {
-        for (int i = 0; i < 3; ++i) servers_.push_back({freePort(), {}, nullptr});
+        for (int i = 0; i < 3; ++i) servers_.push_back({lastingFreePort(), {}, nullptr});
         for (int i = 0; i < 3; ++i) start(i);
     }
     ~ClusterServers() {

@@ -69,11 +69,6 @@ public:
         nodes_[node].process->kill(SIGKILL);
         nodes_[node].process->wait();
     }
-    // Again, with what it stored before.
-    void restart(int node) {
-        start(node);
-        waitUntilListening(nodes_[node].clientPort);
-    }
 
 private:
     struct Node {
