@@ -6,6 +6,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <cctype>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
 
     // Each line reaches a reader at once: tests and scripts follow it.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A peer that hangs up (a NATS node going down) is an error to handle, not the end of the server.
+    std::signal(SIGPIPE, SIG_IGN);
     auto trace = [](const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

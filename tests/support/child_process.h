@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,22 @@ class ChildProcess {
 public:
     // `env` entries are NAME=VALUE, added to the test's own environment.
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+        // Everything the child needs is made before the fork: a thread of the test may hold the
+        // allocator's lock at that moment, and the child must not allocate before it execs.
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<char*> environment;
+        for (char** e = environ; *e; ++e) {
+            std::string_view entry(*e);
+            bool replaced = false;
+            for (const std::string& extra : env)
+                replaced =
+                    replaced || entry.substr(0, entry.find('=') + 1) == extra.substr(0, extra.find('=') + 1);
+            if (!replaced) environment.push_back(*e);
+        }
+        for (const std::string& e : env) environment.push_back(const_cast<char*>(e.c_str()));
+        environment.push_back(nullptr);
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
@@ -24,11 +41,7 @@ public:
             ::dup2(fds[1], 1);
             ::close(fds[0]);
             ::close(fds[1]);
-            for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
+            ::execve(args[0], args.data(), environment.data());
             ::_exit(127);
         }
         ::close(fds[1]);
