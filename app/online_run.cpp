@@ -2,45 +2,16 @@
 
 #include <boost/asio/io_context.hpp>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 
 #include "online/address_list.h"
+#include "online/kept_seat.h"
 #include "online/seat_client.h"
 #include "online/seat_session.h"
 #include "online/table_code.h"
-#include "platform/system/atomic_file.h"
-#include "platform/system/json.h"
-#include "platform/system/user_folders.h"
 
 namespace lomirka {
 namespace {
-
-// The seat this user holds at a table: kept so that the person gets it back by coming back.
-struct KeptSeat {
-    std::string url, code, token;
-
-    static std::string path() { return platform::stateFolder() + "/online-seat.json"; }
-    static KeptSeat load() {
-        KeptSeat seat;
-        platform::SmallFile file = platform::readSmallFile(path(), 4096);
-        if (file.status != platform::SmallFile::Read) return seat;
-        platform::JsonNode root = platform::JsonParse::of(file.text).root;
-        seat.url = root.member("url").getString();
-        seat.code = root.member("code").getString();
-        seat.token = root.member("token").getString();
-        return seat;
-    }
-    void save() const {
-        platform::JsonWriter w;
-        w.beginObject().key("url").value(url).key("code").value(code).key("token").value(token).endObject();
-        std::string error;
-        std::error_code ec;
-        std::filesystem::create_directories(platform::stateFolder(), ec);
-        if (!platform::replaceFile(path(), w.text(), false, error))
-            std::fprintf(stderr, "lomirka: cannot keep the seat: %s\n", error.c_str());
-    }
-};
 
 void printLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -61,8 +32,7 @@ int playOnline(const Options& o) {
         auto code = online::normalizeCode(o.join);
         if (!code) throw UsageError("--join needs a table code, not \"" + o.join + "\"");
         s.code = *code;
-        KeptSeat kept = KeptSeat::load();
-        if (kept.url == o.online && kept.code == s.code) s.token = kept.token;
+        s.token = online::KeptSeat::tokenFor(o.online, s.code);
     }
     s.deck = o.deck.value_or(52);
     s.players = o.players.value_or(4);
@@ -75,7 +45,7 @@ int playOnline(const Options& o) {
     online::SeatClient::Sinks sinks;
     sinks.line = printLine;
     sinks.seated = [&](const std::string& code, int, const std::string& token) {
-        KeptSeat{o.online, code, token}.save();
+        online::KeptSeat{o.online, code, token}.save();
     };
     online::SeatClient client(std::move(s), std::move(sinks), o.seed.value_or(1));
 

@@ -11,6 +11,7 @@
 #include "ads/register.h"
 #include "ads/sdk/ad_overlay.h"
 #include "app/game_run.h"
+#include "app/online_ask.h"
 #include "app/online_run.h"
 #include "app/options.h"
 #include "app/window.h"
@@ -38,6 +39,7 @@
 #include "platform/system/user_folders.h"
 #include "screens/register.h"
 #include "screens/splash.h"
+#include "table/online_table.h"
 
 namespace lomirka {
 namespace {
@@ -109,11 +111,16 @@ std::unique_ptr<Program> startProgram(const Options& o) {
     platform::RunOptions& run = program->run;
     run.until = o.until;
     run.firstScene = o.scene;
-    // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen) follow the
-    // wall clock.
+    // Waits on a real network (the remote ad configuration and ad loads, the TCP test screen, an online
+    // table) follow the wall clock.
     run.followWallClock = [&engine] {
-        return AdsManager::networkPending() || engine.activeScene() == "SampleScene";
+        return AdsManager::networkPending() || engine.activeScene() == "SampleScene" || OnlineTable::live();
     };
+    if (!o.online.empty()) {
+        // Straight to that table; its menu button leads to the menu as from any table.
+        askOnlineTable(o);
+        if (run.firstScene.empty()) run.firstScene = "Lomirka";
+    }
     if (run.firstScene.empty() && platform::Resources::find("scenes/Splash", {".json"}))
         run.firstScene = "Splash";
     if (run.firstScene.empty()) {
@@ -154,7 +161,8 @@ int runProgram(const Options& o) {
     mallopt(M_ARENA_MAX, 1);
 #endif
 #ifndef __EMSCRIPTEN__
-    if (!o.online.empty()) return playOnline(o);
+    // The automatic player, or a run without a window, takes its seat without the table scene.
+    if (!o.online.empty() && (o.headless || o.bot)) return playOnline(o);
 #endif
     if (o.simulate > 0) {
         prepareProcess(o);

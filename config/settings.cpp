@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "online/protocol.h"
 #include "platform/system/prefs.h"
 
 using platform::PlayerPrefs;
@@ -44,6 +45,7 @@ struct Stored {
     std::optional<Language> language;
     std::optional<model::Level> computerLevel;
     std::optional<WindowPlace> window;
+    std::optional<std::string> displayName, serverUrl;
 };
 
 Stored read() {
@@ -62,6 +64,8 @@ Stored read() {
             if (*code == languageCode(l)) s.language = l;
     if (auto name = PlayerPrefs::ReadString("computerLevel")) s.computerLevel = model::levelNamed(*name);
     s.window = storedWindow();
+    if (auto name = PlayerPrefs::ReadString("displayName")) s.displayName = online::displayName(*name);
+    if (auto url = PlayerPrefs::ReadString("serverUrl"); url && url->rfind("ws", 0) == 0) s.serverUrl = url;
     return s;
 }
 
@@ -119,6 +123,8 @@ Settings Settings::load(const Settings& defaults) {
     out.language = s.language.value_or(defaults.language);
     out.computerLevel = s.computerLevel.value_or(defaults.computerLevel);
     if (s.window) out.window = s.window;
+    out.displayName = s.displayName.value_or(defaults.displayName);
+    out.serverUrl = s.serverUrl.value_or(defaults.serverUrl);
     return out;
 }
 
@@ -172,6 +178,19 @@ void Settings::storeWindow(const WindowPlace& place) {
         PlayerPrefs::SetInt("fullScreen", place.fullScreen ? 1 : 0);
     }
     OnChanged.raise(Setting::Window);
+}
+
+bool Settings::storeDisplayName(const std::string& value) {
+    std::optional<std::string> name = online::displayName(value);
+    if (!name) return false;
+    PlayerPrefs::SetString("displayName", *name);
+    OnChanged.raise(Setting::DisplayName);
+    return true;
+}
+
+void Settings::storeServerUrl(const std::string& value) {
+    PlayerPrefs::SetString("serverUrl", value);
+    OnChanged.raise(Setting::ServerUrl);
 }
 
 float Settings::levelBeforeMuting(const std::string& key) {

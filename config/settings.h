@@ -32,7 +32,9 @@ enum class Setting {
     AnimationSpeed,
     Language,
     ComputerLevel,
-    Window
+    Window,
+    DisplayName,
+    ServerUrl
 };
 
 // The player's settings, and the one owner of every key of the settings file. The values are
@@ -57,6 +59,11 @@ struct Settings {
     model::Level computerLevel = model::Level::Normal;  // "computerLevel": "easy", "normal" or "strong"
     // "windowX", "windowY", "windowWidth", "windowHeight", "fullScreen": all or none.
     std::optional<WindowPlace> window;
+    // "displayName": the person's name at online tables, as typed (1 to 16 characters); empty:
+    // not asked yet.
+    std::string displayName;
+    // "serverUrl": the server of the online tables.
+    std::string serverUrl = "ws://127.0.0.1:8787";
 
     // The settings as stored now.
     static const Settings& load();
@@ -74,6 +81,9 @@ struct Settings {
     static void storeLanguage(Language value);
     static void storeComputerLevel(model::Level value);
     static void storeWindow(const WindowPlace& place);
+    // False, storing nothing, for a text that is no display name.
+    static bool storeDisplayName(const std::string& value);
+    static void storeServerUrl(const std::string& value);
     // A volume level by its key ("masterVolume", "musicVolume", "sfxVolume"), as given: unclamped.
     // Music and effects above zero are also kept as the last level above zero ("musicVolume2",
     // "sfxVolume2"). Another key is stored as it is and raises nothing.

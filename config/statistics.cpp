@@ -163,6 +163,11 @@ void Statistics::add(int deck, int players, bool won, model::Level level) {
     if (d >= 0 && p >= 0) byTable[d * kPlayers.size() + p].add(won);
 }
 
+void Statistics::addOnline(int players, bool won) {
+    online.add(won);
+    if (int p = playersIndex(players); p >= 0) onlineByPlayers[p].add(won);
+}
+
 std::string Statistics::json() const {
     platform::JsonWriter w;
     w.beginObject().key("version").value(kVersion);
@@ -193,6 +198,14 @@ std::string Statistics::json() const {
         writeTally(w, byLevel[l]);
         w.endObject();
     }
+    w.endArray().key("online").beginObject();
+    writeTally(w, online);
+    w.endObject().key("onlineByPlayers").beginArray();
+    for (std::size_t p = 0; p < kPlayers.size(); ++p) {
+        w.beginObject().key("players").value(kPlayers[p]);
+        writeTally(w, onlineByPlayers[p]);
+        w.endObject();
+    }
     w.endArray().endObject();
     return w.text();
 }
@@ -215,7 +228,9 @@ std::optional<Statistics> Statistics::fromJson(std::string_view text, std::strin
               readList(root.member("byDeck"), deckOf, s.byDeck.data(), why) &&
               readList(root.member("byPlayers"), playersOf, s.byPlayers.data(), why) &&
               readList(root.member("byTable"), tableOf, s.byTable.data(), why) &&
-              readList(root.member("byLevel"), levelOf, s.byLevel.data(), why);
+              readList(root.member("byLevel"), levelOf, s.byLevel.data(), why) &&
+              (!root.member("online") || readTally(root.member("online"), s.online, why)) &&
+              readList(root.member("onlineByPlayers"), playersOf, s.onlineByPlayers.data(), why);
     if (!ok) return std::nullopt;
     return s;
 }
@@ -240,14 +255,28 @@ Statistics Statistics::load() {
     return readFile(s);
 }
 
-bool Statistics::record(int deck, int players, bool won, model::Level level) {
+namespace {
+
+// One game more, added to the statistics as the file has them now.
+template <class Add>
+bool recordOne(Add add) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!s.recording) return true;
     auto fileLock = lockFile(s);
     Statistics stats = readFile(s);
-    stats.add(deck, players, won, level);
+    add(stats);
     return writeFile(s, stats);
+}
+
+}  // namespace
+
+bool Statistics::record(int deck, int players, bool won, model::Level level) {
+    return recordOne([&](Statistics& stats) { stats.add(deck, players, won, level); });
+}
+
+bool Statistics::recordOnline(int players, bool won) {
+    return recordOne([&](Statistics& stats) { stats.addOnline(players, won); });
 }
 
 bool Statistics::reset() {

@@ -34,16 +34,22 @@ struct Statistics {
     std::array<Tally, kPlayers.size()> byPlayers;
     std::array<Tally, kDecks.size() * kPlayers.size()> byTable;  // 36 cards with 2, 3, 4 players, then 52
     std::array<Tally, 3> byLevel;                                // easy, normal, strong
+    // The games at online tables with people, apart from all of the above (won when the person's
+    // seat won), in total and per player count.
+    Tally online;
+    std::array<Tally, kPlayers.size()> onlineByPlayers;
 
     // The tally of a deck size, a player count, both, or (neither) of every game.
     const Tally& of(std::optional<int> deck, std::optional<int> players) const;
     // One game at a table of `deck` cards and `players` players, the human included, against
     // computers of `level`.
     void add(int deck, int players, bool won, model::Level level = model::Level::Normal);
+    void addOnline(int players, bool won);
     friend bool operator==(const Statistics&, const Statistics&) = default;
 
-    // One JSON object with "version", "total", "byDeck", "byPlayers", "byTable" and "byLevel"
-    // (a file without it reads as no game at any level); each tally has
+    // One JSON object with "version", "total", "byDeck", "byPlayers", "byTable", "byLevel",
+    // "online" and "onlineByPlayers" (a file without one of the last three reads as no game
+    // there; copies of the game that know none of them read the rest); each tally has
     // "played", "won", "lost", "winShare", "currentStreak" and "bestStreak".
     std::string json() const;
     // Nothing, and `why`, for a text that is not such a record (lost and winShare are not read back).
@@ -61,5 +67,6 @@ struct Statistics {
     // Adds a game to the statistics as the file has them now (several copies of the game may
     // share it); false when it could not be written.
     static bool record(int deck, int players, bool won, model::Level level = model::Level::Normal);
+    static bool recordOnline(int players, bool won);
     static bool reset();
 };

@@ -15,4 +15,18 @@ std::optional<std::string> normalizeCode(std::string_view typed) {
     return code;
 }
 
+std::string spacedCode(std::string_view code) {
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (i && i % 3 == 0) out += ' ';
+        out += code[i];
+    }
+    return out;
+}
+
+std::string tableLink(std::string_view pageAddress, std::string_view code) {
+    std::string_view page = pageAddress.substr(0, pageAddress.find_first_of("?#"));
+    return std::string(page) + "?room=" + std::string(code);
+}
+
 }  // namespace online

@@ -61,7 +61,10 @@ void Game::showGameOver(int winner) {
     log("Win palyer " + players[winner]->playerName);
     showResult(winner);
     playSound(winner == myPlayerNum ? "sfx_win" : "sfx_fail");
-    keeping_.finish(saved(0), winner == myPlayerNum, computerLevel_);
+    if (remote_)
+        keeping_.countOnline(saved(0), winner == myPlayerNum);
+    else
+        keeping_.finish(saved(0), winner == myPlayerNum, computerLevel_);
     raiseState("gameover", winner);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,29 @@ public:
     SavedGame saved(int increment) const;
     // Leaving now would lose a game under way: it cannot be kept (no file, or writing it failed).
     bool gameAtStake() const;
+
+    // A table that a server runs (see OnlineTable): the table takes its turn loop and its deal
+    // from outside, asks `reveal` before the person picks up the stock's face-down top card (it
+    // turns up when the server says which it is), and `nextGame` for the result panel's Continue.
+    // Such a game is neither kept nor counted with the games against computers.
+    struct Remote {
+        std::function<void()> reveal;
+        std::function<void()> nextGame;
+    };
+    void playRemote(Remote remote);
+    bool remote() const { return remote_.has_value(); }
+    // Starts the turn loop that `loop` makes on the table on the screen.
+    void takeTurnsFrom(const std::function<model::Turns(model::Table&)>& loop);
+    bool turnsUnderWay() const;
+    bool humanTurnAwaited() const { return humanMoved_.awaited(); }
+    // The person's awaited turn ends without a move (the loop is answered with a move of no card);
+    // a card held goes back first.
+    void withdrawHumanTurn();
+    // The stock's face-down card `card` changes places with the top one: both lie face down, so
+    // nothing shows; the stock's order was a guess of this screen.
+    void bringToStockTop(int card);
+    // The dealt table lands as given: the seats that play show, and the landing's cards fly.
+    void presentLanding(const model::Table& landed, const model::Outcome& landing);
 
     bool isDeckEmpty() const { return table_.stock.empty(); }
     bool paused() const;
@@ -269,4 +293,5 @@ private:
     platform::Event<>::Token pauseToken_ = 0;
     platform::Event<>::Token winToken_ = 0;
     platform::Event<Setting>::Token speedToken_ = 0;
+    std::optional<Remote> remote_;
 };

@@ -100,6 +100,12 @@ void Game::showRotateControl() {
 
 // The card grows and turns face up while it is held; a card still turning over is not taken.
 bool Game::pickUp(GameObject* o, Hold by) {
+    Card* card = o->GetComponent<Card>();
+    if (remote_ && card && !card->isOpened && !table_.stock.empty() &&
+        card->cardValue == table_.stock.back()) {
+        if (remote_->reveal) remote_->reveal();
+        return false;
+    }
     obj = o;
     DOScale(o, {1.3f, 1.3f, 0}, 0.3f);
     selectedCard = o->GetComponent<Card>();

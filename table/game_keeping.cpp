@@ -20,11 +20,11 @@ SavedGame Game::saved(int increment) const {
 }
 
 void Game::keep(int increment) {
-    keeping_.keep(saved(increment));
+    if (!remote_) keeping_.keep(saved(increment));
 }
 
 bool Game::gameAtStake() const {
-    return keeping_.atStake(table_.phase == model::Phase::Over);
+    return !remote_ && keeping_.atStake(table_.phase == model::Phase::Over);
 }
 
 // The table keeps its deck and players for the games that follow, as a table does.

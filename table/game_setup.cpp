@@ -8,6 +8,7 @@
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table/game.h"
+#include "table/online_table.h"
 
 using namespace platform;
 
@@ -54,6 +55,7 @@ void Game::Start() {
     winToken_ = winBox->OnContinueClick.subscribe([this] { onRestartGame(); });
     winBox->OnMenuClick.subscribe([this] { pauseBox->onMenuClick(); });
     pauseBox->askBeforeLeaving = [this] { return gameAtStake(); };
+    if (OnlineTable::attachIfAsked(*this)) return;
     if (!keeping_.readKept()) shuffleDeck();
 }
 
@@ -160,11 +162,20 @@ void Game::hidePlayers() {
 }
 
 void Game::startTurns(int increment, float delay) {
-    if (turnRoutine_) StopCoroutine(turnRoutine_);
     computerLevel_ = Settings::load().computerLevel;
     showLevelMark();
-    turnRoutine_ = StartCoroutine(
-        takeTurns(model::turnLoop(table_, Random::generator(), increment, delay, computerLevel_)));
+    takeTurnsFrom([&](model::Table& table) {
+        return model::turnLoop(table, Random::generator(), increment, delay, computerLevel_);
+    });
+}
+
+void Game::takeTurnsFrom(const std::function<model::Turns(model::Table&)>& loop) {
+    if (turnRoutine_) StopCoroutine(turnRoutine_);
+    turnRoutine_ = StartCoroutine(takeTurns(loop(table_)));
+}
+
+bool Game::turnsUnderWay() const {
+    return turnRoutine_ && Engine::current().routines.isRunning(turnRoutine_);
 }
 
 void Game::show(const model::Table& table) {
@@ -213,6 +224,10 @@ void Game::clearGame() {
 void Game::onRestartGame() {
     log("onRestartGame");
     if (table_.phase != model::Phase::Over) return;
+    if (remote_) {
+        if (remote_->nextGame) remote_->nextGame();
+        return;
+    }
     if (AdsManager::instance) AdsManager::instance->showInterstitialForScene("restart");
     clearGame();
     winBox->show(false);

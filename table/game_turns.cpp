@@ -60,6 +60,7 @@ Routine Game::takeTurns(model::Turns turns) {
                 keep(step.outcome->next == model::Next::NextSeat ? 1 : 0);
                 break;
             case Step::Kind::Revealed:
+                bringToStockTop(step.card);
                 cardObject(step.card)->gameObject()->SetActive(true);
                 break;
             case Step::Kind::FacedUp:
@@ -74,6 +75,13 @@ Routine Game::humanTurn(model::Move& move) {
     prepareCardsToHumanPlayer();
     co_await humanMoved_;
     move = humanMove_;
+}
+
+void Game::withdrawHumanTurn() {
+    if (!humanMoved_.awaited()) return;
+    if (obj) putBack();
+    humanMove_ = model::Move::place(0, 0);
+    humanMoved_.fire();
 }
 
 void Game::playHumanMove(const model::Move& move) {
@@ -99,7 +107,8 @@ void Game::showLevelMark() {
     platform::GameObject* mark = curPlayerName->gameObject()->Find("levelMark");
     if (!mark) return;
     std::string level = Texts::get(std::string("level.") + model::levelName(computerLevel_));
-    mark->GetComponent<Text>()->text = formatWithName(Texts::get("table.levelMark"), level);
+    // The server's computers play at a level of its own.
+    mark->GetComponent<Text>()->text = remote_ ? "" : formatWithName(Texts::get("table.levelMark"), level);
 }
 
 // The draggable marker goes on the cards the model lets the human pick up, and on no other: the one
@@ -108,8 +117,11 @@ void Game::prepareCardsToHumanPlayer() {
     for (auto& [value, card] : cards_)
         if (card && draggable(card.get())) card->setTagUntagged();
     if (isDeckEmpty()) players[table_.active]->showDeck1(true);
+    // At a table a server runs, the drawn card once turned up is the one to play.
+    int drawn = model::topOf(table_, model::drawPile(table_));
+    bool drawnShows = remote_ && drawn && cardObject(drawn)->isOpened;
     for (int value : model::pickableCards(table_))
-        if (value) cardObject(value)->gameObject()->tag = DRAGGED_TAG;
+        if (value && (!drawnShows || value == drawn)) cardObject(value)->gameObject()->tag = DRAGGED_TAG;
     showRotateControl();
     startHintTimer();
     showPickable();

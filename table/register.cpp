@@ -5,6 +5,7 @@
 #include "screens/register.h"
 #include "table/card.h"
 #include "table/game.h"
+#include "table/online_table.h"
 #include "table/player.h"
 #include "table/screen_reader_text.h"
 
@@ -14,5 +15,6 @@ void registerTableComponents() {
     platform::registerComponent<Card>("Card");
     platform::registerComponent<Player>("Player");
     platform::registerComponent<Game>("Game");
+    platform::registerComponent<OnlineTable>("OnlineTable");
     platform::registerComponent<ScreenReaderText>("ScreenReaderText");
 }

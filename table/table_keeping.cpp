@@ -43,6 +43,10 @@ void TableKeeping::finish(const SavedGame& game, bool won, model::Level level) {
     Statistics::record(game.table.deck, game.players, won, level);
 }
 
+void TableKeeping::countOnline(const SavedGame& game, bool won) {
+    Statistics::recordOnline(game.players, won);
+}
+
 bool TableKeeping::atStake(bool over) const {
     return !over && !KeptGame::keeping();
 }

@@ -18,6 +18,8 @@ public:
     // The game has its winner: it is kept finished before it is counted, so that a run ended in
     // between leaves it finished and uncounted, never counted twice.
     void finish(const SavedGame& game, bool won, model::Level level);
+    // A game at an online table has its winner: it is counted with the online games (it was never kept).
+    void countOnline(const SavedGame& game, bool won);
     // Leaving now would lose a game under way (`over`: the game has ended): it cannot be kept (no
     // file, or writing it failed).
     bool atStake(bool over) const;

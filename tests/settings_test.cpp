@@ -99,6 +99,18 @@ TEST_F(SettingsTest, EveryStoredValueIsCheckedOnce) {
          [](auto& s) { return s.computerLevel == model::Level::Normal; }},
         {"level as number", [] { PlayerPrefs::SetInt("computerLevel", 2); },
          [](auto& s) { return s.computerLevel == model::Level::Normal; }},
+        {"no display name", [] {}, [](auto& s) { return s.displayName.empty(); }},
+        {"display name of 16", [] { PlayerPrefs::SetString("displayName", "Александра Марин"); },
+         [](auto& s) { return s.displayName == "Александра Марин"; }},
+        {"display name of 17", [] { PlayerPrefs::SetString("displayName", "Александра Марина"); },
+         [](auto& s) { return s.displayName.empty(); }},
+        {"display name with a control", [] { PlayerPrefs::SetString("displayName", "An\tn"); },
+         [](auto& s) { return s.displayName.empty(); }},
+        {"no server", [] {}, [](auto& s) { return s.serverUrl == "ws://127.0.0.1:8787"; }},
+        {"server", [] { PlayerPrefs::SetString("serverUrl", "wss://example.org/ws"); },
+         [](auto& s) { return s.serverUrl == "wss://example.org/ws"; }},
+        {"server not WebSocket", [] { PlayerPrefs::SetString("serverUrl", "http://example.org/"); },
+         [](auto& s) { return s.serverUrl == "ws://127.0.0.1:8787"; }},
     };
     for (const Case& c : cases) {
         PlayerPrefs::reset();
@@ -186,6 +198,12 @@ TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
             case Setting::Window:
                 seen = s.window.has_value();
                 break;
+            case Setting::DisplayName:
+                seen = s.displayName == "<b>Ann</b>";
+                break;
+            case Setting::ServerUrl:
+                seen = s.serverUrl == "ws://192.0.2.1:9000/";
+                break;
         }
         raised.emplace_back(which, seen);
     });
@@ -200,6 +218,9 @@ TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
     Settings::storeLanguage(Language::English);
     Settings::storeComputerLevel(model::Level::Easy);
     Settings::storeWindow({0, 0, 600, 1000, false});
+    EXPECT_FALSE(Settings::storeDisplayName("   "));  // no name: nothing stored, nothing raised
+    EXPECT_TRUE(Settings::storeDisplayName("  <b>Ann</b> "));
+    Settings::storeServerUrl("ws://192.0.2.1:9000/");
     Settings::OnChanged.unsubscribe(token);
     EXPECT_EQ(raised, (std::vector<std::pair<Setting, bool>>{
                           {Setting::CardsNum, true},
@@ -212,6 +233,8 @@ TEST_F(SettingsTest, EachStoreRaisesTheOneSettingItChangedAfterWritingIt) {
                           {Setting::Language, true},
                           {Setting::ComputerLevel, true},
                           {Setting::Window, true},
+                          {Setting::DisplayName, true},
+                          {Setting::ServerUrl, true},
                       }));
     // The last level above zero, for music and effects only; another key is stored as it is.
     EXPECT_EQ(PlayerPrefs::GetFloat("musicVolume2", -1), 0.5f);

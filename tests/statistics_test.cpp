@@ -103,6 +103,33 @@ TEST(StatisticsTest, AGameCountsForTheLevelOfItsComputersToo) {
     EXPECT_EQ(levels.at(2).member("won").getInt(), 2);
 }
 
+TEST(StatisticsTest, OnlineGamesCountApartAndARecordWithoutThemStillReads) {
+    Statistics s;
+    s.add(36, 3, true);
+    s.addOnline(3, false);
+    s.addOnline(4, true);
+    EXPECT_EQ(s.total.played, 1);  // the games against computers only
+    EXPECT_EQ(s.of(36, 3).played, 1);
+    EXPECT_EQ(s.online.played, 2);
+    EXPECT_EQ(s.online.won, 1);
+    EXPECT_EQ(s.onlineByPlayers[1].played, 1);
+    EXPECT_EQ(s.onlineByPlayers[2].won, 1);
+    std::string why;
+    auto back = Statistics::fromJson(s.json(), why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, s);
+    // The figures an older copy wrote, with no online games in them, read as they were.
+    Statistics older = s;
+    older.online = {};
+    older.onlineByPlayers = {};
+    std::string text = s.json();
+    text = text.substr(0, text.find(",\"online\"")) + "}";
+    auto read = Statistics::fromJson(text, why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(*read, older);
+    EXPECT_FALSE(Statistics::fromJson("{\"version\":1,\"online\":{\"played\":1,\"won\":2}}", why));
+}
+
 TEST(StatisticsTest, TheRecordReadsBackAndNamesEveryFigure) {
     Statistics s;
     for (int i = 0; i < 5; ++i) s.add(i % 2 ? 36 : 52, 2 + i % 3, i != 2);

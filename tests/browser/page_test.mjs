@@ -7,6 +7,7 @@ import os from "node:os";
 import path from "node:path";
 
 import {check, expect, report} from "./checks.mjs";
+import {GOALS, audit, scoreLine} from "./lighthouse.mjs";
 import {launchBrowser, phonePage, readSettings, startServer, tapLogical, waitFor} from "./phone.mjs";
 
 const [distDir, desktopBinary] = process.argv.slice(2);
@@ -256,6 +257,34 @@ try {
     // The scene's own fade may still darken the felt for a moment once the ad has gone.
     await ads.waitPixel(BESIDE_THE_FAN, isFelt, "the closed ad is still on screen", 5000);
     await context.close();
+  });
+  await check("the menu left alone draws no frames", async () => {
+    const prepare = (p) => p.evaluateOnNewDocument(() => {
+      window.framesAsked = 0;
+      const ask = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => ask((t) => {
+        ++window.framesAsked;
+        callback(t);
+      });
+    });
+    const menu = await phonePage(browser, server.url + "?log", {prepare});
+    await menu.line(/call showInterstitialForScene: menu/, 0, 20000);
+    await new Promise((r) => setTimeout(r, 2000));  // the menu's fade-in
+    const before = await menu.evaluate(() => window.framesAsked);
+    await new Promise((r) => setTimeout(r, 3000));
+    const drawn = (await menu.evaluate(() => window.framesAsked)) - before;
+    await menu.close();
+    expect(drawn === 0, `${drawn} frames in 3 s of an idle menu`);
+  });
+
+  // Accessibility, good practice and search engines are judged on what the page is; its speed on
+  // this machine's load as well, so that score is printed for the benchmark to weigh.
+  await check("Lighthouse scores a first visit", async () => {
+    const result = await audit(browser, server.url);
+    console.log(`     Lighthouse: ${scoreLine(result)}`);
+    for (const id of ["accessibility", "best-practices", "seo"]) {
+      expect(result.scores[id] >= GOALS[id], `${id} ${result.scores[id]}: ${result.lost[id].join("; ")}`);
+    }
   });
 } finally {
   await browser.close();

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Assembles the page in DIST: the game's files from the build, the page around it, icons, the
+"""Assembles the page in DIST: the game's files from the build, the page around it (its style and
+script written into the page itself, which then shows without waiting for another file), icons, the
 service worker with this build's version and each file's digest, and a brotli and a gzip copy of
 every file that shrinks, for servers that send files compressed as they are (tools/web_server,
 nginx brotli_static and gzip_static)."""
@@ -14,7 +15,7 @@ import sys
 from PIL import Image, ImageDraw
 
 GAME_FILES = ["lomirka.js", "lomirka.wasm", "lomirka.data"]
-PAGE_FILES = ["index.html", "page.js", "page.css", "manifest.webmanifest"]
+PAGE_FILES = ["manifest.webmanifest"]
 FELT = (20, 80, 44)
 
 
@@ -37,6 +38,13 @@ def main(build, page, resources, dist):
         shutil.copyfile(build / name, dist / name)
     for name in PAGE_FILES:
         shutil.copyfile(page / name, dist / name)
+    html = (page / "index.html").read_text()
+    for tag, inline in (('<link rel="stylesheet" href="page.css">', "<style>\n{}</style>".format((page / "page.css").read_text())),
+                        ('<script src="page.js"></script>', "<script>\n{}</script>".format((page / "page.js").read_text()))):
+        if tag not in html:
+            sys.exit(f"index.html lacks {tag}")
+        html = html.replace(tag, inline)
+    (dist / "index.html").write_text(html)
     logo = Image.open(resources / "ui" / "logo.png").convert("RGBA")
     # Opaque, in 256 dithered colours: they look the same and weigh a third.
     for name, size, inset in (("icon-192.png", 192, 0.08), ("icon-512.png", 512, 0.08), ("icon-maskable-512.png", 512, 0.2)):

@@ -70,6 +70,13 @@ var Module = {
   },
 };
 
+// The game's code is fetched once the loading screen has been painted, so that it shows at once.
+requestAnimationFrame(() => setTimeout(() => {
+  const game = document.createElement("script");
+  game.src = "lomirka.js";
+  document.body.appendChild(game);
+}));
+
 // Browsers start sound only after a gesture.
 function unlockSound() {
   const context = Module.SDL2 && Module.SDL2.audioContext;
