@@ -8,15 +8,20 @@
 
 namespace lomirka {
 
+JoinedTable joinedTable(const Options& o) {
+    auto code = online::normalizeCode(o.join);
+    if (!code) throw UsageError("--join needs a table code, not \"" + o.join + "\"");
+    return {*code, online::KeptSeat::tokenFor(o.online, *code)};
+}
+
 void askOnlineTable(const Options& o) {
     online::OnlineSeat::Ask ask;
     ask.url = o.online;
     ask.create = o.create;
     if (!o.create) {
-        auto code = online::normalizeCode(o.join);
-        if (!code) throw UsageError("--join needs a table code, not \"" + o.join + "\"");
-        ask.code = *code;
-        ask.token = online::KeptSeat::tokenFor(o.online, ask.code);
+        JoinedTable table = joinedTable(o);
+        ask.code = table.code;
+        ask.token = table.token;
     }
     ask.deck = o.deck.value_or(Settings::load().cardsNum);
     ask.players = o.players.value_or(Settings::load().playersNum);

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <random>
 
+#include "app/online_ask.h"
 #include "online/address_list.h"
 #include "online/kept_seat.h"
 #include "online/seat_client.h"
 #include "online/seat_session.h"
-#include "online/table_code.h"
 
 namespace lomirka {
 namespace {
@@ -29,10 +29,9 @@ int playOnline(const Options& o) {
     online::SeatClient::Settings s;
     s.create = o.create;
     if (!o.create) {
-        auto code = online::normalizeCode(o.join);
-        if (!code) throw UsageError("--join needs a table code, not \"" + o.join + "\"");
-        s.code = *code;
-        s.token = online::KeptSeat::tokenFor(o.online, s.code);
+        JoinedTable table = joinedTable(o);
+        s.code = table.code;
+        s.token = table.token;
     }
     s.deck = o.deck.value_or(52);
     s.players = o.players.value_or(4);

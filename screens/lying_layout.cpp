@@ -16,7 +16,8 @@ std::vector<LyingPlace> lyingMenu(Vec2 canvas) {
         {"btnPlayers", {right, 70}, {}},
         {"btnRules", {right - 245, -120}, {}},
         {"btnSettings", {right + 245, -120}, {}},
-        {"btnStatistics", {right, -300}, {}},
+        {"btnStatistics", {right - 245, -300}, {}},
+        {"btnFriends", {right + 245, -300}, {}},
     };
 }
 

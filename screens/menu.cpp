@@ -41,6 +41,8 @@ void Menu::Start() {
     settings->show(false);
     statistics = platform::FindObject("statistics")->GetComponent<StatisticsPanel>();
     statistics->show(false);
+    friends = platform::FindObject("friends")->GetComponent<FriendsPanel>();
+    friends->show(false);
     platform::GameObject* canvas = platform::FindObject("Canvas");
     newGameQuestion = canvas->Find("newGameQuestion")->GetComponent<ConfirmPanel>();
     newGameQuestion->OnYes.subscribe([this] { startNewGame(); });
@@ -86,6 +88,8 @@ void Menu::OnGUI() {
         settings->close();
     else if (statistics->isOpen())
         statistics->close();
+    else if (friends->isOpen())
+        friends->close();
     else
         platform::Application::Quit();
 }
@@ -155,6 +159,12 @@ void Menu::onStatisticsClick() {
     AudioManager::instance->PlaySound("sfx_click_2");
 }
 
+void Menu::onFriendsClick() {
+    platform::log("onFriendsClick");
+    friends->show(true);
+    AudioManager::instance->PlaySound("sfx_click_2");
+}
+
 void Menu::showCardsText(int value) {
     bool full = value == 52;
     fadeIndicator("btnCards/cards52/on", full ? 1.0f : 0.0f);
@@ -178,6 +188,7 @@ platform::ClickHandlers<Menu> Menu::clickHandlers() {
         {"onPlayers3Click", [](Menu& m) { m.onPlayersClick(3); }},
         {"onPlayers4Click", [](Menu& m) { m.onPlayersClick(4); }},
         {"onStatisticsClick", &Menu::onStatisticsClick},
+        {"onFriendsClick", &Menu::onFriendsClick},
         {"onRulesClick", &Menu::onRulesClick},
         {"onSettingsClick", &Menu::onSettingsClick},
     };

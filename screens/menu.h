@@ -8,6 +8,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/screen.h"
 #include "screens/confirm_panel.h"
+#include "screens/friends_panel.h"
 #include "screens/lying_layout.h"
 #include "screens/rules.h"
 #include "screens/settings_panel.h"
@@ -18,12 +19,13 @@
 // way to the table: Play, or, when a game is kept, Continue (the kept game's players and deck said
 // under it) and, apart from it, New game, which asks first while the kept game is under way (it
 // counts as lost). On a lying screen its parts stand in two columns. The back key closes an open
-// panel, else quits.
+// panel, else quits. «Играть с друзьями» opens the panel of online tables.
 class Menu : public platform::Component {
 public:
     platform::Ref<Rules> rules;
     platform::Ref<SettingsPanel> settings;
     platform::Ref<StatisticsPanel> statistics;
+    platform::Ref<FriendsPanel> friends;
     platform::Ref<ConfirmPanel> newGameQuestion;
     int cardsNum = 52;
     int playersNum = 4;
@@ -37,6 +39,8 @@ public:
     void onRulesClick();
     void onSettingsClick();
     void onStatisticsClick();
+    // «Играть с друзьями»: a table of its own with friends (or joining theirs) on the server.
+    void onFriendsClick();
     void showCardsText(int cardsNum);
     void showPlayersNumText(int playersNum);
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/component_registry.h"
 #include "screens/confirm_panel.h"
+#include "screens/friends_panel.h"
 #include "screens/localized_text.h"
 #include "screens/menu.h"
 #include "screens/pause_box.h"
@@ -21,4 +22,5 @@ void registerScreenComponents() {
     platform::registerComponent<SettingsPanel>("SettingsPanel");
     platform::registerComponent<ConfirmPanel>("ConfirmPanel");
     platform::registerComponent<StatisticsPanel>("StatisticsPanel");
+    platform::registerComponent<FriendsPanel>("FriendsPanel");
 }

@@ -78,7 +78,7 @@ void OnlineTable::setUp() {
     status_ = labelled("onlineStatus", canvas, {0, 640}, {1000, 300}, 40)->GetComponent<Text>();
     status_->alignment = TextAnchor::UpperCenter;
     startButton_ = CreateObject("onlineStart", canvas);
-    startButton_->localPosition = {0, -140, 0};
+    startButton_->localPosition = {0, -300, 0};  // between the centre pile and the own one
     startButton_->rectSize = {460, 140};
     auto* image = startButton_->AddComponent<Image>();
     auto texture = Texture::load("ui/option_on");

@@ -74,7 +74,7 @@ protected:
 TEST_P(SdlTextsFitTest, EveryScreenTextFitsItsBox) {
     for (const char* scene : {"Splash", "Menu", "Lomirka"})
         for (auto& root : buildSceneObjects(scene)) expectFits(root.get(), scene);
-    for (const char* prefab : {"prefabs/winBox", "prefabs/settings", "prefabs/statistics"})
+    for (const char* prefab : {"prefabs/winBox", "prefabs/settings", "prefabs/statistics", "prefabs/friends"})
         expectFits(Instantiate(prefab), prefab);
 }
 

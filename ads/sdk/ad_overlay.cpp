@@ -125,6 +125,8 @@ bool AdOverlay::take(const Input::Raw& raw) {
             return true;
         case Input::Raw::Move:
             return pressed_ != Target::None || showing;
+        case Input::Raw::Text:
+            return showing;  // typing reaches no field under the full-screen ad
         case Input::Raw::Button:
         case Input::Raw::TouchEvent: {
             bool begins = raw.kind == Input::Raw::Button ? raw.down : raw.phase == TouchPhase::Began;

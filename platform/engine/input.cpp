@@ -20,7 +20,12 @@ void Input::queueKey(KeyCode key, bool down) {
     queue_.push_back({Raw::Key, 0, down, TouchPhase::Began, {}, key});
 }
 
+void Input::queueText(std::string text) {
+    queue_.push_back({Raw::Text, 0, false, TouchPhase::Began, {}, KeyCode::None, std::move(text)});
+}
+
 void Input::beginFrame(double now) {
+    typed_.clear();
     pressed_.clear();
     released_.clear();
     keysDown_.clear();
@@ -100,6 +105,9 @@ void Input::apply(const Raw& raw) {
             }
             break;
         }
+        case Raw::Text:
+            typed_ += raw.text;
+            break;
         case Raw::Key:
             if (raw.down) {
                 keysDown_.insert(raw.key);

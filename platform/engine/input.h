@@ -2,13 +2,14 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/engine/math.h"
 
 namespace platform {
 
-enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1, Left, Right, Up, Down, Other };
+enum class KeyCode { None, Escape, Home, Menu, Space, Return, F1, Left, Right, Up, Down, Backspace, Other };
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -37,6 +38,8 @@ public:
     void queueMouseMove(Vec2 position);
     void queueTouch(int fingerId, TouchPhase phase, Vec2 position);
     void queueKey(KeyCode key, bool down);
+    // Text typed on a keyboard (UTF-8), apart from the keys that typed it.
+    void queueText(std::string text);
 
     // Takes this frame's events from the queue; `now` is the game clock's time.
     void beginFrame(double now = 0);
@@ -54,16 +57,19 @@ public:
     bool GetKeyUp(KeyCode k) const { return keysUp_.count(k) != 0; }
     bool GetKey(KeyCode k) const { return keysHeld_.count(k) != 0; }
     const std::vector<GuiEvent>& events() const { return events_; }
+    // The text typed in this frame.
+    const std::string& typedText() const { return typed_; }
     bool anyPending() const { return !queue_.empty(); }
 
     // One queued event: a mouse button (id, down), a move, a finger (id, phase) or a key (key, down).
     struct Raw {
-        enum Kind { Button, Move, TouchEvent, Key } kind;
+        enum Kind { Button, Move, TouchEvent, Key, Text } kind;
         int id = 0;
         bool down = false;
         TouchPhase phase = TouchPhase::Began;
         Vec2 position;
         KeyCode key = KeyCode::None;
+        std::string text{};  // Text: what was typed
     };
     // A layer over the game (the full-screen ad) sees each event first; true keeps it from the game.
     std::function<bool(const Raw&)> capture;
@@ -77,6 +83,7 @@ private:
     std::set<KeyCode> keysDown_, keysUp_, keysHeld_;
     std::vector<Touch> touches_;
     std::vector<GuiEvent> events_;
+    std::string typed_;
     Vec2 mouse_;
     double swallowUntil_ = -1;
     std::set<int> swallowedButtons_, swallowedFingers_;

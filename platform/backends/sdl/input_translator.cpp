@@ -29,6 +29,8 @@ KeyCode keyOf(SDL_Keycode key) {
             return KeyCode::Down;
         case SDLK_F1:
             return KeyCode::F1;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
         case SDLK_UNKNOWN:
             return KeyCode::None;
         default:
@@ -91,10 +93,15 @@ void InputTranslator::handle(const SDL_Event& e, Input& input, const OutputFit& 
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             KeyCode key = keyOf(e.key.keysym.sym);
-            if (key == KeyCode::None || (e.type == SDL_KEYDOWN && e.key.repeat)) return;
+            // Backspace repeats as it is held, as it does in any text field.
+            if (key == KeyCode::None || (e.type == SDL_KEYDOWN && e.key.repeat && key != KeyCode::Backspace))
+                return;
             input.queueKey(key, e.type == SDL_KEYDOWN);
             return;
         }
+        case SDL_TEXTINPUT:
+            input.queueText(e.text.text);
+            return;
         default:
             return;
     }
