@@ -52,6 +52,7 @@ std::vector<LyingPlace> lyingStatistics() {
         v.push_back({std::string("box/") + row, {right, y}, {}});
         y -= 95;
     }
+    v.push_back({"box/online", {right, y}, {}});
     return v;
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "config/statistics.h"
+#include "config/texts.h"
 #include "platform/engine/engine.h"
 #include "platform/system/log.h"
 #include "screens/ui_trace.h"
@@ -136,6 +137,11 @@ void StatisticsPanel::refresh() {
     put("share", std::to_string(std::lround(tally.winShare() * 100)) + "%");
     put("streak", std::to_string(tally.currentStreak));
     put("bestStreak", std::to_string(tally.bestStreak));
+    // The games with friends, apart from all of the above.
+    std::string online = Texts::get("stats.online");
+    online.replace(online.find("{0}"), 3, std::to_string(stats.online.played));
+    online.replace(online.find("{1}"), 3, std::to_string(stats.online.won));
+    box->Find("online")->GetComponent<Text>()->text = online;
     auto light = [&](const std::string& option, bool on) {
         box->Find(option + "/on")->GetComponent<Image>()->color.a = on ? 1.0f : 0.0f;
     };

@@ -216,6 +216,18 @@ TEST_F(MenuGamesTest, StatisticsShowTheGamesOfALevelInPlaceOfADeckAndPlayersChoi
     EXPECT_EQ(lit("statistics/box/levelAll"), 1);
 }
 
+TEST_F(MenuGamesTest, StatisticsShowTheGamesWithFriendsApartUnderTheFigures) {
+    Statistics::record(36, 3, true);
+    Statistics::recordOnline(3, false);
+    Statistics::recordOnline(4, true);
+    click("btnStatistics");
+    EXPECT_EQ(figure("played"), "1");  // the games against computers only
+    EXPECT_EQ(text("statistics/box/online"), "С друзьями: сыграно 2, выиграно 1");
+    click("statistics/box/deck52");
+    EXPECT_EQ(figure("played"), "0");
+    EXPECT_EQ(text("statistics/box/online"), "С друзьями: сыграно 2, выиграно 1");
+}
+
 TEST_F(MenuGamesTest, ResetAsksFirstAndTheBackKeyClosesTheQuestionBeforeThePanel) {
     Statistics::record(36, 3, true);
     Statistics::record(52, 2, true);
