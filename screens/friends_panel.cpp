@@ -1,5 +1,6 @@
 #include "screens/friends_panel.h"
 
+#include <optional>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/fader.h"
 #include "platform/engine/input.h"
 #include "platform/engine/markup.h"
+#include "platform/system/line_prompt.h"
 #include "platform/system/log.h"
 #include "screens/ui_trace.h"
 #include "table/online_table.h"
@@ -99,11 +101,23 @@ void FriendsPanel::focus(Field field) {
 void FriendsPanel::onNameClick() {
     playClick();
     focus(Field::Name);
+    askHost(name_, "friends.askName");
 }
 
 void FriendsPanel::onCodeClick() {
     playClick();
     focus(Field::Code);
+    askHost(code_, "friends.askCode");
+}
+
+// A phone's page opens no keyboard for the game's own fields: there the browser's box takes the
+// line, which the field then admits as if it had been typed.
+void FriendsPanel::askHost(TextEntry& entry, const char* question) {
+    std::optional<std::string> line = promptLine(Texts::get(question), entry.text());
+    if (!line) return;
+    entry.set("");
+    entry.type(*line);
+    refresh();
 }
 
 void FriendsPanel::onDeckClick(int value) {

@@ -38,6 +38,7 @@ public:
 private:
     enum class Field { None, Name, Code };
     void focus(Field field);
+    void askHost(TextEntry& entry, const char* question);
     void refresh();
     // The name typed is kept; false (and a message saying so) when there is none yet.
     bool keepName();
