@@ -5,6 +5,7 @@
 
 #include "platform/system/atomic_file.h"
 #include "platform/system/json.h"
+#include "platform/system/storage.h"
 #include "platform/system/user_folders.h"
 
 namespace online {
@@ -35,7 +36,11 @@ bool KeptSeat::save() const {
     std::string error;
     std::error_code ec;
     std::filesystem::create_directories(platform::stateFolder(), ec);
-    if (platform::replaceFile(path(), w.text(), false, error)) return true;
+    if (platform::replaceFile(path(), w.text(), false, error)) {
+        // A page keeps it in the browser's storage at once, so that a page closed now gets the seat back.
+        platform::flushStorage();
+        return true;
+    }
     std::fprintf(stderr, "lomirka: cannot keep the seat: %s\n", error.c_str());
     return false;
 }

@@ -6,7 +6,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import {launchBrowser, phonePage, startServer, startTables} from "./phone.mjs";
+import {check, expect, report} from "./checks.mjs";
+import {launchBrowser, phonePage, startServer, startTables, tapLogical, waitFor} from "./phone.mjs";
 
 const [distDir, serverBinary] = process.argv.slice(2);
 if (!distDir || !serverBinary) {
@@ -14,19 +15,58 @@ if (!distDir || !serverBinary) {
   process.exit(2);
 }
 
-const results = [];
-async function check(name, body) {
-  try {
-    await body();
-    results.push({name, ok: true});
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    results.push({name, ok: false});
-    console.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-  }
+
+// The person's piles and the stock on the phone (the design's places, kept to the bottom edge).
+const OWN_PILE = {x: 390, y: 340, keep: "bottom"};
+const OWN_STOCK = {x: 690, y: 340, keep: "bottom"};
+const PERSON = 4;  // the seat at the bottom, as each screen shows its own
+
+const states = (lines) => lines.filter((l) => l.startsWith("STATE ")).map((l) => JSON.parse(l.slice(6)));
+const lastUi = (page) => {
+  const line = page.lines.filter((l) => l.startsWith("UI ")).at(-1);
+  return line ? JSON.parse(line.slice(3)) : {controls: []};
+};
+// Taps the control whose text matches, once the latest UI line shows it.
+async function tapText(page, pattern, timeout = 20000) {
+  let found = null;
+  await waitFor(() => (found = lastUi(page).controls.find((c) => c.enabled && pattern.test(c.text))) != null,
+                `no control ${pattern}; the last UI line: ${JSON.stringify(lastUi(page)).slice(0, 600)}`, timeout);
+  await page.touchscreen.tap(found.css.x + found.css.w / 2, found.css.y + found.css.h / 2);
 }
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
+
+// A card onto a pile: one rank above its top card, the lowest rank onto an ace.
+const rank = (card) => card % 100;
+function fits(card, top, deck) {
+  return rank(card) === rank(top) + 1 || (rank(card) === (deck === 36 ? 6 : 2) && rank(top) === 14);
+}
+// One tap of the person's on their turn, as the latest STATE line shows the table: the own top
+// card when it fits on another pile, else the stock's card (turned up by the first tap, placed by
+// the next), else the turn-over button.
+async function playOnce(page, state) {
+  const own = state.players[PERSON].cards.at(-1);
+  const tops = state.players.filter((p, k) => k !== PERSON && p.enabled && p.cards.length).map((p) => p.cards.at(-1));
+  if (own && tops.some((top) => fits(own, top, state.deck))) return tapLogical(page, OWN_PILE);
+  if (state.cards.length || state.players[PERSON].cards1.length) return tapLogical(page, OWN_STOCK);
+  const rotate = lastUi(page).controls.find((c) => /RotateDeck/.test(c.path));
+  if (rotate) await page.touchscreen.tap(rotate.css.x + rotate.css.w / 2, rotate.css.y + rotate.css.h / 2);
+}
+// Plays the person's turns by taps until the game is over; the last STATE line.
+async function playToTheEnd(page, timeout) {
+  const end = Date.now() + timeout;
+  let tapped = -1;
+  for (;;) {
+    const seen = states(page.lines);
+    const last = seen.at(-1);
+    if (last && last.isGameOver) return last;
+    if (Date.now() > end) throw new Error(`no game over; the last STATE: ${JSON.stringify(last).slice(0, 400)}`);
+    // A turn step of the person's, unlocked, not yet answered: one tap.
+    if (last && last.event === "step" && last.activePlayer === PERSON && !last.isLocked && tapped !== seen.length) {
+      tapped = seen.length;
+      await new Promise((r) => setTimeout(r, 300));
+      await playOnce(page, last);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 // The server the page would take, and what it answers a new table there (its first message).
@@ -83,6 +123,4 @@ try {
   fs.rmSync(profile, {recursive: true, force: true});
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+report();

@@ -6,6 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import {check, expect, report} from "./checks.mjs";
 import {GOALS, audit, scoreLine} from "./lighthouse.mjs";
 import {launchBrowser, phonePage, readSettings, startServer, tapLogical, waitFor} from "./phone.mjs";
 
@@ -29,20 +30,6 @@ const BARE_FELT = {x: 540, y: 560};
 const AD_CLOSE = {x: 975, y: 1815, keep: "top"};
 const BESIDE_THE_FAN = {x: 60, y: 1300};  // bare felt on the splash and on the menu alike
 
-const results = [];
-async function check(name, body) {
-  try {
-    await body();
-    results.push({name, ok: true});
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    results.push({name, ok: false});
-    console.log(`FAIL ${name}: ${e && e.stack ? e.stack : e}`);
-  }
-}
-function expect(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 // Every text the page's live region is given, in order, as window.tableTexts (each one a text node
 // of its own, also when several come in one frame).
@@ -305,6 +292,4 @@ try {
   fs.rmSync(profile, {recursive: true, force: true});
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+report();
