@@ -14,6 +14,7 @@
 #include "platform/engine/markup.h"
 #include "platform/system/line_prompt.h"
 #include "platform/system/log.h"
+#include "platform/system/online_host.h"
 #include "screens/ui_trace.h"
 #include "table/online_table.h"
 
@@ -49,6 +50,19 @@ ClickHandlers<FriendsPanel> FriendsPanel::clickHandlers() {
         {"onCloseClick", &FriendsPanel::onCloseClick},
         {"onBoxClick", &FriendsPanel::onBoxClick},
     };
+}
+
+// The server the host names (the page's own), else the one of the settings.
+std::string FriendsPanel::serverUrl() {
+    const std::string& named = platform::OnlineHost::serverUrl();
+    return named.empty() ? Settings::load().serverUrl : named;
+}
+
+void FriendsPanel::showWithCode(const std::string& code) {
+    show(true);
+    // What is no table code is not typed in for the person.
+    code_.set(online::normalizeCode(code).value_or(""));
+    refresh();
 }
 
 void FriendsPanel::show(bool flag) {
@@ -157,7 +171,7 @@ void FriendsPanel::onCreateClick() {
     playClick();
     if (!keepName()) return;
     online::OnlineSeat::Ask ask;
-    ask.url = Settings::load().serverUrl;
+    ask.url = serverUrl();
     ask.create = true;
     ask.deck = deck;
     ask.players = seats;
@@ -177,7 +191,7 @@ void FriendsPanel::onJoinClick() {
         return;
     }
     online::OnlineSeat::Ask ask;
-    ask.url = Settings::load().serverUrl;
+    ask.url = serverUrl();
     ask.code = *code;
     ask.token = online::KeptSeat::tokenFor(ask.url, *code);
     ask.name = name_.text();
