@@ -34,6 +34,18 @@ void writeTally(platform::JsonWriter& w, const Tally& t) {
     w.key("currentStreak").value(t.currentStreak).key("bestStreak").value(t.bestStreak);
 }
 
+// One tally a player count, each object naming its "players".
+void writePlayersTallies(platform::JsonWriter& w,
+                         const std::array<Tally, Statistics::kPlayers.size()>& tallies) {
+    w.beginArray();
+    for (std::size_t p = 0; p < Statistics::kPlayers.size(); ++p) {
+        w.beginObject().key("players").value(Statistics::kPlayers[p]);
+        writeTally(w, tallies[p]);
+        w.endObject();
+    }
+    w.endArray();
+}
+
 bool readCount(const JsonNode& node, const char* key, int& out) {
     JsonNode v = node.member(key);
     if (!v) return true;  // a count not written yet is 0
@@ -179,13 +191,9 @@ std::string Statistics::json() const {
         writeTally(w, byDeck[d]);
         w.endObject();
     }
-    w.endArray().key("byPlayers").beginArray();
-    for (std::size_t p = 0; p < kPlayers.size(); ++p) {
-        w.beginObject().key("players").value(kPlayers[p]);
-        writeTally(w, byPlayers[p]);
-        w.endObject();
-    }
-    w.endArray().key("byTable").beginArray();
+    w.endArray().key("byPlayers");
+    writePlayersTallies(w, byPlayers);
+    w.key("byTable").beginArray();
     for (std::size_t d = 0; d < kDecks.size(); ++d)
         for (std::size_t p = 0; p < kPlayers.size(); ++p) {
             w.beginObject().key("deck").value(kDecks[d]).key("players").value(kPlayers[p]);
@@ -200,13 +208,9 @@ std::string Statistics::json() const {
     }
     w.endArray().key("online").beginObject();
     writeTally(w, online);
-    w.endObject().key("onlineByPlayers").beginArray();
-    for (std::size_t p = 0; p < kPlayers.size(); ++p) {
-        w.beginObject().key("players").value(kPlayers[p]);
-        writeTally(w, onlineByPlayers[p]);
-        w.endObject();
-    }
-    w.endArray().endObject();
+    w.endObject().key("onlineByPlayers");
+    writePlayersTallies(w, onlineByPlayers);
+    w.endObject();
     return w.text();
 }
 

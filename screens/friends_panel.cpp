@@ -1,5 +1,6 @@
 #include "screens/friends_panel.h"
 
+#include <optional>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -11,7 +12,9 @@
 #include "platform/engine/fader.h"
 #include "platform/engine/input.h"
 #include "platform/engine/markup.h"
+#include "platform/system/line_prompt.h"
 #include "platform/system/log.h"
+#include "platform/system/online_host.h"
 #include "screens/ui_trace.h"
 #include "table/online_table.h"
 
@@ -47,6 +50,19 @@ ClickHandlers<FriendsPanel> FriendsPanel::clickHandlers() {
         {"onCloseClick", &FriendsPanel::onCloseClick},
         {"onBoxClick", &FriendsPanel::onBoxClick},
     };
+}
+
+// The server the host names (the page's own), else the one of the settings.
+std::string FriendsPanel::serverUrl() {
+    const std::string& named = platform::OnlineHost::serverUrl();
+    return named.empty() ? Settings::load().serverUrl : named;
+}
+
+void FriendsPanel::showWithCode(const std::string& code) {
+    show(true);
+    // What is no table code is not typed in for the person.
+    code_.set(online::normalizeCode(code).value_or(""));
+    refresh();
 }
 
 void FriendsPanel::show(bool flag) {
@@ -99,11 +115,23 @@ void FriendsPanel::focus(Field field) {
 void FriendsPanel::onNameClick() {
     playClick();
     focus(Field::Name);
+    askHost(name_, "friends.askName");
 }
 
 void FriendsPanel::onCodeClick() {
     playClick();
     focus(Field::Code);
+    askHost(code_, "friends.askCode");
+}
+
+// A phone's page opens no keyboard for the game's own fields: there the browser's box takes the
+// line, which the field then admits as if it had been typed.
+void FriendsPanel::askHost(TextEntry& entry, const char* question) {
+    std::optional<std::string> line = promptLine(Texts::get(question), entry.text());
+    if (!line) return;
+    entry.set("");
+    entry.type(*line);
+    refresh();
 }
 
 void FriendsPanel::onDeckClick(int value) {
@@ -143,7 +171,7 @@ void FriendsPanel::onCreateClick() {
     playClick();
     if (!keepName()) return;
     online::OnlineSeat::Ask ask;
-    ask.url = Settings::load().serverUrl;
+    ask.url = serverUrl();
     ask.create = true;
     ask.deck = deck;
     ask.players = seats;
@@ -163,7 +191,7 @@ void FriendsPanel::onJoinClick() {
         return;
     }
     online::OnlineSeat::Ask ask;
-    ask.url = Settings::load().serverUrl;
+    ask.url = serverUrl();
     ask.code = *code;
     ask.token = online::KeptSeat::tokenFor(ask.url, *code);
     ask.name = name_.text();

@@ -19,6 +19,8 @@ public:
     static platform::ClickHandlers<FriendsPanel> clickHandlers();
 
     void show(bool flag);
+    // Opened with a table's code typed in, as a link to that table asks.
+    void showWithCode(const std::string& code);
     bool isOpen() const { return gameObject()->activeSelf(); }
     void close();
 
@@ -37,7 +39,9 @@ public:
 
 private:
     enum class Field { None, Name, Code };
+    static std::string serverUrl();
     void focus(Field field);
+    void askHost(TextEntry& entry, const char* question);
     void refresh();
     // The name typed is kept; false (and a message saying so) when there is none yet.
     bool keepName();

@@ -13,6 +13,7 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/ui.h"
 #include "platform/system/log.h"
+#include "platform/system/online_host.h"
 #include "screens/lying_layout.h"
 #include "table/saved_game.h"
 
@@ -43,6 +44,8 @@ void Menu::Start() {
     statistics->show(false);
     friends = platform::FindObject("friends")->GetComponent<FriendsPanel>();
     friends->show(false);
+    // A link to a table (the page's "?room=CODE") opens «Войти по коду» with its code, once.
+    if (std::string room = platform::OnlineHost::takeRoomCode(); !room.empty()) friends->showWithCode(room);
     platform::GameObject* canvas = platform::FindObject("Canvas");
     newGameQuestion = canvas->Find("newGameQuestion")->GetComponent<ConfirmPanel>();
     newGameQuestion->OnYes.subscribe([this] { startNewGame(); });

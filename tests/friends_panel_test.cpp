@@ -8,6 +8,7 @@
 #include "platform/engine/markup.h"
 #include "platform/system/json.h"
 #include "platform/system/message_channel.h"
+#include "platform/system/online_host.h"
 #include "screens/text_entry.h"
 #include "screens_fixture.h"
 #include "table/online_table.h"
@@ -72,6 +73,8 @@ protected:
     ~FriendsPanelTest() override { MessageChannel::setOpener(nullptr); }
 
     FriendsPanel* panel() { return FindObject("friends")->GetComponent<FriendsPanel>(); }
+    // A closed panel is not found.
+    bool panelOpen() { return FindObject("friends") && panel()->isOpen(); }
     void type(const std::string& text) {
         engine.input.queueText(text);
         frames(2);
@@ -129,6 +132,35 @@ TEST_F(FriendsPanelTest, ATableIsJoinedByItsCodeAsTypedAndAWrongCodeIsSaid) {
     EXPECT_EQ(join.member("code").getString(), "ABCDEFGH2");
     EXPECT_EQ(join.member("name").getString(), "Бо");
     EXPECT_EQ(urls.front(), "ws://127.0.0.1:9/");
+}
+
+// The page names its own server and, for a link to a table, that table's code.
+TEST_F(FriendsPanelTest, ALinkOpensJoiningItsTableOnceAndTheServerTheHostNamesIsAsked) {
+    struct Case {
+        const char* what;
+        const char* room;
+        bool opens;
+        const char* code;
+    } cases[] = {
+        {"what is no code", "<b>x</b>", true, ""},
+        {"no table named", "", false, ""},
+        {"a link to a table", "abc-def-gh2", true, "ABC DEF GH2"},
+    };
+    Settings::storeDisplayName("Бо");
+    for (const Case& c : cases) {
+        OnlineHost::set("wss://example.org/ws", "https://example.org/?room=x", c.room);
+        start("Menu");
+        EXPECT_EQ(panelOpen(), c.opens) << c.what;
+        if (!c.opens) continue;
+        EXPECT_EQ(text("friends/box/code/label"), c.code) << c.what;
+    }
+    // The last one joins through the page's own server; back in the menu, it is not opened again.
+    click("friends/box/btnJoin");
+    EXPECT_EQ(firstRequest().member("code").getString(), "ABCDEFGH2");
+    EXPECT_EQ(urls.front(), "wss://example.org/ws");
+    start("Menu");
+    EXPECT_FALSE(panelOpen());
+    OnlineHost::set("", "", "");
 }
 
 }  // namespace

@@ -238,7 +238,9 @@ TEST_F(ScreensTest, ALaterStartShowsTheSplashForAGlimpseAndTheMenuWithinASecond)
         ASSERT_TRUE(runUntil([] { return SceneFader::fading(); }, 3)) << c.warm;
         EXPECT_NEAR(engine.clock.time() - started, c.fadeAt, kFrame + 1e-6) << c.warm;
         ASSERT_TRUE(runUntil([&] { return engine.activeScene() == "Menu"; }, 1)) << c.warm;
-        if (c.warm) EXPECT_LT(engine.clock.time() - started, 1.0);
+        if (c.warm) {
+            EXPECT_LT(engine.clock.time() - started, 1.0);
+        }
         ASSERT_TRUE(runUntil([] { return !SceneFader::fading(); }, 2));
     }
     CSplash::warmStart = false;

@@ -28,7 +28,8 @@ const MID_TABLE = {x: 540, y: 760};  // between the centre's plate and the perso
 // Bare felt below the centre, where a card held by a finger (drawn above it) covers no pile.
 const BARE_FELT = {x: 540, y: 560};
 const AD_CLOSE = {x: 975, y: 1815, keep: "top"};
-const BESIDE_THE_FAN = {x: 60, y: 1300};  // bare felt on the splash and on the menu alike
+const BESIDE_THE_FAN = {x: 60, y: 1300};
+const FRIENDS = {x: 785, y: 130};  // «Играть с друзьями», bottom right of the menu  // bare felt on the splash and on the menu alike
 
 
 // Every text the page's live region is given, in order, as window.tableTexts (each one a text node
@@ -275,6 +276,30 @@ try {
     const drawn = (await menu.evaluate(() => window.framesAsked)) - before;
     await menu.close();
     expect(drawn === 0, `${drawn} frames in 3 s of an idle menu`);
+  });
+
+  await check("on a phone the name and the code are typed in the browser's own text box", async () => {
+    const context = await browser.createBrowserContext();
+    const phone = await phonePage(context, server.url + "?trace-ui");
+    const lastUi = () => phone.lines.filter((l) => l.startsWith("UI ")).map((l) => JSON.parse(l.slice(3))).at(-1);
+    const tap = async (path) => {
+      let found = null;
+      await waitFor(() => (found = lastUi()?.controls.find((c) => c.path === path)) != null, `no ${path} shown`, 20000);
+      await phone.touchscreen.tap(found.css.x + found.css.w / 2, found.css.y + found.css.h / 2);
+    };
+    await tap("Canvas/btnFriends");
+    phone.typed = "Аня";
+    await tap("friends/box/name");
+    await waitFor(() => phone.asked.length === 1, "the name was not asked");
+    phone.typed = "k7m-2pq 9rx";
+    await tap("friends/box/code");
+    await waitFor(() => phone.asked.length === 2, "the code was not asked");
+    await tap("friends/box/btnJoin");
+    // A code of nine symbols opens the table; the name typed is kept.
+    await waitFor(() => lastUi()?.scene === "Lomirka", "the code typed opened no table", 20000);
+    await waitFor(async () => (await readSettings(phone)).displayName === "Аня", "the name typed was not kept");
+    expect(phone.asked[0].startsWith("Как вас зовут"), `asked: ${phone.asked}`);
+    await context.close();
   });
 
   // Accessibility, good practice and search engines are judged on what the page is; its speed on

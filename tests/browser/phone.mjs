@@ -136,6 +136,14 @@ export async function phonePage(owner, url, {intercept, prepare, viewport = PHON
   page.mark = 0;
   page.on("console", (m) => page.lines.push(m.text()));
   page.on("pageerror", (e) => page.lines.push("pageerror: " + e.message));
+  // The browser's own text box, which a phone's page opens for the name and the code: answered with
+  // `page.typed` when a check has set it, else cancelled (typing on keys goes on as before).
+  page.typed = null;
+  page.asked = [];
+  page.on("dialog", (d) => {
+    page.asked.push(d.message());
+    return page.typed === null ? d.dismiss() : d.accept(page.typed);
+  });
   if (intercept) {
     await page.setRequestInterception(true);
     page.on("request", (request) => {
