@@ -25,8 +25,7 @@ void check(natsStatus status, const char* what) {
 
 }  // namespace
 
-NatsLink::NatsLink(const Settings& settings, Watchers watchers)
-    : waitMs_(settings.waitMs), watchers_(std::move(watchers)) {
+NatsLink::NatsLink(const Settings& settings) : waitMs_(settings.waitMs) {
     natsOptions* options = nullptr;
     check(natsOptions_Create(&options), "NATS options");
     std::vector<const char*> urls;
@@ -44,20 +43,6 @@ NatsLink::NatsLink(const Settings& settings, Watchers watchers)
     // whatever else it hears of.
     if (s == NATS_OK) s = natsOptions_SetIgnoreDiscoveredServers(options, true);
     if (s == NATS_OK) s = natsOptions_SetNoRandomize(options, true);
-    if (s == NATS_OK)
-        s = natsOptions_SetDisconnectedCB(
-            options,
-            [](natsConnection*, void* self) {
-                if (auto& lost = static_cast<NatsLink*>(self)->watchers_.lost) lost();
-            },
-            this);
-    if (s == NATS_OK)
-        s = natsOptions_SetReconnectedCB(
-            options,
-            [](natsConnection*, void* self) {
-                if (auto& back = static_cast<NatsLink*>(self)->watchers_.back) back();
-            },
-            this);
     if (s == NATS_OK) s = natsConnection_Connect(&connection_, options);
     natsOptions_Destroy(options);
     check(s, "cannot reach NATS");

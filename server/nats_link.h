@@ -21,12 +21,8 @@ public:
         std::string name;               // of this server, as the cluster lists its clients
         int waitMs = 500;               // for any answer of the cluster
     };
-    // Called on a thread of the client library.
-    struct Watchers {
-        std::function<void()> lost, back;
-    };
     // Throws std::runtime_error when no node answers.
-    NatsLink(const Settings& settings, Watchers watchers = {});
+    explicit NatsLink(const Settings& settings);
     ~NatsLink();
     NatsLink(const NatsLink&) = delete;
     NatsLink& operator=(const NatsLink&) = delete;
@@ -46,7 +42,6 @@ private:
     __natsConnection* connection_ = nullptr;
     __jsCtx* jetStream_ = nullptr;
     int waitMs_;
-    Watchers watchers_;
     std::vector<std::unique_ptr<Subscription>> subscriptions_;
 };
 

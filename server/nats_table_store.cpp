@@ -29,9 +29,12 @@ NatsTableStore::NatsTableStore(NatsLink& link, const std::string& bucket, int re
         s = js_CreateKeyValue(&kv_, link_.jetStream(), &config);
         if (s != NATS_OK) s = js_KeyValue(&kv_, link_.jetStream(), bucket.c_str());
     }
-    if (s != NATS_OK)
-        throw std::runtime_error("no table bucket " + bucket + ": " + natsStatus_GetText(s) + " " +
-                                 nats_GetLastError(nullptr));
+    if (s != NATS_OK) {
+        // The library keeps no text for some failures (a bucket it did not find).
+        const char* detail = nats_GetLastError(nullptr);
+        throw std::runtime_error("no table bucket " + bucket + ": " + natsStatus_GetText(s) +
+                                 (detail ? std::string(" ") + detail : ""));
+    }
 }
 
 NatsTableStore::~NatsTableStore() {

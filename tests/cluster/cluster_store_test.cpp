@@ -209,3 +209,24 @@ TEST(ClusterStore, AServerWhoseLeaseRanOutIsTakenOverWhereTheTableStoodAndMovesI
     EXPECT_EQ(outA.sent.size(), heard);
     EXPECT_TRUE(outA.closed.count(1));
 }
+
+// As a cluster still electing its leaders does, a node that cannot hold the bucket refuses it: the
+// server is told why (and asks again), it does not fall over.
+TEST(ClusterStore, ABucketTheNodesCannotHoldIsRefusedWithItsReason) {
+    SKIP_WITHOUT_NATS();
+    NatsCluster nats(1);
+    std::unique_ptr<server::NatsLink> link;
+    for (int tries = 0; !link; ++tries) try {
+            link = std::make_unique<server::NatsLink>(server::NatsLink::Settings{{nats.url(0)}, "a"});
+        } catch (const std::exception&) {
+            if (tries == 100) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    try {
+        server::NatsTableStore store(*link, "three-replicas", 3);
+        ADD_FAILURE() << "one node took a bucket of three replicas";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("no table bucket three-replicas"), std::string::npos)
+            << e.what();
+    }
+}

@@ -104,6 +104,12 @@ public:
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
     }
     pid_t pid() const { return pid_; }
+    // How it ended, once waited for.
+    std::string ending() const {
+        if (pid_ <= 0) return "never started";
+        if (WIFSIGNALED(status_)) return "killed by signal " + std::to_string(WTERMSIG(status_));
+        return "exit " + std::to_string(WEXITSTATUS(status_));
+    }
 
 private:
     pid_t pid_ = -1;

@@ -38,8 +38,8 @@ public:
         std::string first = s.process->line(std::chrono::seconds(120));
         if (first.empty()) {
             std::string rest;
-            int code = s.process->finish(rest, std::chrono::seconds(1));
-            ADD_FAILURE() << "server " << i + 1 << " did not start: exit " << code;
+            s.process->finish(rest, std::chrono::seconds(1));
+            ADD_FAILURE() << "server " << i + 1 << " did not start: " << s.process->ending();
         }
         EXPECT_EQ(first, "listening on " + url(s)) << "server " << i + 1;
     }
