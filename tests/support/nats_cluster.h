@@ -7,6 +7,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,9 +27,11 @@ inline std::string natsServerProgram() {
 class NatsCluster {
 public:
     explicit NatsCluster(int nodes) {
-        for (int i = 0; i < nodes; ++i) nodes_.push_back({freePort(), freePort(), nullptr});
+        // Below the range of outgoing connections: the many clients of this machine's tests
+        // cannot take them before a node binds them.
+        for (int i = 0; i < nodes; ++i) nodes_.push_back({lastingFreePort(), lastingFreePort(), nullptr});
         for (int i = 0; i < nodes; ++i) start(i);
-        for (int i = 0; i < nodes; ++i) waitUntilListening(nodes_[i].clientPort);
+        for (int i = 0; i < nodes; ++i) waitUntilListening(i);
     }
     std::string url(int node) const { return "nats://127.0.0.1:" + std::to_string(nodes_[node].clientPort); }
     int clientPort(int node) const { return nodes_[node].clientPort; }
@@ -101,17 +104,20 @@ private:
         }
         nodes_[i].process = std::make_unique<ChildProcess>(argv);
     }
-    static void waitUntilListening(int port) {
+    void waitUntilListening(int i) {
         namespace asio = boost::asio;
         asio::io_context io;
         for (int tries = 0; tries < 200; ++tries) {
             asio::ip::tcp::socket socket(io);
             boost::system::error_code ec;
-            socket.connect({asio::ip::make_address("127.0.0.1"), uint16_t(port)}, ec);
+            socket.connect({asio::ip::make_address("127.0.0.1"), uint16_t(nodes_[i].clientPort)}, ec);
             if (!ec) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ADD_FAILURE() << "no NATS node on port " << port;
+        std::ifstream log(folder_ / ("n" + std::to_string(i + 1) + ".log"));
+        std::string text((std::istreambuf_iterator<char>(log)), {});
+        ADD_FAILURE() << "no NATS node on port " << nodes_[i].clientPort << "; its log:\n"
+                      << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
     }
 
     TempFolder folder_;
