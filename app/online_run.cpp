@@ -5,10 +5,10 @@
 #include <random>
 
 #include "app/online_ask.h"
-#include "online/address_list.h"
 #include "online/kept_seat.h"
 #include "online/seat_client.h"
 #include "online/seat_session.h"
+#include "online/server_list.h"
 
 namespace lomirka {
 namespace {

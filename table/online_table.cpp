@@ -8,9 +8,11 @@
 #include "online/seat_view.h"
 #include "online/table_code.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fader.h"
 #include "platform/engine/markup.h"
 #include "platform/engine/texture.h"
 #include "platform/system/log.h"
+#include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table/game.h"
 #include "table/model/rules.h"
@@ -66,7 +68,26 @@ bool OnlineTable::attachIfAsked(Game& game) {
 }
 
 platform::ClickHandlers<OnlineTable> OnlineTable::clickHandlers() {
-    return {{"onOnlineStart", &OnlineTable::onOnlineStart}};
+    return {{"onOnlineStart", &OnlineTable::onOnlineStart}, {"onOnlineLeave", &OnlineTable::onOnlineLeave}};
+}
+
+// A control of the table's canvas whose click goes to `handler` of this component.
+GameObject* OnlineTable::button(const char* name, const char* handler, const char* textKey,
+                                const char* sprite, Vec2 at, Vec2 size, int fontSize) {
+    GameObject* o = CreateObject(name, game_->tableCanvas());
+    o->localPosition = {at.x, at.y, 0};
+    o->rectSize = size;
+    auto* image = o->AddComponent<Image>();
+    auto texture = Texture::load(sprite);
+    image->sprite =
+        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+    auto* b = o->AddComponent<Button>();
+    b->handler = handler;
+    b->target = game_->gameObject()->name;
+    labelled("label", o, {0, 0}, {size.x - 20, size.y - 10}, fontSize)->GetComponent<Text>()->text =
+        Texts::get(textKey);
+    o->SetActive(false);
+    return o;
 }
 
 void OnlineTable::setUp() {
@@ -77,19 +98,11 @@ void OnlineTable::setUp() {
     // lines run on below it over the seats, which show no one yet.
     status_ = labelled("onlineStatus", canvas, {0, 640}, {1000, 300}, 40)->GetComponent<Text>();
     status_->alignment = TextAnchor::UpperCenter;
-    startButton_ = CreateObject("onlineStart", canvas);
-    startButton_->localPosition = {0, -300, 0};  // between the centre pile and the own one
-    startButton_->rectSize = {460, 140};
-    auto* image = startButton_->AddComponent<Image>();
-    auto texture = Texture::load("ui/option_on");
-    image->sprite =
-        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
-    auto* button = startButton_->AddComponent<Button>();
-    button->handler = "onOnlineStart";
-    button->target = game_->gameObject()->name;
-    labelled("label", startButton_, {0, 0}, {440, 130}, 50)->GetComponent<Text>()->text =
-        Texts::get("online.start");
-    startButton_->SetActive(false);
+    startButton_ =
+        button("onlineStart", "onOnlineStart", "online.start", "ui/option_on", {0, -300}, {460, 140}, 50);
+    leaveButton_ =
+        button("onlineLeave", "onOnlineLeave", "online.leave", "ui/option_off", {0, -440}, {460, 110}, 40);
+    game_->pausePanel()->offerLeavingTheTable([this] { onOnlineLeave(); });
 }
 
 // Leaving the table scene (or the program) is losing the connection: the computer plays the seat
@@ -101,6 +114,13 @@ void OnlineTable::OnDestroy() {
 void OnlineTable::onOnlineStart() {
     if (seat_->host()) seat_->start();
     startButton_->SetActive(false);
+}
+
+void OnlineTable::onOnlineLeave() {
+    if (!SceneFader::Fade("Menu", Color::black(), 3)) return;
+    log("online: left table " + seat_->code());
+    seat_->leave();
+    online::KeptSeat::forget(seat_->url(), seat_->code());
 }
 
 void OnlineTable::nextGame() {
@@ -226,6 +246,8 @@ void OnlineTable::showStatus(double now) {
         case OnlineSeat::Link::Refused:
             line = Texts::get("online.refused");
             break;
+        case OnlineSeat::Link::Left:
+            break;
         case OnlineSeat::Link::Seated: {
             const online::TableView& v = seat_->view();
             if (!seat_->hasView()) break;
@@ -261,4 +283,7 @@ void OnlineTable::showStatus(double now) {
     bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
                       seat_->view().stage == Stage::Lobby && seat_->host();
     if (startButton_->activeSelf() != offerStart) startButton_->SetActive(offerStart);
+    bool inLobby =
+        seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() && seat_->view().stage == Stage::Lobby;
+    if (leaveButton_->activeSelf() != inLobby) leaveButton_->SetActive(inLobby);
 }

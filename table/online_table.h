@@ -15,7 +15,8 @@ class Game;
 // (the person's own seat at the bottom) and runs its turn loop from the server's updates. Over
 // the table it shows what the game against computers has no need of: the table's code and the
 // lobby (the host's «Начать»), each seat's connection, the running time of the awaited turn, and
-// the lost connection while it is found again. All of it runs on the main thread, on the UI clock.
+// the lost connection while it is found again, and a way to leave the table for good. All of it
+// runs on the main thread, on the UI clock.
 class OnlineTable : public platform::Component {
 public:
     // The online table the next table scene opens; none: a game against computers.
@@ -30,6 +31,9 @@ public:
     void OnDestroy() override;
     static platform::ClickHandlers<OnlineTable> clickHandlers();
     void onOnlineStart();
+    // Leaving the table for good (the lobby's control, the pause panel's): the seat goes to a
+    // computer, its token is forgotten, and the menu comes.
+    void onOnlineLeave();
 
     const online::OnlineSeat& seat() const { return *seat_; }
     // What the status line over the table says now.
@@ -37,6 +41,8 @@ public:
 
 private:
     void setUp();
+    platform::GameObject* button(const char* name, const char* handler, const char* textKey,
+                                 const char* sprite, platform::Vec2 at, platform::Vec2 size, int fontSize);
     void follow(const online::Update& update);
     // The table as the server has it now, at once: on coming (back) to a game under way.
     void showAsItIs(const online::TableView& view);
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<online::OnlineSeat> seat_;
     platform::Text* status_ = nullptr;
     platform::GameObject* startButton_ = nullptr;
+    platform::GameObject* leaveButton_ = nullptr;
     bool resync_ = true;  // the next update is shown as the table is, not as a step
     online::OnlineSeat::Link shownLink_ = online::OnlineSeat::Link::Connecting;
     std::string keptToken_;

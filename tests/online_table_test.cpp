@@ -10,10 +10,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "config/kept_game.h"
 #include "config/statistics.h"
 #include "config/texts.h"
+#include "online/kept_seat.h"
 #include "online/seat_view.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -23,6 +25,7 @@
 #include "platform/system/message_channel.h"
 #include "platform/system/prefs.h"
 #include "platform/system/resources.h"
+#include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "support/online_screen.h"
 #include "support/online_tables.h"
@@ -99,8 +102,9 @@ protected:
         PlayerPrefs::reset();
         Statistics::open("");
         KeptGame::open("");
-        MessageChannel::setOpener([this](const std::string&) {
-            auto c = std::make_unique<TestChannel>(tables, reachable);
+        MessageChannel::setOpener([this](const std::string& url) {
+            opened.push_back(url);
+            auto c = std::make_unique<TestChannel>(tables, reachable && !down.count(url));
             channel = c.get();
             return c;
         });
@@ -118,10 +122,10 @@ protected:
     }
 
     // The person's table on the screen, at a table it creates; a guest (the automatic player)
-    // joins when `guest`; the person starts the game.
-    void openTable(int players, bool guest) {
+    // joins when `guest`; the person starts the game when `start`.
+    void openTable(int players, bool guest, bool start = true) {
         online::OnlineSeat::Ask ask;
-        ask.url = "ws://test/";
+        ask.url = url;
         ask.create = true;
         ask.deck = 36;
         ask.players = players;
@@ -136,7 +140,9 @@ protected:
         ASSERT_TRUE(online);
         ASSERT_TRUE(runUntil([&] { return online->seat().hasView(); }, 5));
         if (guest) guestId = tables.seatClient(guestSettings(online->seat().code()));
-        ASSERT_TRUE(screen.start());
+        if (start) {
+            ASSERT_TRUE(screen.start());
+        }
     }
     void frames(int n) { screen.frames(n); }
     bool runUntil(const std::function<bool()>& done, double seconds) {
@@ -145,14 +151,19 @@ protected:
     void tap(Vec2 at) { screen.tap(at); }
     void drag(int card, int to) { screen.drag(card, to); }
     bool personsTurn() { return screen.personsTurn(); }
+    void tapObject(const GameObject* o) {
+        ASSERT_TRUE(o && o->activeInHierarchy());
+        tap(o->position().xy());
+    }
     void play() { screen.play(); }
     // The table as the server sent it to the screen last.
     online::TableView lastView() {
-        online::Update u;
+        online::Update u, last;
         for (const SentMessage& m : tables.outbox.sent)
-            if (m.to != guestId && m.text.find("\"update\"") != std::string::npos)
-                online::readUpdate(JsonParse::of(m.text).root, u);
-        return u.view;
+            if (m.to != guestId && m.text.find("\"update\"") != std::string::npos &&
+                online::readUpdate(JsonParse::of(m.text).root, u) && u.view.code == online->seat().code())
+                last = u;
+        return last.view;
     }
     // Every public pile on the screen is where the server has it, the person's seat at the bottom.
     void expectTableAsTheServerHasIt() {
@@ -167,7 +178,10 @@ protected:
     }
 
     OnlineTables tables;
+    std::string url = "ws://test/";
     bool reachable = true;
+    std::set<std::string> down;  // the servers gone; every other one reaches the same tables
+    std::vector<std::string> opened;
     TestChannel* channel = nullptr;
     OnlineScreen screen;
     Game* game = nullptr;
@@ -305,6 +319,88 @@ TEST_F(OnlineTableTest, ALostConnectionShowsReconnectingAndComesBackToTheTableAs
     const std::string away = formatWithName(Texts::get("online.away"), "Гость");
     EXPECT_TRUE(runUntil([&] { return online->statusLine().find(away) != std::string::npos; }, 2));
     // And the game plays on from there to its end.
+    EXPECT_TRUE(screen.playToTheEnd(900));
+}
+
+// Leaving the table for good, from the lobby's control or the pause panel's mid-game, gives the seat
+// up (open in the lobby, the host's part passing on; a computer's in a game) and forgets its token;
+// the menu of the pause panel keeps both, the seat waiting for the person to come back.
+TEST_F(OnlineTableTest, LeavingTheTableGivesTheSeatUpAndForgetsItsTokenWhileTheMenuKeepsBoth) {
+    using Kind = online::SeatView::Kind;
+    struct Case {
+        const char* name;
+        bool inGame;
+        const char* control;  // under the table's canvas or the pause panel
+        Kind seatAfter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the lobby's control", false, "onlineLeave", Kind::Open, false},
+        {"the pause panel's control", true, "pauseBox/btnLeaveTable", Kind::Computer, false},
+        {"the pause panel's menu", true, "pauseBox/btnMenu", Kind::Person, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.close();
+        openTable(3, true, c.inGame);
+        if (c.inGame) {
+            ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
+        }
+        const std::string code = online->seat().code();
+        const int me = online->seat().seat();
+        ASSERT_FALSE(online::KeptSeat::tokenFor("ws://test/", code).empty());
+        if (c.inGame) {
+            tapObject(FindObject("btnPause"));
+            tapObject(game->pausePanel()->gameObject()->Find(c.control));
+        } else {
+            ASSERT_TRUE(runUntil([&] { return FindObject(c.control)->activeInHierarchy(); }, 2));
+            tapObject(FindObject(c.control));
+        }
+        ASSERT_TRUE(runUntil([&] { return screen.engine->activeScene() == "Menu"; }, 5));
+        // What the guest saw last of that stage (as the new host, the guest starts the game at once).
+        online::Update guestSaw, u;
+        for (const std::string& m : tables.sentTo(guestId))
+            if (online::readUpdate(JsonParse::of(m).root, u) &&
+                (u.view.stage == online::Stage::Lobby) != c.inGame)
+                guestSaw = u;
+        EXPECT_EQ(guestSaw.view.seats[me].kind, c.seatAfter);
+        EXPECT_FALSE(guestSaw.view.seats[me].connected);
+        if (!c.inGame) {
+            EXPECT_NE(guestSaw.view.host, me);  // the guest hosts the table now
+        }
+        EXPECT_EQ(online::KeptSeat::tokenFor("ws://test/", code).empty(), !c.kept);
+    }
+}
+
+// The person's server goes away mid-game: the seat goes to the next one of its list at once (each
+// reaches the same tables, as servers sharing their tables do) and is back with its token; when
+// the tables take a while to be served there, the tries come quickly until they are.
+TEST_F(OnlineTableTest, ASeatWhoseServerGoesAwayIsBackAtItThroughTheNextAddress) {
+    for (double takeover : {0.0, 2.0}) {
+        SCOPED_TRACE(takeover);
+        screen.close();
+        down.clear();
+        url = " ws://a/,ws://b/ ";
+        openTable(3, true);
+        ASSERT_EQ(opened.back(), "ws://a/");
+        ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
+        down = {"ws://a/"};
+        if (takeover > 0) down.insert("ws://b/");
+        channel->close();
+        frames(1);
+        EXPECT_EQ(online->statusLine(), Texts::get("online.reconnecting"));
+        EXPECT_EQ(opened.back(), "ws://b/");  // at once
+        const double lost = screen.engine->clock.time();
+        runUntil([&] { return screen.engine->clock.time() >= lost + takeover; }, takeover + 1);
+        down.erase("ws://b/");
+        ASSERT_TRUE(runUntil([&] { return online->seat().link() == online::OnlineSeat::Link::Seated; }, 1));
+        EXPECT_LT(screen.engine->clock.time() - lost,
+                  takeover + online::OnlineSeat::kQuickRetrySeconds + 2 * OnlineScreen::kFrame);
+        EXPECT_EQ(JsonParse::of(channel->sent.front()).root.member("type").getString(), "resume");
+        frames(3);
+        EXPECT_NE(online->statusLine(), Texts::get("online.reconnecting"));
+        expectTableAsTheServerHasIt();
+    }
     EXPECT_TRUE(screen.playToTheEnd(900));
 }
 
