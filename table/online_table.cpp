@@ -12,6 +12,7 @@
 #include "platform/engine/markup.h"
 #include "platform/engine/texture.h"
 #include "platform/system/log.h"
+#include "platform/system/online_host.h"
 #include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "table/game.h"
@@ -98,10 +99,14 @@ void OnlineTable::setUp() {
     // lines run on below it over the seats, which show no one yet.
     status_ = labelled("onlineStatus", canvas, {0, 640}, {1000, 300}, 40)->GetComponent<Text>();
     status_->alignment = TextAnchor::UpperCenter;
+    // On the second line of the status's type, which the lobby leaves empty for it.
+    link_ = labelled("onlineLink", canvas, {0, 720}, {1060, 44}, 30)->GetComponent<Text>();
+    link_->bold = false;
+    link_->color = {1, 0.92f, 0.55f, 1};
     startButton_ =
         button("onlineStart", "onOnlineStart", "online.start", "ui/option_on", {0, -300}, {460, 140}, 50);
-    leaveButton_ =
-        button("onlineLeave", "onOnlineLeave", "online.leave", "ui/option_off", {0, -440}, {460, 110}, 40);
+    leaveButton_ = button("onlineLeave", "onOnlineLeave", "pause.leaveTable", "ui/option_off", {0, -440},
+                          {460, 110}, 40);
     game_->pausePanel()->offerLeavingTheTable([this] { onOnlineLeave(); });
 }
 
@@ -234,7 +239,33 @@ void OnlineTable::showSeats(const online::TableView& v) {
     }
 }
 
+// The table's code (and, in the page, the link to send to friends under it), every seat of the
+// table in the order they are taken, a person's by name and an open one as open, and what comes.
+std::string OnlineTable::lobbyLines(const online::TableView& v) const {
+    std::string seats;
+    bool open = false;
+    for (int k = model::kPlayerSeats; k > model::kPlayerSeats - v.players; --k) {
+        const online::SeatView& s = v.seats[k];
+        bool person = s.kind == online::SeatView::Kind::Person;
+        open |= !person;
+        seats +=
+            (seats.empty() ? "" : ", ") + (person ? escapeMarkup(s.name) : Texts::get("online.openSeat"));
+    }
+    // The link has a line of its own, in a smaller type, where this one leaves room.
+    std::string lines = formatWithName(Texts::get("online.code"), online::spacedCode(seat_->code())) +
+                        (link_->text.empty() ? "\n" : "\n\n") +
+                        formatWithName(Texts::get("online.seated"), seats);
+    if (open) lines += "\n" + Texts::get("online.lobbyHost");
+    if (!seat_->host()) lines += "\n" + Texts::get("online.lobbyGuest");
+    return lines;
+}
+
 void OnlineTable::showStatus(double now) {
+    std::string link;
+    if (seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
+        seat_->view().stage == Stage::Lobby && !OnlineHost::pageAddress().empty())
+        link = online::tableLink(OnlineHost::pageAddress(), seat_->code());
+    if (link_->text != link) link_->text = link;
     std::string line;
     switch (seat_->link()) {
         case OnlineSeat::Link::Connecting:
@@ -252,13 +283,7 @@ void OnlineTable::showStatus(double now) {
             const online::TableView& v = seat_->view();
             if (!seat_->hasView()) break;
             if (v.stage == Stage::Lobby) {
-                std::string names;
-                for (int k = model::kPlayerSeats; k >= 1; --k)
-                    if (v.seats[k].kind == online::SeatView::Kind::Person)
-                        names += (names.empty() ? "" : ", ") + escapeMarkup(v.seats[k].name);
-                line = formatWithName(Texts::get("online.code"), online::spacedCode(seat_->code())) + "\n" +
-                       formatWithName(Texts::get("online.seated"), names) + "\n" +
-                       Texts::get(seat_->host() ? "online.lobbyHost" : "online.lobbyGuest");
+                line = lobbyLines(v);
             } else if (v.stage == Stage::Playing && v.awaiting) {
                 int left = v.turnLeftMs - int(std::lround((now - seat_->viewAt()) * 1000));
                 line = formatWithName(Texts::get("online.timeLeft"), clockText(left));

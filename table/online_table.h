@@ -48,11 +48,13 @@ private:
     void showAsItIs(const online::TableView& view);
     void showSeats(const online::TableView& view);
     void showStatus(double now);
+    std::string lobbyLines(const online::TableView& view) const;
     void nextGame();
 
     Game* game_ = nullptr;
     std::unique_ptr<online::OnlineSeat> seat_;
     platform::Text* status_ = nullptr;
+    platform::Text* link_ = nullptr;  // the table's link, in the page's lobby
     platform::GameObject* startButton_ = nullptr;
     platform::GameObject* leaveButton_ = nullptr;
     bool resync_ = true;  // the next update is shown as the table is, not as a step

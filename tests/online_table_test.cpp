@@ -17,12 +17,14 @@
 #include "config/texts.h"
 #include "online/kept_seat.h"
 #include "online/seat_view.h"
+#include "online/table_code.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/markup.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/system/json.h"
 #include "platform/system/message_channel.h"
+#include "platform/system/online_host.h"
 #include "platform/system/prefs.h"
 #include "platform/system/resources.h"
 #include "screens/pause_box.h"
@@ -402,6 +404,35 @@ TEST_F(OnlineTableTest, ASeatWhoseServerGoesAwayIsBackAtItThroughTheNextAddress)
         expectTableAsTheServerHasIt();
     }
     EXPECT_TRUE(screen.playToTheEnd(900));
+}
+
+// The lobby names every seat of the table, the persons by name (as typed) and the others as open,
+// for a computer to take; in the page, the table's link stands under its code, on the desktop none.
+TEST_F(OnlineTableTest, TheLobbyListsEverySeatAndInThePageTheTablesLink) {
+    for (const char* page : {"", "https://example.org/play/?lang=en#top"}) {
+        SCOPED_TRACE(page);
+        screen.close();
+        OnlineHost::set("", page, "");
+        openTable(4, true, false);
+        const std::string code = online->seat().code();
+        const std::string seats =
+            formatWithName(Texts::get("online.seated"), escapeMarkup("<b>Аня</b>") + ", Гость, " +
+                                                            Texts::get("online.openSeat") + ", " +
+                                                            Texts::get("online.openSeat"));
+        ASSERT_TRUE(runUntil([&] { return online->statusLine().find(seats) != std::string::npos; }, 2))
+            << online->statusLine();
+        EXPECT_EQ(online->statusLine().rfind(
+                      formatWithName(Texts::get("online.code"), online::spacedCode(code)), 0),
+                  0u);
+        EXPECT_NE(online->statusLine().find(Texts::get("online.lobbyHost")), std::string::npos);
+        const Text* link = FindObject("onlineLink")->GetComponent<Text>();
+        EXPECT_EQ(link->text, *page ? "https://example.org/play/?room=" + code : "");
+        ASSERT_TRUE(screen.start());
+        ASSERT_TRUE(runUntil([&] { return lastView().stage != online::Stage::Lobby; }, 5));
+        frames(2);
+        EXPECT_EQ(link->text, "");
+    }
+    OnlineHost::set("", "", "");
 }
 
 }  // namespace
