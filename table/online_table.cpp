@@ -160,7 +160,9 @@ void OnlineTable::Update() {
         seat_->dropUpdates();
         showAsItIs(seat_->view());
     }
-    if (!game_->turnsUnderWay()) {
+    if (game_->dealFlying()) {
+        // The server's next steps wait for the deal to have flown in (it waits as long itself).
+    } else if (!game_->turnsUnderWay()) {
         while (std::optional<online::Update> u = seat_->nextUpdate()) follow(*u);
     } else if (game_->humanTurnAwaited() && seat_->updatesWaiting()) {
         // What the server has said goes first; the turn comes back after it when it is still awaited.
@@ -195,11 +197,11 @@ void OnlineTable::follow(const online::Update& u) {
             return;
         }
         case TableEvent::Kind::Seats:
-            // A new game is dealt: the full stock, face down, waits for its first card.
+            // A new game is dealt: its stock flies in face down, as against computers.
             if (v.stage == Stage::Dealing && !dealShown_) {
                 dealShown_ = true;
                 if (CWinBox* box = game_->resultPanel()) box->show(false);
-                game_->show(online::shownTable(v, me, {}));
+                game_->dealRemote(online::shownTable(v, me, {}));
             }
             return;
         default:

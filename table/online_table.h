@@ -60,6 +60,6 @@ private:
     bool resync_ = true;  // the next update is shown as the table is, not as a step
     online::OnlineSeat::Link shownLink_ = online::OnlineSeat::Link::Connecting;
     std::string keptToken_;
-    bool dealShown_ = false;  // the stock of the deal under way is on the screen
+    bool dealShown_ = false;  // the deal under way flies in, or lies, on the screen
     static inline int liveCount_ = 0;
 };

@@ -435,4 +435,32 @@ TEST_F(OnlineTableTest, TheLobbyListsEverySeatAndInThePageTheTablesLink) {
     OnlineHost::set("", "", "");
 }
 
+// A game starts at an online table as against computers: the stock flies in card by card, and
+// the server's next steps wait until it has; then the deal lands as the server dealt it.
+TEST_F(OnlineTableTest, TheDealFliesInCardByCardAndThenLandsAsTheServerDealt) {
+    openTable(2, false);
+    ASSERT_TRUE(runUntil([&] { return game->dealFlying(); }, 2));
+    auto onTheWay = [&] {
+        int n = 0;
+        Vec3 stock = game->stockPlace()->position();
+        for (int card : game->table().stock) {
+            Vec3 at = game->cardObject(card)->gameObject()->position();
+            n += std::abs(at.x - stock.x) > 1 || std::abs(at.y - stock.y) > 1;
+        }
+        return n;
+    };
+    frames(45);  // the first cards have landed, the last have not set out
+    EXPECT_GT(onTheWay(), 0);
+    EXPECT_GT(game->dealtCards(), 0);
+    EXPECT_LT(game->dealtCards(), 36);
+    EXPECT_TRUE(std::find(stateEvents.begin(), stateEvents.end(), "deal") == stateEvents.end());
+    ASSERT_TRUE(runUntil([&] { return !game->dealFlying(); }, 36 * 0.05 + 1));
+    EXPECT_EQ(onTheWay(), 0);
+    EXPECT_EQ(game->dealtCards(), 36);
+    ASSERT_TRUE(runUntil(
+        [&] { return std::find(stateEvents.begin(), stateEvents.end(), "deal") != stateEvents.end(); }, 1));
+    ASSERT_TRUE(runUntil([&] { return game->settled(); }, 5));
+    expectTableAsTheServerHasIt();
+}
+
 }  // namespace
