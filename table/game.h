@@ -136,6 +136,8 @@ public:
     // the light on the seat whose turn it is, the turn line, the hint's hand and the missed-move
     // message.
     platform::GameObject* tableCanvas() const { return canvas; }
+    // Where the table's things lie for the screen's shape now.
+    const TablePlaces& places() const { return layout_.places(); }
     platform::GameObject* stockPlace() const { return superDeck; }
     platform::GameObject* turnLight() const { return lightning; }
     platform::Text* turnLine() const { return curPlayerName; }

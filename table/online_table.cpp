@@ -31,10 +31,9 @@ std::optional<OnlineSeat::Ask>& pendingAsk() {
     return theAsk;
 }
 
-GameObject* labelled(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int fontSize) {
+// A text of its own; its place and size come from the layout.
+GameObject* labelled(const std::string& name, GameObject* parent, int fontSize) {
     GameObject* o = CreateObject(name, parent);
-    o->localPosition = {at.x, at.y, 0};
-    o->rectSize = size;
     auto* text = o->AddComponent<Text>();
     text->fontSize = fontSize;
     text->bold = true;
@@ -74,10 +73,8 @@ platform::ClickHandlers<OnlineTable> OnlineTable::clickHandlers() {
 
 // A control of the table's canvas whose click goes to `handler` of this component.
 GameObject* OnlineTable::button(const char* name, const char* handler, const char* textKey,
-                                const char* sprite, Vec2 at, Vec2 size, int fontSize) {
+                                const char* sprite, int fontSize) {
     GameObject* o = CreateObject(name, game_->tableCanvas());
-    o->localPosition = {at.x, at.y, 0};
-    o->rectSize = size;
     auto* image = o->AddComponent<Image>();
     auto texture = Texture::load(sprite);
     image->sprite =
@@ -85,8 +82,7 @@ GameObject* OnlineTable::button(const char* name, const char* handler, const cha
     auto* b = o->AddComponent<Button>();
     b->handler = handler;
     b->target = game_->gameObject()->name;
-    labelled("label", o, {0, 0}, {size.x - 20, size.y - 10}, fontSize)->GetComponent<Text>()->text =
-        Texts::get(textKey);
+    labelled("label", o, fontSize)->GetComponent<Text>()->text = Texts::get(textKey);
     o->SetActive(false);
     return o;
 }
@@ -95,18 +91,15 @@ void OnlineTable::setUp() {
     ++liveCount_;
     game_->playRemote({[this] { seat_->reveal(); }, [this] { nextGame(); }});
     GameObject* canvas = game_->tableCanvas();
-    // Under the turn line, where the computers' level shows at a table of their own; the lobby's
-    // lines run on below it over the seats, which show no one yet.
-    status_ = labelled("onlineStatus", canvas, {0, 640}, {1000, 300}, 40)->GetComponent<Text>();
+    // The layout places them (layOut), as the screen's shape has it.
+    status_ = labelled("onlineStatus", canvas, kLinesFont)->GetComponent<Text>();
     status_->alignment = TextAnchor::UpperCenter;
-    // On the second line of the status's type, which the lobby leaves empty for it.
-    link_ = labelled("onlineLink", canvas, {0, 720}, {1060, 44}, 30)->GetComponent<Text>();
+    // On the second line of the lines' type, which the lobby leaves empty for it.
+    link_ = labelled("onlineLink", canvas, 30)->GetComponent<Text>();
     link_->bold = false;
     link_->color = {1, 0.92f, 0.55f, 1};
-    startButton_ =
-        button("onlineStart", "onOnlineStart", "online.start", "ui/option_on", {0, -300}, {460, 140}, 50);
-    leaveButton_ = button("onlineLeave", "onOnlineLeave", "pause.leaveTable", "ui/option_off", {0, -440},
-                          {460, 110}, 40);
+    startButton_ = button("onlineStart", "onOnlineStart", "online.start", "ui/option_on", 50);
+    leaveButton_ = button("onlineLeave", "onOnlineLeave", "pause.leaveTable", "ui/option_off", 40);
     game_->pausePanel()->offerLeavingTheTable([this] { onOnlineLeave(); });
 }
 
@@ -171,6 +164,29 @@ void OnlineTable::Update() {
     }
     if (seat_->hasView()) showSeats(seat_->view());
     showStatus(now);
+    layOut();
+}
+
+// Where the layout has the lines and the lobby's controls for the screen's shape now; the link
+// takes the lines' second line, wider where the screen has room.
+void OnlineTable::layOut() {
+    const TablePlaces& p = game_->places();
+    auto place = [](GameObject* o, const Rect& r, Vec2 margins) {
+        Vec2 at = centreOf(r), size{r.width, r.height};
+        if (o->position().xy() == at && o->rectSize == size) return;
+        o->setPosition({at.x, at.y, o->position().z});
+        o->rectSize = size;
+        if (o->childCount()) o->child(0)->rectSize = size - margins;
+    };
+    const Rect& l = p.onlineLines;
+    float linkWidth = std::max(l.width, std::min(1060.0f, p.area.width - 40));
+    place(status_->gameObject(), l, {});
+    Rect link = around({centreOf(l).x, l.yMax() - 1.5f * TablePlaces::kOnlineLine},
+                       {linkWidth, TablePlaces::kOnlineLine});
+    link.x = std::max(link.x, p.area.x + 20);
+    place(link_->gameObject(), link, {});
+    place(startButton_, p.onlineStart, {20, 10});
+    place(leaveButton_, p.onlineLeave, {20, 10});
 }
 
 void OnlineTable::follow(const online::Update& u) {

@@ -26,6 +26,8 @@ public:
     static bool attachIfAsked(Game& game);
     // An online table is on the screen: the run follows the wall clock, as the network does.
     static bool live() { return liveCount_ > 0; }
+    // The type of the lines over the table.
+    static constexpr int kLinesFont = 40;
 
     void Update() override;
     void OnDestroy() override;
@@ -42,7 +44,8 @@ public:
 private:
     void setUp();
     platform::GameObject* button(const char* name, const char* handler, const char* textKey,
-                                 const char* sprite, platform::Vec2 at, platform::Vec2 size, int fontSize);
+                                 const char* sprite, int fontSize);
+    void layOut();
     void follow(const online::Update& update);
     // The table as the server has it now, at once: on coming (back) to a game under way.
     void showAsItIs(const online::TableView& view);
