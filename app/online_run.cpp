@@ -24,8 +24,8 @@ void printLine(const std::string& line) {
 int playOnline(const Options& o) {
     auto servers = online::serverList(o.online);
     if (!servers)
-        throw UsageError("--online needs ws://HOST:PORT addresses (comma-separated), not \"" + o.online +
-                         "\"");
+        throw UsageError("--online needs ws://HOST:PORT addresses (separated by commas or blanks), not \"" +
+                         o.online + "\"");
     online::SeatClient::Settings s;
     s.create = o.create;
     if (!o.create) {
