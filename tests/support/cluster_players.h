@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "online/address_list.h"
+#include "online/server_list.h"
 #include "online/seat_session.h"
 
 class ClusterPlayers {
