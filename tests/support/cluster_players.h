@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "online/server_list.h"
 #include "online/seat_session.h"
+#include "online/server_list.h"
 
 class ClusterPlayers {
 public:
