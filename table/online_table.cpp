@@ -14,6 +14,7 @@
 #include "platform/system/log.h"
 #include "platform/system/online_host.h"
 #include "screens/pause_box.h"
+#include "screens/ui_trace.h"
 #include "screens/win_box.h"
 #include "table/game.h"
 #include "table/model/rules.h"
@@ -323,10 +324,12 @@ void OnlineTable::showStatus(double now) {
             line += (line.empty() ? "" : "\n") + formatWithName(Texts::get("online.away"), away);
     }
     if (status_->text != line) status_->text = line;
-    bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
-                      seat_->view().stage == Stage::Lobby && seat_->host();
-    if (startButton_->activeSelf() != offerStart) startButton_->SetActive(offerStart);
     bool inLobby =
         seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() && seat_->view().stage == Stage::Lobby;
+    bool offerStart = inLobby && seat_->host();
+    // The lobby's controls come and go as a panel does; --trace-ui lists them then.
+    if (startButton_->activeSelf() != offerStart || leaveButton_->activeSelf() != inLobby)
+        UiTrace::panelChanged();
+    if (startButton_->activeSelf() != offerStart) startButton_->SetActive(offerStart);
     if (leaveButton_->activeSelf() != inLobby) leaveButton_->SetActive(inLobby);
 }
