@@ -216,6 +216,19 @@ void ClusterRouter::close(ConnectionId id) {
     toServer(it->second.gateway, "close " + settings_.name + " " + std::to_string(it->second.connection));
 }
 
+void ClusterRouter::dropRelays(double now) {
+    for (auto& [id, c] : clients_)
+        if (c.where == Client::Where::There) local_.close(id);
+    std::vector<ConnectionId> served;
+    for (const auto& [id, r] : relayed_) {
+        served.push_back(id);
+        close(id);
+    }
+    relayed_.clear();
+    relayedIds_.clear();
+    for (ConnectionId id : served) service_->closed(id, now);
+}
+
 bool ClusterRouter::alive(const std::string& server, double now) const {
     if (server == settings_.name) return !offline_;
     auto it = heardAt_.find(server);
@@ -241,6 +254,12 @@ void ClusterRouter::advance(double now) {
     bool online = link_.connected();
     if (!online && !offline_) lost();
     if (online && offline_) offline_ = false;
+    // Back after a break, however short: messages between the servers may have been lost on the way
+    // (core NATS keeps none), so every relayed connection starts again.
+    if (uint64_t reconnects = link_.reconnects(); reconnects != reconnects_) {
+        reconnects_ = reconnects;
+        if (!offline_) dropRelays(now);
+    }
     if (now >= nextBeat_) {
         nextBeat_ = now + settings_.beatSeconds;
         if (!offline_) link_.publish(kBeats, settings_.name);

@@ -68,6 +68,8 @@ private:
     void fromGateway(std::string_view op, const std::string& gateway, ConnectionId connection,
                      std::string_view rest, double now);
     void lost();
+    // Ends every connection relayed to or from another server: what went between them may be lost.
+    void dropRelays(double now);
     bool alive(const std::string& server, double now) const;
     void checkSilent(double now);
 
@@ -87,6 +89,7 @@ private:
     std::unordered_map<std::string, double> heardAt_;
     ConnectionId lastRelayed_ = ConnectionId(1) << 62;
     double nextBeat_ = 0;
+    uint64_t reconnects_ = 0;  // of the link, as last seen
 };
 
 }  // namespace server

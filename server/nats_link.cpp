@@ -67,6 +67,15 @@ bool NatsLink::connected() const {
     return natsConnection_Status(connection_) == NATS_CONN_STATUS_CONNECTED;
 }
 
+uint64_t NatsLink::reconnects() const {
+    natsStatistics* stats = nullptr;
+    uint64_t count = 0;
+    if (natsStatistics_Create(&stats) == NATS_OK && natsConnection_GetStats(connection_, stats) == NATS_OK)
+        natsStatistics_GetCounts(stats, nullptr, nullptr, nullptr, nullptr, &count);
+    natsStatistics_Destroy(stats);
+    return count;
+}
+
 void NatsLink::publish(const std::string& subject, std::string_view data) {
     natsConnection_Publish(connection_, subject.c_str(), data.data(), int(data.size()));
 }

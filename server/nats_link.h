@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ public:
     NatsLink& operator=(const NatsLink&) = delete;
 
     bool connected() const;
+    // How often the connection was lost and made again so far.
+    uint64_t reconnects() const;
     __natsConnection* connection() const { return connection_; }
     __jsCtx* jetStream() const { return jetStream_; }
     int waitMs() const { return waitMs_; }
