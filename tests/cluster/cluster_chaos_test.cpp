@@ -19,7 +19,7 @@ using Clock = ClusterPlayers::Clock;
 // Plays the tables to their end through `disrupt`, which returns when each of its blows fell;
 // `sendsAway`: the blows must send clients away.
 void playThrough(ClusterServers& cluster, const std::function<std::vector<Clock::time_point>()>& disrupt,
-                 bool sendsAway = true) {
+                 bool sendsAway = true, int killed = -1) {
     ClusterPlayers players(cluster.addresses(), kTables);
     // Every table is well into its game.
     ASSERT_TRUE(players.waitFor([](const ClusterPlayers::Player& p) { return p.stateCount >= 8 || p.ended; },
@@ -54,7 +54,9 @@ void playThrough(ClusterServers& cluster, const std::function<std::vector<Clock:
         EXPECT_GT(away, 0) << "no client was sent away";
     }
     EXPECT_EQ(tables.size(), std::size_t(kTables));
-    for (const auto& [code, lines] : tables) EXPECT_EQ(trace_replay::problem(lines, 1), "") << code;
+    auto resumed = cluster.takeoversFrom(killed);
+    for (const auto& [code, lines] : tables)
+        EXPECT_EQ(trace_replay::problem(lines, 1, resumed[code]), "") << code;
 }
 
 }  // namespace
@@ -62,11 +64,14 @@ void playThrough(ClusterServers& cluster, const std::function<std::vector<Clock:
 TEST(ClusterChaos, AServerKilledMidGameHasItsTablesTakenOver) {
     SKIP_WITHOUT_NATS();
     ClusterServers cluster(kSpeed);
-    playThrough(cluster, [&] {
-        auto blow = Clock::now();
-        cluster.stop(1, SIGKILL);
-        return std::vector{blow};
-    });
+    playThrough(
+        cluster,
+        [&] {
+            auto blow = Clock::now();
+            cluster.stop(1, SIGKILL);
+            return std::vector{blow};
+        },
+        true, 1);
 }
 
 // A node that does not lead the bucket's replicas: the server linked to it goes on through another.

@@ -80,5 +80,8 @@ TEST(ClusterPartition, AServerCutOffFromNatsStopsItsTablesAndTheOthersCarryThemO
         EXPECT_TRUE(trace_replay::inOrderWithin(p.states, seen)) << "a client saw what the store never held";
     }
     // Two servers moving one table would fork its trace: each is one game.
-    for (const auto& [code, lines] : tables) EXPECT_EQ(trace_replay::problem(lines, 1), "") << code;
+    // Cut off between a write and its answer, server 1 may have left a step no line of its shows.
+    auto resumed = cluster.takeoversFrom(0);
+    for (const auto& [code, lines] : tables)
+        EXPECT_EQ(trace_replay::problem(lines, 1, resumed[code]), "") << code;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "support/child_process.h"
@@ -55,22 +56,25 @@ public:
     }
     // Every table's STATE lines, as all servers wrote them, in the order of the store's revisions.
     std::map<std::string, std::vector<std::string>> tables() const {
-        std::map<std::string, std::multimap<uint64_t, std::string>> byRevision;
-        for (const Server& s : servers_) {
-            std::istringstream in(s.output);
-            for (std::string l; std::getline(in, l);) {
-                auto at = l.find(" STATE ");
-                if (at == std::string::npos) continue;
-                std::istringstream prefix(l.substr(0, at));
-                std::string code;
-                uint64_t revision = 0;
-                prefix >> code >> revision;
-                byRevision[code].emplace(revision, l.substr(at + 7));
+        std::map<std::string, std::vector<std::string>> out;
+        for (auto& [code, lines] : joined())
+            for (auto& [revision, line] : lines) out[code].push_back(line.second);
+        return out;
+    }
+    // Where, in each table's lines, another server goes on after server `killed`'s: killed between
+    // a write and its lines, it may have left a step in the store that no line shows.
+    std::map<std::string, std::set<std::size_t>> takeoversFrom(int killed) const {
+        std::map<std::string, std::set<std::size_t>> out;
+        if (killed < 0) return out;
+        for (auto& [code, lines] : joined()) {
+            std::size_t i = 0;
+            int last = -1;
+            for (auto& [revision, line] : lines) {
+                if (last == killed && line.first != killed) out[code].insert(i);
+                last = line.first;
+                ++i;
             }
         }
-        std::map<std::string, std::vector<std::string>> out;
-        for (auto& [code, lines] : byRevision)
-            for (auto& [revision, line] : lines) out[code].push_back(line);
         return out;
     }
     // What server i wrote, once stopped.
@@ -84,6 +88,23 @@ private:
         std::string output;
         std::unique_ptr<ChildProcess> process;
     };
+    // By table and revision: which server wrote the line, and the line.
+    std::map<std::string, std::multimap<uint64_t, std::pair<int, std::string>>> joined() const {
+        std::map<std::string, std::multimap<uint64_t, std::pair<int, std::string>>> byRevision;
+        for (std::size_t i = 0; i < servers_.size(); ++i) {
+            std::istringstream in(servers_[i].output);
+            for (std::string l; std::getline(in, l);) {
+                auto at = l.find(" STATE ");
+                if (at == std::string::npos) continue;
+                std::istringstream prefix(l.substr(0, at));
+                std::string code;
+                uint64_t revision = 0;
+                prefix >> code >> revision;
+                byRevision[code].emplace(revision, std::make_pair(int(i), l.substr(at + 7)));
+            }
+        }
+        return byRevision;
+    }
     static std::string url(const Server& s) { return "ws://127.0.0.1:" + std::to_string(s.port); }
 
     double speed_;

@@ -36,8 +36,10 @@ inline bool topFirst(const std::string& pile) {
     return pile == "center" || pile.rfind("own", 0) == 0;
 }
 
-// "" when the lines are whole games, else what is wrong and where.
-inline std::string problem(const std::vector<std::string>& lines, int games) {
+// "" when the lines are whole games, else what is wrong and where. At the lines of `resumedAt` a
+// table goes on from piles whose last step no line shows: there they are taken as they stand.
+inline std::string problem(const std::vector<std::string>& lines, int games,
+                           const std::set<std::size_t>& resumedAt = {}) {
     Piles piles;
     bool inGame = false;
     int over = 0;
@@ -67,7 +69,7 @@ inline std::string problem(const std::vector<std::string>& lines, int games) {
                 topFirst(from) ? source.pop_front() : source.pop_back();
                 topFirst(to) ? piles[to].push_front(card) : piles[to].push_back(card);
             }
-            if (piles != now) return "the moves do not give the table" + at;
+            if (piles != now && !resumedAt.count(i)) return "the moves do not give the table" + at;
         }
         piles = now;
         if (event == "gameover") {
