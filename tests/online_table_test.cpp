@@ -482,4 +482,30 @@ TEST_F(OnlineTableTest, TheDealFliesInCardByCardAndThenLandsAsTheServerDealt) {
     expectTableAsTheServerHasIt();
 }
 
+// The pause panel stops the table's clock while the server plays on: the screen asks nothing
+// meanwhile, and once the panel closes the table is soon as the server has it, not a pause behind.
+TEST_F(OnlineTableTest, AfterAPauseTheTableIsAsTheServerHasItNotAPauseBehind) {
+    openTable(3, true);
+    ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
+    tapObject(FindObject("btnPause"));
+    ASSERT_TRUE(game->paused());
+    // The person's turn runs out (the computer plays for the seat) and the others play on; the
+    // screen asks nothing meanwhile.
+    const int turnBefore = online->seat().view().turn;
+    const std::size_t askedBefore = channel->sent.size();
+    ASSERT_TRUE(runUntil([&] { return online->seat().view().turn >= turnBefore + 8; }, 300));
+    EXPECT_EQ(channel->sent.size(), askedBefore);
+    tapObject(game->pausePanel()->gameObject()->Find("pauseBox/btnContinue"));
+    ASSERT_FALSE(game->paused());
+    auto caughtUp = [&] {
+        model::Table shown = online::shownTable(lastView(), online->seat().seat(), game->table().stock);
+        for (int k = 0; k < model::kSeatCount; ++k)
+            if (game->table().seats[k].own != shown.seats[k].own) return false;
+        return game->table().stock.size() == shown.stock.size();
+    };
+    EXPECT_TRUE(runUntil(caughtUp, 3));
+    expectTableAsTheServerHasIt();
+    EXPECT_TRUE(screen.playToTheEnd(900));
+}
+
 }  // namespace
