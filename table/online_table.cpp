@@ -11,6 +11,7 @@
 #include "platform/engine/markup.h"
 #include "platform/engine/texture.h"
 #include "platform/system/log.h"
+#include "screens/ui_trace.h"
 #include "screens/win_box.h"
 #include "table/game.h"
 #include "table/model/rules.h"
@@ -260,5 +261,8 @@ void OnlineTable::showStatus(double now) {
     if (status_->text != line) status_->text = line;
     bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
                       seat_->view().stage == Stage::Lobby && seat_->host();
-    if (startButton_->activeSelf() != offerStart) startButton_->SetActive(offerStart);
+    if (startButton_->activeSelf() != offerStart) {
+        startButton_->SetActive(offerStart);
+        UiTrace::panelChanged();  // the host's control comes or goes
+    }
 }
