@@ -5,10 +5,10 @@
 #include <random>
 
 #include "app/online_ask.h"
-#include "online/address_list.h"
 #include "online/kept_seat.h"
 #include "online/seat_client.h"
 #include "online/seat_session.h"
+#include "online/server_list.h"
 
 namespace lomirka {
 namespace {
@@ -24,8 +24,8 @@ void printLine(const std::string& line) {
 int playOnline(const Options& o) {
     auto servers = online::serverList(o.online);
     if (!servers)
-        throw UsageError("--online needs ws://HOST:PORT addresses (comma-separated), not \"" + o.online +
-                         "\"");
+        throw UsageError("--online needs ws://HOST:PORT addresses (separated by commas or blanks), not \"" +
+                         o.online + "\"");
     online::SeatClient::Settings s;
     s.create = o.create;
     if (!o.create) {

@@ -140,8 +140,9 @@ const OptionSpec kOptions[] = {
      "print each seat's wins",
      [](Options& o, const Value& v) { o.simulate = within(v, 1, 1 << 30, "must be at least 1"); }},
     {"online", "URL",
-     "take a seat at a table of the online server at URL (ws://HOST:PORT; several, comma-separated, are "
-     "tried in turn) in the window, or without one with --headless or --bot; with --create or --join",
+     "take a seat at a table of the online server at URL (ws://HOST:PORT; several, separated by commas "
+     "or blanks, are tried in turn) in the window, or without one with --headless or --bot; with --create "
+     "or --join",
      [](Options& o, const Value& v) { o.online = v.text; }},
     {"create", nullptr, "with --online: open a table (--deck, --players) and print ROOM CODE",
      [](Options& o, const Value&) { o.create = true; }},

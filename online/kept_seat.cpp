@@ -30,6 +30,13 @@ std::string KeptSeat::tokenFor(const std::string& url, const std::string& code) 
     return kept.url == url && kept.code == code ? kept.token : "";
 }
 
+void KeptSeat::forget(const std::string& url, const std::string& code) {
+    if (tokenFor(url, code).empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(path(), ec);
+    platform::flushStorage();
+}
+
 bool KeptSeat::save() const {
     platform::JsonWriter w;
     w.beginObject().key("url").value(url).key("code").value(code).key("token").value(token).endObject();

@@ -16,6 +16,8 @@ struct KeptSeat {
     static std::string tokenFor(const std::string& url, const std::string& code);
     // Written atomically; false, with a line on standard error, when it cannot be.
     bool save() const;
+    // The seat at that table on that server is kept no longer (one left for good).
+    static void forget(const std::string& url, const std::string& code);
 };
 
 }  // namespace online

@@ -1,50 +1,54 @@
 #include "online/online_seat.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "online/address_list.h"
 #include "online/protocol.h"
 #include "platform/system/json.h"
 #include "platform/system/log.h"
 
 namespace online {
 
-OnlineSeat::OnlineSeat(Ask ask) : ask_(std::move(ask)), code_(ask_.code), token_(ask_.token) {}
+OnlineSeat::OnlineSeat(Ask ask)
+    : ask_(std::move(ask)), code_(ask_.code), token_(ask_.token), urls_(addressList(ask_.url)) {}
 
 void OnlineSeat::poll(double now) {
-    if (link_ == Link::Refused) return;
+    if (link_ == Link::Refused || link_ == Link::Left) return;
     if (channel_) {
         for (const std::string& text : channel_->take()) receive(text, now);
-        if (channel_ && channel_->state() == platform::MessageChannel::State::Closed) {
+        using State = platform::MessageChannel::State;
+        if (channel_ && channel_->state() == State::Connecting && now >= openBy_) channel_->close();
+        if (channel_ && channel_->state() == State::Closed) {
             platform::log("online: the connection closed: " + channel_->closedWhy());
             channel_.reset();
-            retryAt_ = now + kRetrySeconds;
-            if (link_ == Link::Seated) link_ = Link::Away;
+            if (link_ == Link::Seated) {
+                // Straight on to the next server, which may have the table already.
+                link_ = Link::Away;
+                awaySince_ = now;
+                retryAt_ = now;
+            } else {
+                bool quick = link_ == Link::Away && now - awaySince_ < kQuickRetryFor;
+                retryAt_ = now + (quick ? kQuickRetrySeconds : kRetrySeconds);
+            }
         }
     }
     if (!channel_ && link_ != Link::Refused && now >= retryAt_) open(now);
 }
 
 void OnlineSeat::open(double now) {
-    if (token_.empty() && ++tries_ > kFirstTries) {
+    if ((token_.empty() && ++tries_ > kFirstTries) || urls_.empty()) {
         link_ = Link::Refused;
         failure_ = "no_server";
         return;
     }
-    // Several servers, comma-separated, are tried in turn.
-    std::vector<std::string> urls;
-    for (std::size_t from = 0, comma; from <= ask_.url.size(); from = comma + 1) {
-        comma = std::min(ask_.url.find(',', from), ask_.url.size());
-        urls.push_back(ask_.url.substr(from, comma - from));
-    }
-    channel_ = platform::MessageChannel::open(urls[std::size_t(opened_++) % urls.size()]);
+    channel_ = platform::MessageChannel::open(urls_[next_++ % urls_.size()]);
     if (!channel_) {
         link_ = Link::Refused;
         failure_ = "no_server";
         return;
     }
-    retryAt_ = now + kRetrySeconds;
+    openBy_ = now + kOpenSeconds;
     if (!token_.empty())
         send(resumeRequest(code_, token_));
     else if (ask_.create)
@@ -68,7 +72,9 @@ void OnlineSeat::receive(const std::string& text, double now) {
         platform::log("online: refused: " + why);
         if (link_ == Link::Seated) {
             refused_ = true;
-        } else if (why != "rate_limited") {
+        } else if (why == "rate_limited") {
+            if (channel_) channel_->close();  // asked again on a new connection, a little later
+        } else {
             link_ = Link::Refused;
             failure_ = why;
             channel_.reset();
@@ -104,6 +110,11 @@ void OnlineSeat::move(bool drawn, int to) {
 }
 void OnlineSeat::turnOver() {
     send(turnOverRequest(view_.turn));
+}
+void OnlineSeat::leave() {
+    // The connection stays until the seat goes, so that the request reaches the server.
+    send(leaveRequest());
+    link_ = Link::Left;
 }
 
 }  // namespace online

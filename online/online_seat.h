@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "online/table_view.h"
 #include "platform/system/message_channel.h"
@@ -13,11 +14,13 @@ namespace online {
 // A person's seat at an online table, over a message channel and apart from the screen: it
 // creates or joins the table (or comes back to the seat with its token), keeps the server's
 // updates for the table to show in order, sends the person's requests, and, when the connection
-// is lost, opens a new one and comes back to the seat. Times are seconds on the caller's clock.
+// is lost, comes back to the seat through the next server of its list at once, then through each
+// in turn, quickly for as long as a server's tables take to move to another, then at a slower
+// pace. Times are seconds on the caller's clock.
 class OnlineSeat {
 public:
     struct Ask {
-        std::string url;  // or several, comma-separated, tried in turn
+        std::string url;  // or several, separated by commas or blanks, tried in turn
         bool create = false;
         int deck = 52;
         int players = 4;
@@ -25,9 +28,14 @@ public:
         std::string token;  // with `code`: come back to that seat
         std::string name;
     };
-    enum class Link : uint8_t { Connecting, Seated, Away, Refused };
+    enum class Link : uint8_t { Connecting, Seated, Away, Refused, Left };
     static constexpr double kRetrySeconds = 1;
-    static constexpr int kFirstTries = 5;  // before the first seat, tries to reach the server
+    static constexpr int kFirstTries = 5;  // before the first seat, tries to reach a server
+    // Away from the seat: the tries come this often for this long, then every kRetrySeconds.
+    static constexpr double kQuickRetrySeconds = 0.25;
+    static constexpr double kQuickRetryFor = 30;
+    // A connection not open by then is given up for the next server.
+    static constexpr double kOpenSeconds = 3;
 
     explicit OnlineSeat(Ask ask);
 
@@ -62,6 +70,8 @@ public:
     // seat `to` as the server numbers it, or the turn-over request.
     void move(bool drawn, int to);
     void turnOver();
+    // The person leaves the table for good: the seat goes to a computer and is not come back to.
+    void leave();
 
 private:
     void open(double now);
@@ -74,8 +84,11 @@ private:
     std::string failure_, code_, token_;
     int seat_ = 0;
     int tries_ = 0;
-    int opened_ = 0;  // connections opened
+    std::vector<std::string> urls_;
+    std::size_t next_ = 0;  // the server the next connection goes to
     double retryAt_ = 0;
+    double openBy_ = 0;  // the connection under way is given up then
+    double awaySince_ = 0;
     TableView view_;
     double viewAt_ = -1;
     std::deque<Update> updates_;

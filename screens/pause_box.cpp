@@ -34,9 +34,13 @@ void CPauseBox::Start() {
 
 platform::ClickHandlers<CPauseBox> CPauseBox::clickHandlers() {
     return {
-        {"onSoundClick", &CPauseBox::onSoundClick},       {"onMenuClick", &CPauseBox::onMenuClick},
-        {"onContinueClick", &CPauseBox::onContinueClick}, {"onSettingsClick", &CPauseBox::onSettingsClick},
-        {"onOverlayClick", &CPauseBox::onOverlayClick},   {"onBoxClick", &CPauseBox::onBoxClick},
+        {"onSoundClick", &CPauseBox::onSoundClick},
+        {"onMenuClick", &CPauseBox::onMenuClick},
+        {"onContinueClick", &CPauseBox::onContinueClick},
+        {"onSettingsClick", &CPauseBox::onSettingsClick},
+        {"onOverlayClick", &CPauseBox::onOverlayClick},
+        {"onBoxClick", &CPauseBox::onBoxClick},
+        {"onLeaveTableClick", &CPauseBox::onLeaveTableClick},
     };
 }
 
@@ -91,6 +95,24 @@ void CPauseBox::onSettingsClick() {
     log("onSettingsClick");
     settings->show(true);
     if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+}
+
+void CPauseBox::offerLeavingTheTable(std::function<void()> leave) {
+    leaveTable_ = std::move(leave);
+    // The box grows downwards by the new row, under the menu's; the sound control moves below it.
+    constexpr float kRow = 140;
+    GameObject* box = gameObject()->Find("pauseBox");
+    box->rectSize.y += kRow;
+    box->localPosition.y -= kRow / 2;
+    for (int i = 0; i < box->childCount(); ++i) box->child(i)->localPosition.y += kRow / 2;
+    box->Find("snd_button")->localPosition.y -= kRow;
+    box->Find("btnLeaveTable")->SetActive(true);
+}
+
+void CPauseBox::onLeaveTableClick() {
+    if (!leaveTable_ || SceneFader::fading()) return;
+    if (AudioManager::instance) AudioManager::instance->PlaySound("sfx_click_2");
+    std::exchange(leaveTable_, nullptr)();
 }
 
 void CPauseBox::onBackKey() {

@@ -9,8 +9,9 @@
 #include "screens/confirm_panel.h"
 #include "screens/settings_panel.h"
 
-// The table's pause panel: continue, settings, back to the menu, effects sound on or off. Leaving
-// for the menu asks first when the table says that a game under way would be lost.
+// The table's pause panel: continue, settings, back to the menu, effects sound on or off, and at an
+// online table leaving that table for good. Leaving for the menu asks first when the table says
+// that a game under way would be lost.
 class CPauseBox : public platform::Component {
 public:
     using MethodOnContinue = std::function<void()>;
@@ -39,6 +40,9 @@ public:
     void askToLeave(bool continueOnStay);
     void onContinueClick();
     void onSettingsClick();
+    // At an online table: the panel gets a row more, whose control calls `leave` once.
+    void offerLeavingTheTable(std::function<void()> leave);
+    void onLeaveTableClick();
     // The back key: answers the question with "stay", or closes the settings, when either is open;
     // else closes the panel, the game going on; with the panel closed, goes to the menu as the menu
     // control does.
@@ -50,4 +54,5 @@ private:
     void leaveForMenu();
     void goOn();
     bool continueOnStay_ = false;
+    std::function<void()> leaveTable_;
 };

@@ -97,6 +97,11 @@ public:
     // The stock's face-down card `card` changes places with the top one: both lie face down, so
     // nothing shows; the stock's order was a guess of this screen.
     void bringToStockTop(int card);
+    // A deal begins: its stock (face down, as `table` gives it) flies in card by card as against
+    // computers, and stays there until the deal lands.
+    void dealRemote(const model::Table& table);
+    // Cards of the deal are still flying in.
+    bool dealFlying() const { return !dealTokens_.empty(); }
     // The dealt table lands as given: the seats that play show, and the landing's cards fly.
     void presentLanding(const model::Table& landed, const model::Outcome& landing);
 
@@ -131,6 +136,8 @@ public:
     // the light on the seat whose turn it is, the turn line, the hint's hand and the missed-move
     // message.
     platform::GameObject* tableCanvas() const { return canvas; }
+    // Where the table's things lie for the screen's shape now.
+    const TablePlaces& places() const { return layout_.places(); }
     platform::GameObject* stockPlace() const { return superDeck; }
     platform::GameObject* turnLight() const { return lightning; }
     platform::Text* turnLine() const { return curPlayerName; }

@@ -13,6 +13,17 @@ void Game::playRemote(Remote remote) {
     showCounts();
 }
 
+void Game::dealRemote(const model::Table& table) {
+    stopHint();
+    if (turnRoutine_) StopCoroutine(turnRoutine_);
+    turnRoutine_ = {};
+    clearGame();
+    table_ = table;
+    table_.phase = model::Phase::Dealing;
+    showSeats();
+    dealCards();
+}
+
 void Game::bringToStockTop(int card) {
     model::CardPile& stock = table_.stock;
     auto at = std::find(stock.begin(), stock.end(), card);

@@ -143,7 +143,7 @@ void Game::OnShuffleMoveFinish(Card* card) {
     int h = hidedCards++;
     if (table_.deck - h > 4) card->gameObject()->SetActive(false);
     showCounts();
-    if (card->num != table_.deck) return;
+    if (card->num != table_.deck || remote_) return;  // a server lands its deal itself
     hidePlayersNum = maxPlayersCount - dealPlayers_;
     model::Outcome landed = model::land(std::move(table_), dealPlayers_);
     table_ = std::move(landed.table);

@@ -8,9 +8,12 @@
 #include "online/seat_view.h"
 #include "online/table_code.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/fader.h"
 #include "platform/engine/markup.h"
 #include "platform/engine/texture.h"
 #include "platform/system/log.h"
+#include "platform/system/online_host.h"
+#include "screens/pause_box.h"
 #include "screens/ui_trace.h"
 #include "screens/win_box.h"
 #include "table/game.h"
@@ -29,10 +32,9 @@ std::optional<OnlineSeat::Ask>& pendingAsk() {
     return theAsk;
 }
 
-GameObject* labelled(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int fontSize) {
+// A text of its own; its place and size come from the layout.
+GameObject* labelled(const std::string& name, GameObject* parent, int fontSize) {
     GameObject* o = CreateObject(name, parent);
-    o->localPosition = {at.x, at.y, 0};
-    o->rectSize = size;
     auto* text = o->AddComponent<Text>();
     text->fontSize = fontSize;
     text->bold = true;
@@ -67,30 +69,39 @@ bool OnlineTable::attachIfAsked(Game& game) {
 }
 
 platform::ClickHandlers<OnlineTable> OnlineTable::clickHandlers() {
-    return {{"onOnlineStart", &OnlineTable::onOnlineStart}};
+    return {{"onOnlineStart", &OnlineTable::onOnlineStart}, {"onOnlineLeave", &OnlineTable::onOnlineLeave}};
+}
+
+// A control of the table's canvas whose click goes to `handler` of this component.
+GameObject* OnlineTable::button(const char* name, const char* handler, const char* textKey,
+                                const char* sprite, int fontSize) {
+    GameObject* o = CreateObject(name, game_->tableCanvas());
+    auto* image = o->AddComponent<Image>();
+    auto texture = Texture::load(sprite);
+    image->sprite =
+        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
+    auto* b = o->AddComponent<Button>();
+    b->handler = handler;
+    b->target = game_->gameObject()->name;
+    labelled("label", o, fontSize)->GetComponent<Text>()->text = Texts::get(textKey);
+    o->SetActive(false);
+    return o;
 }
 
 void OnlineTable::setUp() {
     ++liveCount_;
     game_->playRemote({[this] { seat_->reveal(); }, [this] { nextGame(); }});
     GameObject* canvas = game_->tableCanvas();
-    // Under the turn line, where the computers' level shows at a table of their own; the lobby's
-    // lines run on below it over the seats, which show no one yet.
-    status_ = labelled("onlineStatus", canvas, {0, 640}, {1000, 300}, 40)->GetComponent<Text>();
+    // The layout places them (layOut), as the screen's shape has it.
+    status_ = labelled("onlineStatus", canvas, kLinesFont)->GetComponent<Text>();
     status_->alignment = TextAnchor::UpperCenter;
-    startButton_ = CreateObject("onlineStart", canvas);
-    startButton_->localPosition = {0, -300, 0};  // between the centre pile and the own one
-    startButton_->rectSize = {460, 140};
-    auto* image = startButton_->AddComponent<Image>();
-    auto texture = Texture::load("ui/option_on");
-    image->sprite =
-        Sprite::Create(texture, {0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f});
-    auto* button = startButton_->AddComponent<Button>();
-    button->handler = "onOnlineStart";
-    button->target = game_->gameObject()->name;
-    labelled("label", startButton_, {0, 0}, {440, 130}, 50)->GetComponent<Text>()->text =
-        Texts::get("online.start");
-    startButton_->SetActive(false);
+    // On the second line of the lines' type, which the lobby leaves empty for it.
+    link_ = labelled("onlineLink", canvas, 30)->GetComponent<Text>();
+    link_->bold = false;
+    link_->color = {1, 0.92f, 0.55f, 1};
+    startButton_ = button("onlineStart", "onOnlineStart", "online.start", "ui/option_on", 50);
+    leaveButton_ = button("onlineLeave", "onOnlineLeave", "pause.leaveTable", "ui/option_off", 40);
+    game_->pausePanel()->offerLeavingTheTable([this] { onOnlineLeave(); });
 }
 
 // Leaving the table scene (or the program) is losing the connection: the computer plays the seat
@@ -102,6 +113,13 @@ void OnlineTable::OnDestroy() {
 void OnlineTable::onOnlineStart() {
     if (seat_->host()) seat_->start();
     startButton_->SetActive(false);
+}
+
+void OnlineTable::onOnlineLeave() {
+    if (!SceneFader::Fade("Menu", Color::black(), 3)) return;
+    log("online: left table " + seat_->code());
+    seat_->leave();
+    online::KeptSeat::forget(seat_->url(), seat_->code());
 }
 
 void OnlineTable::nextGame() {
@@ -136,7 +154,9 @@ void OnlineTable::Update() {
         seat_->dropUpdates();
         showAsItIs(seat_->view());
     }
-    if (!game_->turnsUnderWay()) {
+    if (game_->dealFlying()) {
+        // The server's next steps wait for the deal to have flown in (it waits as long itself).
+    } else if (!game_->turnsUnderWay()) {
         while (std::optional<online::Update> u = seat_->nextUpdate()) follow(*u);
     } else if (game_->humanTurnAwaited() && seat_->updatesWaiting()) {
         // What the server has said goes first; the turn comes back after it when it is still awaited.
@@ -145,6 +165,29 @@ void OnlineTable::Update() {
     }
     if (seat_->hasView()) showSeats(seat_->view());
     showStatus(now);
+    layOut();
+}
+
+// Where the layout has the lines and the lobby's controls for the screen's shape now; the link
+// takes the lines' second line, wider where the screen has room.
+void OnlineTable::layOut() {
+    const TablePlaces& p = game_->places();
+    auto place = [](GameObject* o, const Rect& r, Vec2 margins) {
+        Vec2 at = centreOf(r), size{r.width, r.height};
+        if (o->position().xy() == at && o->rectSize == size) return;
+        o->setPosition({at.x, at.y, o->position().z});
+        o->rectSize = size;
+        if (o->childCount()) o->child(0)->rectSize = size - margins;
+    };
+    const Rect& l = p.onlineLines;
+    float linkWidth = std::max(l.width, std::min(1060.0f, p.area.width - 40));
+    place(status_->gameObject(), l, {});
+    Rect link = around({centreOf(l).x, l.yMax() - 1.5f * TablePlaces::kOnlineLine},
+                       {linkWidth, TablePlaces::kOnlineLine});
+    link.x = std::max(link.x, p.area.x + 20);
+    place(link_->gameObject(), link, {});
+    place(startButton_, p.onlineStart, {20, 10});
+    place(leaveButton_, p.onlineLeave, {20, 10});
 }
 
 void OnlineTable::follow(const online::Update& u) {
@@ -171,11 +214,11 @@ void OnlineTable::follow(const online::Update& u) {
             return;
         }
         case TableEvent::Kind::Seats:
-            // A new game is dealt: the full stock, face down, waits for its first card.
+            // A new game is dealt: its stock flies in face down, as against computers.
             if (v.stage == Stage::Dealing && !dealShown_) {
                 dealShown_ = true;
                 if (CWinBox* box = game_->resultPanel()) box->show(false);
-                game_->show(online::shownTable(v, me, {}));
+                game_->dealRemote(online::shownTable(v, me, {}));
             }
             return;
         default:
@@ -215,7 +258,33 @@ void OnlineTable::showSeats(const online::TableView& v) {
     }
 }
 
+// The table's code (and, in the page, the link to send to friends under it), every seat of the
+// table in the order they are taken, a person's by name and an open one as open, and what comes.
+std::string OnlineTable::lobbyLines(const online::TableView& v) const {
+    std::string seats;
+    bool open = false;
+    for (int k = model::kPlayerSeats; k > model::kPlayerSeats - v.players; --k) {
+        const online::SeatView& s = v.seats[k];
+        bool person = s.kind == online::SeatView::Kind::Person;
+        open |= !person;
+        seats +=
+            (seats.empty() ? "" : ", ") + (person ? escapeMarkup(s.name) : Texts::get("online.openSeat"));
+    }
+    // The link has a line of its own, in a smaller type, where this one leaves room.
+    std::string lines = formatWithName(Texts::get("online.code"), online::spacedCode(seat_->code())) +
+                        (link_->text.empty() ? "\n" : "\n\n") +
+                        formatWithName(Texts::get("online.seated"), seats);
+    if (open) lines += "\n" + Texts::get("online.lobbyHost");
+    if (!seat_->host()) lines += "\n" + Texts::get("online.lobbyGuest");
+    return lines;
+}
+
 void OnlineTable::showStatus(double now) {
+    std::string link;
+    if (seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
+        seat_->view().stage == Stage::Lobby && !OnlineHost::pageAddress().empty())
+        link = online::tableLink(OnlineHost::pageAddress(), seat_->code());
+    if (link_->text != link) link_->text = link;
     std::string line;
     switch (seat_->link()) {
         case OnlineSeat::Link::Connecting:
@@ -227,17 +296,13 @@ void OnlineTable::showStatus(double now) {
         case OnlineSeat::Link::Refused:
             line = Texts::get("online.refused");
             break;
+        case OnlineSeat::Link::Left:
+            break;
         case OnlineSeat::Link::Seated: {
             const online::TableView& v = seat_->view();
             if (!seat_->hasView()) break;
             if (v.stage == Stage::Lobby) {
-                std::string names;
-                for (int k = model::kPlayerSeats; k >= 1; --k)
-                    if (v.seats[k].kind == online::SeatView::Kind::Person)
-                        names += (names.empty() ? "" : ", ") + escapeMarkup(v.seats[k].name);
-                line = formatWithName(Texts::get("online.code"), online::spacedCode(seat_->code())) + "\n" +
-                       formatWithName(Texts::get("online.seated"), names) + "\n" +
-                       Texts::get(seat_->host() ? "online.lobbyHost" : "online.lobbyGuest");
+                line = lobbyLines(v);
             } else if (v.stage == Stage::Playing && v.awaiting) {
                 int left = v.turnLeftMs - int(std::lround((now - seat_->viewAt()) * 1000));
                 line = formatWithName(Texts::get("online.timeLeft"), clockText(left));
@@ -261,8 +326,11 @@ void OnlineTable::showStatus(double now) {
     if (status_->text != line) status_->text = line;
     bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
                       seat_->view().stage == Stage::Lobby && seat_->host();
-    if (startButton_->activeSelf() != offerStart) {
+    bool inLobby =
+        seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() && seat_->view().stage == Stage::Lobby;
+    if (startButton_->activeSelf() != offerStart || leaveButton_->activeSelf() != inLobby) {
         startButton_->SetActive(offerStart);
-        UiTrace::panelChanged();  // the host's control comes or goes
+        leaveButton_->SetActive(inLobby);
+        UiTrace::panelChanged();  // the lobby's controls come or go
     }
 }

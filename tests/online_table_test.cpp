@@ -10,19 +10,24 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "config/kept_game.h"
 #include "config/statistics.h"
 #include "config/texts.h"
+#include "online/kept_seat.h"
 #include "online/seat_view.h"
+#include "online/table_code.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/markup.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/system/json.h"
 #include "platform/system/message_channel.h"
+#include "platform/system/online_host.h"
 #include "platform/system/prefs.h"
 #include "platform/system/resources.h"
+#include "screens/pause_box.h"
 #include "screens/win_box.h"
 #include "support/online_screen.h"
 #include "support/online_tables.h"
@@ -99,8 +104,9 @@ protected:
         PlayerPrefs::reset();
         Statistics::open("");
         KeptGame::open("");
-        MessageChannel::setOpener([this](const std::string&) {
-            auto c = std::make_unique<TestChannel>(tables, reachable);
+        MessageChannel::setOpener([this](const std::string& url) {
+            opened.push_back(url);
+            auto c = std::make_unique<TestChannel>(tables, reachable && !down.count(url));
             channel = c.get();
             return c;
         });
@@ -118,10 +124,10 @@ protected:
     }
 
     // The person's table on the screen, at a table it creates; a guest (the automatic player)
-    // joins when `guest`; the person starts the game.
-    void openTable(int players, bool guest) {
+    // joins when `guest`; the person starts the game when `start`.
+    void openTable(int players, bool guest, bool start = true) {
         online::OnlineSeat::Ask ask;
-        ask.url = "ws://test/";
+        ask.url = url;
         ask.create = true;
         ask.deck = 36;
         ask.players = players;
@@ -136,7 +142,9 @@ protected:
         ASSERT_TRUE(online);
         ASSERT_TRUE(runUntil([&] { return online->seat().hasView(); }, 5));
         if (guest) guestId = tables.seatClient(guestSettings(online->seat().code()));
-        ASSERT_TRUE(screen.start());
+        if (start) {
+            ASSERT_TRUE(screen.start());
+        }
     }
     void frames(int n) { screen.frames(n); }
     bool runUntil(const std::function<bool()>& done, double seconds) {
@@ -145,14 +153,19 @@ protected:
     void tap(Vec2 at) { screen.tap(at); }
     void drag(int card, int to) { screen.drag(card, to); }
     bool personsTurn() { return screen.personsTurn(); }
+    void tapObject(const GameObject* o) {
+        ASSERT_TRUE(o && o->activeInHierarchy());
+        tap(o->position().xy());
+    }
     void play() { screen.play(); }
     // The table as the server sent it to the screen last.
     online::TableView lastView() {
-        online::Update u;
+        online::Update u, last;
         for (const SentMessage& m : tables.outbox.sent)
-            if (m.to != guestId && m.text.find("\"update\"") != std::string::npos)
-                online::readUpdate(JsonParse::of(m.text).root, u);
-        return u.view;
+            if (m.to != guestId && m.text.find("\"update\"") != std::string::npos &&
+                online::readUpdate(JsonParse::of(m.text).root, u) && u.view.code == online->seat().code())
+                last = u;
+        return last.view;
     }
     // Every public pile on the screen is where the server has it, the person's seat at the bottom.
     void expectTableAsTheServerHasIt() {
@@ -167,7 +180,10 @@ protected:
     }
 
     OnlineTables tables;
+    std::string url = "ws://test/";
     bool reachable = true;
+    std::set<std::string> down;  // the servers gone; every other one reaches the same tables
+    std::vector<std::string> opened;
     TestChannel* channel = nullptr;
     OnlineScreen screen;
     Game* game = nullptr;
@@ -306,6 +322,145 @@ TEST_F(OnlineTableTest, ALostConnectionShowsReconnectingAndComesBackToTheTableAs
     EXPECT_TRUE(runUntil([&] { return online->statusLine().find(away) != std::string::npos; }, 2));
     // And the game plays on from there to its end.
     EXPECT_TRUE(screen.playToTheEnd(900));
+}
+
+// Leaving the table for good, from the lobby's control or the pause panel's mid-game, gives the seat
+// up (open in the lobby, the host's part passing on; a computer's in a game) and forgets its token;
+// the menu of the pause panel keeps both, the seat waiting for the person to come back.
+TEST_F(OnlineTableTest, LeavingTheTableGivesTheSeatUpAndForgetsItsTokenWhileTheMenuKeepsBoth) {
+    using Kind = online::SeatView::Kind;
+    struct Case {
+        const char* name;
+        bool inGame;
+        const char* control;  // under the table's canvas or the pause panel
+        Kind seatAfter;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the lobby's control", false, "onlineLeave", Kind::Open, false},
+        {"the pause panel's control", true, "pauseBox/btnLeaveTable", Kind::Computer, false},
+        {"the pause panel's menu", true, "pauseBox/btnMenu", Kind::Person, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.close();
+        openTable(3, true, c.inGame);
+        if (c.inGame) {
+            ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
+        }
+        const std::string code = online->seat().code();
+        const int me = online->seat().seat();
+        ASSERT_FALSE(online::KeptSeat::tokenFor("ws://test/", code).empty());
+        if (c.inGame) {
+            tapObject(FindObject("btnPause"));
+            tapObject(game->pausePanel()->gameObject()->Find(c.control));
+        } else {
+            ASSERT_TRUE(runUntil([&] { return FindObject(c.control)->activeInHierarchy(); }, 2));
+            tapObject(FindObject(c.control));
+        }
+        ASSERT_TRUE(runUntil([&] { return screen.engine->activeScene() == "Menu"; }, 5));
+        // What the guest saw last of that stage (as the new host, the guest starts the game at once).
+        online::Update guestSaw, u;
+        for (const std::string& m : tables.sentTo(guestId))
+            if (online::readUpdate(JsonParse::of(m).root, u) &&
+                (u.view.stage == online::Stage::Lobby) != c.inGame)
+                guestSaw = u;
+        EXPECT_EQ(guestSaw.view.seats[me].kind, c.seatAfter);
+        EXPECT_FALSE(guestSaw.view.seats[me].connected);
+        if (!c.inGame) {
+            EXPECT_NE(guestSaw.view.host, me);  // the guest hosts the table now
+        }
+        EXPECT_EQ(online::KeptSeat::tokenFor("ws://test/", code).empty(), !c.kept);
+    }
+}
+
+// The person's server goes away mid-game: the seat goes to the next one of its list at once (each
+// reaches the same tables, as servers sharing their tables do) and is back with its token; when
+// the tables take a while to be served there, the tries come quickly until they are.
+TEST_F(OnlineTableTest, ASeatWhoseServerGoesAwayIsBackAtItThroughTheNextAddress) {
+    for (double takeover : {0.0, 2.0}) {
+        SCOPED_TRACE(takeover);
+        screen.close();
+        down.clear();
+        url = " ws://a/,ws://b/ ";
+        openTable(3, true);
+        ASSERT_EQ(opened.back(), "ws://a/");
+        ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
+        down = {"ws://a/"};
+        if (takeover > 0) down.insert("ws://b/");
+        channel->close();
+        frames(1);
+        EXPECT_EQ(online->statusLine(), Texts::get("online.reconnecting"));
+        EXPECT_EQ(opened.back(), "ws://b/");  // at once
+        const double lost = screen.engine->clock.time();
+        runUntil([&] { return screen.engine->clock.time() >= lost + takeover; }, takeover + 1);
+        down.erase("ws://b/");
+        ASSERT_TRUE(runUntil([&] { return online->seat().link() == online::OnlineSeat::Link::Seated; }, 1));
+        EXPECT_LT(screen.engine->clock.time() - lost,
+                  takeover + online::OnlineSeat::kQuickRetrySeconds + 2 * OnlineScreen::kFrame);
+        EXPECT_EQ(JsonParse::of(channel->sent.front()).root.member("type").getString(), "resume");
+        frames(3);
+        EXPECT_NE(online->statusLine(), Texts::get("online.reconnecting"));
+        expectTableAsTheServerHasIt();
+    }
+    EXPECT_TRUE(screen.playToTheEnd(900));
+}
+
+// The lobby names every seat of the table, the persons by name (as typed) and the others as open,
+// for a computer to take; in the page, the table's link stands under its code, on the desktop none.
+TEST_F(OnlineTableTest, TheLobbyListsEverySeatAndInThePageTheTablesLink) {
+    for (const char* page : {"", "https://example.org/play/?lang=en#top"}) {
+        SCOPED_TRACE(page);
+        screen.close();
+        OnlineHost::set("", page, "");
+        openTable(4, true, false);
+        const std::string code = online->seat().code();
+        const std::string seats =
+            formatWithName(Texts::get("online.seated"), escapeMarkup("<b>Аня</b>") + ", Гость, " +
+                                                            Texts::get("online.openSeat") + ", " +
+                                                            Texts::get("online.openSeat"));
+        ASSERT_TRUE(runUntil([&] { return online->statusLine().find(seats) != std::string::npos; }, 2))
+            << online->statusLine();
+        EXPECT_EQ(online->statusLine().rfind(
+                      formatWithName(Texts::get("online.code"), online::spacedCode(code)), 0),
+                  0u);
+        EXPECT_NE(online->statusLine().find(Texts::get("online.lobbyHost")), std::string::npos);
+        const Text* link = FindObject("onlineLink")->GetComponent<Text>();
+        EXPECT_EQ(link->text, *page ? "https://example.org/play/?room=" + code : "");
+        ASSERT_TRUE(screen.start());
+        ASSERT_TRUE(runUntil([&] { return lastView().stage != online::Stage::Lobby; }, 5));
+        frames(2);
+        EXPECT_EQ(link->text, "");
+    }
+    OnlineHost::set("", "", "");
+}
+
+// A game starts at an online table as against computers: the stock flies in card by card, and
+// the server's next steps wait until it has; then the deal lands as the server dealt it.
+TEST_F(OnlineTableTest, TheDealFliesInCardByCardAndThenLandsAsTheServerDealt) {
+    openTable(2, false);
+    ASSERT_TRUE(runUntil([&] { return game->dealFlying(); }, 2));
+    auto onTheWay = [&] {
+        int n = 0;
+        Vec3 stock = game->stockPlace()->position();
+        for (int card : game->table().stock) {
+            Vec3 at = game->cardObject(card)->gameObject()->position();
+            n += std::abs(at.x - stock.x) > 1 || std::abs(at.y - stock.y) > 1;
+        }
+        return n;
+    };
+    frames(45);  // the first cards have landed, the last have not set out
+    EXPECT_GT(onTheWay(), 0);
+    EXPECT_GT(game->dealtCards(), 0);
+    EXPECT_LT(game->dealtCards(), 36);
+    EXPECT_TRUE(std::find(stateEvents.begin(), stateEvents.end(), "deal") == stateEvents.end());
+    ASSERT_TRUE(runUntil([&] { return !game->dealFlying(); }, 36 * 0.05 + 1));
+    EXPECT_EQ(onTheWay(), 0);
+    EXPECT_EQ(game->dealtCards(), 36);
+    ASSERT_TRUE(runUntil(
+        [&] { return std::find(stateEvents.begin(), stateEvents.end(), "deal") != stateEvents.end(); }, 1));
+    ASSERT_TRUE(runUntil([&] { return game->settled(); }, 5));
+    expectTableAsTheServerHasIt();
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "screens/localized_text.h"
 #include "screens/win_box.h"
 #include "support/engine_fixture.h"
+#include "table/layout/table_places.h"
 #include "table/missed_message.h"
+#include "table/online_table.h"
 #include "table/register.h"
 
 using namespace platform;
@@ -107,4 +109,29 @@ TEST_P(SdlTextsFitTest, TheTablesOwnTextsFitTheirBoxes) {
     fits(canvas->Find("curPlayerName"), Texts::get("table.yourTurn"));
     const char* seats[] = {"center", "Player1", "Player2", "Player3", "Player4"};
     for (int k = 0; k < 5; ++k) fits(canvas->Find(std::string(seats[k]) + "/name_bg/name"), names[k]);
+}
+
+// The lines over an online table, where the layout puts them: in play the turn's time and two
+// persons away in two lines, in the lobby the code, the link's line, four seats and what comes.
+TEST_P(SdlTextsFitTest, AnOnlineTablesLinesFitTheirPlaces) {
+    for (Screen screen : {Screen{}, screenFor(1920, 1080)}) {
+        const Rect lines = layOutTable({screen, std::nullopt}).onlineLines;
+        auto block = [&](const std::string& text) {
+            return texts_->block(text,
+                                 {float(OnlineTable::kLinesFont), true, LineAlign::Center, lines.width, {}});
+        };
+        TextBlock inPlay = block(formatWithName(Texts::get("online.timeLeft"), "0:30") + "\n" +
+                                 formatWithName(Texts::get("online.away"), "Борис, Вика"));
+        EXPECT_LE(inPlay.height, 2 * TablePlaces::kOnlineLine + 1) << screen.width;
+        EXPECT_LE(inPlay.width, lines.width + 1);
+        std::string seats =
+            "Александра, Борис, " + Texts::get("online.openSeat") + ", " + Texts::get("online.openSeat");
+        TextBlock lobby = block(formatWithName(Texts::get("online.code"), "ABC DEF GHJ") + "\n\n" +
+                                formatWithName(Texts::get("online.seated"), seats) + "\n" +
+                                Texts::get("online.lobbyHost") + "\n" + Texts::get("online.lobbyGuest"));
+        EXPECT_LE(lobby.height, lines.height + 1) << screen.width;
+        EXPECT_LE(lobby.width, lines.width + 1);
+        // A line of the type is as tall as the layout counts it.
+        EXPECT_NEAR(block("Стол").height, TablePlaces::kOnlineLine, 4);
+    }
 }

@@ -142,3 +142,29 @@ TEST(TablePlaces, ALyingScreenSeatsThePlayersAroundAWideTable) {
     EXPECT_GT(t.seats[0].pile.y, t.seats[4].pile.y);
     EXPECT_NEAR(t.seats[0].pile.x, 960, 1) << "the centre pile lies in the middle";
 }
+
+// At an online table: in the lobby (the other seats show nobody) its lines and controls keep apart
+// from what shows then; in play its two lines keep apart from everything.
+TEST(TablePlaces, AnOnlineTablesLinesAndLobbyControlsKeepApartFromWhatShowsWithThem) {
+    for (const Viewport& v : kViewports) {
+        SCOPED_TRACE(v.name);
+        TablePlaces t = layOutTable({screenFor(v.width, v.height), std::nullopt});
+        std::vector<Named> lobby{
+            {"lines", t.onlineLines}, {"start", t.onlineStart}, {"leave", t.onlineLeave}};
+        for (const Named& p : shownTogether(t)) {
+            bool otherSeat = p.name.rfind("seat ", 0) == 0 && p.name.rfind("seat 0", 0) != 0 &&
+                             p.name.rfind("seat 4 pile", 0) != 0 && p.name.rfind("seat 4 plate", 0) != 0;
+            if (!otherSeat && p.name != "rotate") lobby.push_back(p);
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(inside(lobby[i].rect, t.area)) << lobby[i].name << " leaves the table";
+            for (size_t j = i + 1; j < lobby.size(); ++j)
+                EXPECT_FALSE(overlap(lobby[i].rect, lobby[j].rect))
+                    << lobby[i].name << " and " << lobby[j].name;
+        }
+        const Rect& l = t.onlineLines;
+        Rect inPlay{l.x, l.yMax() - 2 * TablePlaces::kOnlineLine, l.width, 2 * TablePlaces::kOnlineLine};
+        for (const Named& p : shownTogether(t))
+            EXPECT_FALSE(overlap(inPlay, p.rect)) << "the lines in play and " << p.name;
+    }
+}

@@ -16,6 +16,9 @@ constexpr Vec2 kOwnPlate{300, 64};
 constexpr Vec2 kTurnLine{760, 90};
 constexpr Vec2 kRoundControl{160, 160};
 constexpr Vec2 kMessage{940, 340};
+constexpr float kOnlineLinesHeight = 340;
+constexpr Vec2 kOnlineStart{460, 140};
+constexpr Vec2 kOnlineLeave{460, 110};
 // A counter lies at a lower corner of its pile, half over the felt beside it.
 constexpr float kCountAside = 132, kCountBelow = 100;
 
@@ -79,6 +82,12 @@ TablePlaces portrait(Rect area) {
     t.pause = around(rounded({f.right(980), f.top(1820)}), kRoundControl);
     t.message = around(rounded({f.middleX(540), f.middleY(660)}), kMessage);
     t.stockCount = countBeside(t.stock, 1);
+    // Centred under the turn line, clear of the pause control beside it.
+    float linesHalf = t.pause.x - 10 - centreOf(t.turnLine).x;
+    t.onlineLines = {centreOf(t.turnLine).x - linesHalf, t.turnLine.y - kOnlineLinesHeight, 2 * linesHalf,
+                     kOnlineLinesHeight};
+    t.onlineStart = around(rounded({f.middleX(540), f.bottom(660)}), kOnlineStart);
+    t.onlineLeave = around(rounded({f.middleX(540), f.bottom(520)}), kOnlineLeave);
     return t;
 }
 
@@ -106,6 +115,12 @@ TablePlaces landscape(Rect area) {
     t.pause = around(rounded({f.right(1820), f.top(980)}), kRoundControl);
     t.message = around(rounded({x(0), f.middleY(400)}), kMessage);
     t.stockCount = countBeside(t.stock, 1);
+    // The lines from the turn line's left to the centre column; the controls right of the centre.
+    float linesRight = t.seats[0].pile.x - TablePlaces::kCard.x / 2 - 20;
+    t.onlineLines = {std::round(lineLeft), t.turnLine.y - kOnlineLinesHeight,
+                     std::round(linesRight - lineLeft), kOnlineLinesHeight};
+    t.onlineStart = around(rounded({x(480), f.middleY(620)}), kOnlineStart);
+    t.onlineLeave = around(rounded({x(480), f.middleY(460)}), kOnlineLeave);
     return t;
 }
 

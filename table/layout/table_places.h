@@ -39,6 +39,13 @@ struct TablePlaces {
     platform::Rect pause;
     platform::Rect rotate;
     platform::Rect message;  // the missed-move message, laid over the table
+    // At an online table: the lines under the turn line (the lobby's code and seats; in play the
+    // turn's time and who is away, two lines of kOnlineLine) and the lobby's controls, which lie
+    // where the other seats show nobody yet.
+    static constexpr float kOnlineLine = 47;
+    platform::Rect onlineLines;
+    platform::Rect onlineStart;
+    platform::Rect onlineLeave;
 };
 
 // The part of the screen the table may use: the safe area without the banner's strip (a banner in
