@@ -200,6 +200,8 @@ public:
     void OnShuffleMoveFinish(Card* card);
     void hidePlayers();
     void clearGame();
+    // The turns stop, the cards go, and `table` is the table's model, not shown yet.
+    void replaceTable(const model::Table& table);
     void onRestartGame();
     void onMenuClick();
     void onBackKey();

@@ -14,11 +14,7 @@ void Game::playRemote(Remote remote) {
 }
 
 void Game::dealRemote(const model::Table& table) {
-    stopHint();
-    if (turnRoutine_) StopCoroutine(turnRoutine_);
-    turnRoutine_ = {};
-    clearGame();
-    table_ = table;
+    replaceTable(table);
     table_.phase = model::Phase::Dealing;
     showSeats();
     dealCards();

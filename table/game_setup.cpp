@@ -178,12 +178,16 @@ bool Game::turnsUnderWay() const {
     return turnRoutine_ && Engine::current().routines.isRunning(turnRoutine_);
 }
 
-void Game::show(const model::Table& table) {
+void Game::replaceTable(const model::Table& table) {
     stopHint();
     if (turnRoutine_) StopCoroutine(turnRoutine_);
     turnRoutine_ = {};
     clearGame();
     table_ = table;
+}
+
+void Game::show(const model::Table& table) {
+    replaceTable(table);
     for (int value : table_.stock) makeCard(value)->gameObject()->setPosition(superDeck->position());
     for (size_t i = 0; i < table_.stock.size(); ++i)
         cardObject(table_.stock[i])->gameObject()->SetActive(i + 3 >= table_.stock.size());

@@ -324,13 +324,12 @@ void OnlineTable::showStatus(double now) {
             line += (line.empty() ? "" : "\n") + formatWithName(Texts::get("online.away"), away);
     }
     if (status_->text != line) status_->text = line;
-    bool offerStart = seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() &&
-                      seat_->view().stage == Stage::Lobby && seat_->host();
     bool inLobby =
         seat_->link() == OnlineSeat::Link::Seated && seat_->hasView() && seat_->view().stage == Stage::Lobby;
-    if (startButton_->activeSelf() != offerStart || leaveButton_->activeSelf() != inLobby) {
-        startButton_->SetActive(offerStart);
-        leaveButton_->SetActive(inLobby);
-        UiTrace::panelChanged();  // the lobby's controls come or go
-    }
+    bool offerStart = inLobby && seat_->host();
+    // The lobby's controls come and go as a panel does; --trace-ui lists them then.
+    if (startButton_->activeSelf() != offerStart || leaveButton_->activeSelf() != inLobby)
+        UiTrace::panelChanged();
+    if (startButton_->activeSelf() != offerStart) startButton_->SetActive(offerStart);
+    if (leaveButton_->activeSelf() != inLobby) leaveButton_->SetActive(inLobby);
 }

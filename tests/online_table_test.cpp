@@ -23,11 +23,13 @@
 #include "platform/engine/markup.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/system/json.h"
+#include "platform/system/log.h"
 #include "platform/system/message_channel.h"
 #include "platform/system/online_host.h"
 #include "platform/system/prefs.h"
 #include "platform/system/resources.h"
 #include "screens/pause_box.h"
+#include "screens/ui_trace.h"
 #include "screens/win_box.h"
 #include "support/online_screen.h"
 #include "support/online_tables.h"
@@ -413,7 +415,11 @@ TEST_F(OnlineTableTest, TheLobbyListsEverySeatAndInThePageTheTablesLink) {
         SCOPED_TRACE(page);
         screen.close();
         OnlineHost::set("", page, "");
+        LogCapture logged;
         openTable(4, true, false);
+        GameObject* trace = CreateObject("UiTrace");
+        DontDestroyOnLoad(trace);
+        trace->AddComponent<UiTrace>();
         const std::string code = online->seat().code();
         const std::string seats =
             formatWithName(Texts::get("online.seated"), escapeMarkup("<b>Аня</b>") + ", Гость, " +
@@ -427,10 +433,23 @@ TEST_F(OnlineTableTest, TheLobbyListsEverySeatAndInThePageTheTablesLink) {
         EXPECT_NE(online->statusLine().find(Texts::get("online.lobbyHost")), std::string::npos);
         const Text* link = FindObject("onlineLink")->GetComponent<Text>();
         EXPECT_EQ(link->text, *page ? "https://example.org/play/?room=" + code : "");
+        // --trace-ui lists the lobby's controls while they show, and says when they go.
+        auto lastUi = [&] {
+            std::string ui;
+            for (const std::string& line : logged.lines())
+                if (line.rfind("UI ", 0) == 0) ui = line;
+            return ui;
+        };
+        const std::string start = "\"text\":\"" + Texts::get("online.start") + "\"";
+        const std::string leave = "\"text\":\"" + Texts::get("pause.leaveTable") + "\"";
+        EXPECT_NE(lastUi().find(start), std::string::npos) << lastUi();
+        EXPECT_NE(lastUi().find(leave), std::string::npos) << lastUi();
         ASSERT_TRUE(screen.start());
         ASSERT_TRUE(runUntil([&] { return lastView().stage != online::Stage::Lobby; }, 5));
-        frames(2);
+        frames(30);
         EXPECT_EQ(link->text, "");
+        EXPECT_EQ(lastUi().find(start), std::string::npos) << lastUi();
+        EXPECT_EQ(lastUi().find(leave), std::string::npos) << lastUi();
     }
     OnlineHost::set("", "", "");
 }
