@@ -19,7 +19,7 @@ if (!distDir || !serverBinary) {
 
 // The pace of the game at the table, on the server and on both pages: a person's turn then lasts
 // 30 s / PACE, and every pause and flight is as much shorter.
-const PACE = 5;
+const PACE = 3;
 const TURN_MS = (30 / PACE) * 1000;
 // A seat of the server as a page shows it, whose own seat is at the bottom.
 const shownSeat = (seat, mine) => (seat <= 0 ? seat : ((seat - mine + 7) % 4) + 1);
@@ -32,6 +32,8 @@ async function friendsPanel(context, url, name, {opened = false} = {}) {
   page.typed = name;
   await tapControl(page, "friends/box/name");
   await waitFor(() => page.asked.length === 1, `${name}'s name was not asked`);
+  // The box holds the page until it is answered: a tap before the next frame would be lost.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
   return page;
 }
 // The table and the seat the page sat at, from its log.
