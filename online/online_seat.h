@@ -34,8 +34,9 @@ public:
     // Away from the seat: the tries come this often for this long, then every kRetrySeconds.
     static constexpr double kQuickRetrySeconds = 0.25;
     static constexpr double kQuickRetryFor = 30;
-    // A connection not open by then is given up for the next server.
-    static constexpr double kOpenSeconds = 3;
+    // A connection not open by then (a machine gone answers nothing) is given up for the next
+    // server; long enough for a slow network's handshakes.
+    static constexpr double kOpenSeconds = 10;
 
     explicit OnlineSeat(Ask ask);
 

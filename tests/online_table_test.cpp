@@ -48,8 +48,10 @@ class OnlineTableTest;
 // connection, or refuses the person's next move in the server's place.
 class TestChannel : public MessageChannel {
 public:
-    TestChannel(OnlineTables& tables, bool reachable) : tables_(tables) {
+    // `hanging`: a server whose machine is gone; the connection never opens nor fails.
+    TestChannel(OnlineTables& tables, bool reachable, bool hanging = false) : tables_(tables) {
         id_ = ++tables.lastId;
+        if (hanging) return;
         if (!reachable || !tables.service.open(id_, "127.0.0.1", tables.now)) {
             state_ = State::Closed;
             return;
@@ -108,7 +110,8 @@ protected:
         KeptGame::open("");
         MessageChannel::setOpener([this](const std::string& url) {
             opened.push_back(url);
-            auto c = std::make_unique<TestChannel>(tables, reachable && !down.count(url));
+            auto c =
+                std::make_unique<TestChannel>(tables, reachable && !down.count(url), hanging.count(url) > 0);
             channel = c.get();
             return c;
         });
@@ -185,6 +188,7 @@ protected:
     std::string url = "ws://test/";
     bool reachable = true;
     std::set<std::string> down;  // the servers gone; every other one reaches the same tables
+    std::set<std::string> hanging;
     std::vector<std::string> opened;
     TestChannel* channel = nullptr;
     OnlineScreen screen;
@@ -378,28 +382,42 @@ TEST_F(OnlineTableTest, LeavingTheTableGivesTheSeatUpAndForgetsItsTokenWhileTheM
 
 // The person's server goes away mid-game: the seat goes to the next one of its list at once (each
 // reaches the same tables, as servers sharing their tables do) and is back with its token; when
-// the tables take a while to be served there, the tries come quickly until they are.
+// the tables take a while to be served there, the tries come quickly until they are; a server
+// whose machine is gone (its connection never opens) is given up for the one after it.
 TEST_F(OnlineTableTest, ASeatWhoseServerGoesAwayIsBackAtItThroughTheNextAddress) {
-    for (double takeover : {0.0, 2.0}) {
-        SCOPED_TRACE(takeover);
+    struct Case {
+        double takeover;  // seconds until the next server serves the table
+        bool nextHangs;
+    };
+    for (Case c : {Case{0, false}, Case{2, false}, Case{0, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.takeover << (c.nextHangs ? ", the next server's machine gone" : ""));
         screen.close();
         down.clear();
-        url = " ws://a/,ws://b/ ";
+        hanging.clear();
+        url = " ws://a/,ws://b/ ws://c/";
         openTable(3, true);
         ASSERT_EQ(opened.back(), "ws://a/");
         ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
         down = {"ws://a/"};
-        if (takeover > 0) down.insert("ws://b/");
+        if (c.takeover > 0) down.insert({"ws://b/", "ws://c/"});
+        if (c.nextHangs) hanging.insert("ws://b/");
         channel->close();
         frames(1);
         EXPECT_EQ(online->statusLine(), Texts::get("online.reconnecting"));
         EXPECT_EQ(opened.back(), "ws://b/");  // at once
         const double lost = screen.engine->clock.time();
-        runUntil([&] { return screen.engine->clock.time() >= lost + takeover; }, takeover + 1);
-        down.erase("ws://b/");
-        ASSERT_TRUE(runUntil([&] { return online->seat().link() == online::OnlineSeat::Link::Seated; }, 1));
-        EXPECT_LT(screen.engine->clock.time() - lost,
-                  takeover + online::OnlineSeat::kQuickRetrySeconds + 2 * OnlineScreen::kFrame);
+        runUntil([&] { return screen.engine->clock.time() >= lost + c.takeover; }, c.takeover + 1);
+        down = {"ws://a/"};
+        // The tries go round the list a quarter second apart.
+        double bound = c.takeover + 3 * online::OnlineSeat::kQuickRetrySeconds;
+        if (c.nextHangs) bound += online::OnlineSeat::kOpenSeconds;
+        ASSERT_TRUE(
+            runUntil([&] { return online->seat().link() == online::OnlineSeat::Link::Seated; }, bound + 1));
+        EXPECT_LT(screen.engine->clock.time() - lost, bound);
+        if (c.takeover == 0) {
+            EXPECT_EQ(opened.back(), c.nextHangs ? "ws://c/" : "ws://b/");
+        }
         EXPECT_EQ(JsonParse::of(channel->sent.front()).root.member("type").getString(), "resume");
         frames(3);
         EXPECT_NE(online->statusLine(), Texts::get("online.reconnecting"));
@@ -480,6 +498,32 @@ TEST_F(OnlineTableTest, TheDealFliesInCardByCardAndThenLandsAsTheServerDealt) {
         [&] { return std::find(stateEvents.begin(), stateEvents.end(), "deal") != stateEvents.end(); }, 1));
     ASSERT_TRUE(runUntil([&] { return game->settled(); }, 5));
     expectTableAsTheServerHasIt();
+}
+
+// The pause panel stops the table's clock while the server plays on: the screen asks nothing
+// meanwhile, and once the panel closes the table is soon as the server has it, not a pause behind.
+TEST_F(OnlineTableTest, AfterAPauseTheTableIsAsTheServerHasItNotAPauseBehind) {
+    openTable(3, true);
+    ASSERT_TRUE(runUntil([&] { return personsTurn(); }, 60));
+    tapObject(FindObject("btnPause"));
+    ASSERT_TRUE(game->paused());
+    // The person's turn runs out (the computer plays for the seat) and the others play on; the
+    // screen asks nothing meanwhile.
+    const int turnBefore = online->seat().view().turn;
+    const std::size_t askedBefore = channel->sent.size();
+    ASSERT_TRUE(runUntil([&] { return online->seat().view().turn >= turnBefore + 8; }, 300));
+    EXPECT_EQ(channel->sent.size(), askedBefore);
+    tapObject(game->pausePanel()->gameObject()->Find("pauseBox/btnContinue"));
+    ASSERT_FALSE(game->paused());
+    auto caughtUp = [&] {
+        model::Table shown = online::shownTable(lastView(), online->seat().seat(), game->table().stock);
+        for (int k = 0; k < model::kSeatCount; ++k)
+            if (game->table().seats[k].own != shown.seats[k].own) return false;
+        return game->table().stock.size() == shown.stock.size();
+    };
+    EXPECT_TRUE(runUntil(caughtUp, 3));
+    expectTableAsTheServerHasIt();
+    EXPECT_TRUE(screen.playToTheEnd(900));
 }
 
 }  // namespace
