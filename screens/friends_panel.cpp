@@ -73,9 +73,17 @@ void FriendsPanel::show(bool flag) {
         deck = s.cardsNum;
         seats = s.playersNum;
         textAt(gameObject(), "message")->text = "";
+        // A seat kept at a table of this server: its code stands typed in, so that «Войти»
+        // brings the person back to it.
+        online::KeptSeat kept = online::KeptSeat::load();
+        bool comeBack = code_.text().empty() && !kept.token.empty() && kept.url == serverUrl();
+        if (comeBack) code_.set(kept.code);
         // The name is asked the first time: its field takes the typing at once.
         focus(name_.text().empty() ? Field::Name : Field::None);
-        if (name_.text().empty()) say("friends.askName");
+        if (name_.text().empty())
+            say("friends.askName");
+        else if (comeBack)
+            say("friends.keptSeat");
     }
     fadePanel(canvasGroup, flag);
 }

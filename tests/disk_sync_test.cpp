@@ -12,6 +12,11 @@
 #include "support/temp_folder.h"
 
 TEST(DiskSync, TheWaitEndsInTheProcessAndInAForkedChild) {
+#if defined(__SANITIZE_ADDRESS__)
+    // This toolchain's AddressSanitizer does not hold its own allocator and thread locks across a
+    // fork: a child forked while the worker starts, allocates or ends may wait on them for ever.
+    GTEST_SKIP() << "a forked child of a threaded process can hang inside AddressSanitizer";
+#endif
     TempFolder folder;
     const std::string file = folder / "settings.json";
     for (int i = 0; i < 200; ++i) {

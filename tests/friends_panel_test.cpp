@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/settings.h"
+#include "online/kept_seat.h"
 #include "platform/engine/markup.h"
 #include "platform/system/json.h"
 #include "platform/system/message_channel.h"
@@ -132,6 +135,28 @@ TEST_F(FriendsPanelTest, ATableIsJoinedByItsCodeAsTypedAndAWrongCodeIsSaid) {
     EXPECT_EQ(join.member("code").getString(), "ABCDEFGH2");
     EXPECT_EQ(join.member("name").getString(), "Бо");
     EXPECT_EQ(urls.front(), "ws://127.0.0.1:9/");
+}
+
+// A seat kept at a table of the server asked is offered back: its code stands typed in, and «Войти»
+// asks for the seat with its token; one kept on another server is not.
+TEST_F(FriendsPanelTest, ASeatKeptOnThisServerIsOfferedBackAndJoiningResumesIt) {
+    Settings::storeDisplayName("Бо");
+    Settings::storeServerUrl("ws://127.0.0.1:9/");
+    ASSERT_TRUE((online::KeptSeat{"ws://elsewhere:9/", "ABCDEFGH2", "t0"}.save()));
+    click("Canvas/btnFriends");
+    EXPECT_EQ(text("friends/box/code/label"), "");
+    EXPECT_EQ(panel()->message(), "");
+    ASSERT_TRUE((online::KeptSeat{"ws://127.0.0.1:9/", "ABCDEFGH2", "t1"}.save()));
+    start("Menu");
+    click("Canvas/btnFriends");
+    EXPECT_EQ(text("friends/box/code/label"), "ABC DEF GH2");
+    EXPECT_EQ(panel()->message(), Texts::get("friends.keptSeat"));
+    click("friends/box/btnJoin");
+    JsonNode resume = firstRequest();
+    EXPECT_EQ(resume.member("type").getString(), "resume");
+    EXPECT_EQ(resume.member("code").getString(), "ABCDEFGH2");
+    EXPECT_EQ(resume.member("token").getString(), "t1");
+    std::filesystem::remove(online::KeptSeat::path());
 }
 
 // The page names its own server and, for a link to a table, that table's code.
