@@ -9,6 +9,7 @@
 #include "online/table_code.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fader.h"
+#include "platform/engine/idle.h"
 #include "platform/engine/markup.h"
 #include "platform/engine/texture.h"
 #include "platform/system/log.h"
@@ -131,6 +132,8 @@ void OnlineTable::Update() {
     double now = Engine::current().clock.time();
     seat_->poll(now);
     OnlineSeat::Link link = seat_->link();
+    // The seat's next try and its connection's time limit are due without any event to wake the loop.
+    if (link == OnlineSeat::Link::Connecting || link == OnlineSeat::Link::Away) requestFrame();
     if (link != shownLink_) {
         if (link == OnlineSeat::Link::Seated && shownLink_ == OnlineSeat::Link::Away) resync_ = true;
         if (link == OnlineSeat::Link::Seated && seat_->token() != keptToken_) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/main_thread.h"
+
 namespace platform {
 namespace {
 
@@ -45,6 +47,7 @@ private:
         c.state_ = State::Open;
         for (const std::string& text : std::exchange(c.waiting_, {}))
             emscripten_websocket_send_utf8_text(c.socket_, text.c_str());
+        wakeMainThread();
         return EM_TRUE;
     }
     static EM_BOOL arrived(int, const EmscriptenWebSocketMessageEvent* e, void* self) {
@@ -52,16 +55,19 @@ private:
         // The server speaks text frames only; a text's bytes end with a terminating zero.
         if (c.state_ == State::Open && e->isText && e->numBytes > 0)
             c.arrived_.emplace_back(reinterpret_cast<const char*>(e->data), e->numBytes - 1);
+        wakeMainThread();
         return EM_TRUE;
     }
     static EM_BOOL failed(int, const EmscriptenWebSocketErrorEvent*, void* self) {
         static_cast<WebSocketChannel*>(self)->end("connection failed");
+        wakeMainThread();
         return EM_TRUE;
     }
     static EM_BOOL closedBy(int, const EmscriptenWebSocketCloseEvent* e, void* self) {
         std::string why = "closed by the server (" + std::to_string(e->code) + ")";
         if (e->reason[0]) why += ": " + std::string(e->reason);
         static_cast<WebSocketChannel*>(self)->end(why);
+        wakeMainThread();
         return EM_TRUE;
     }
     void end(const std::string& why) {
