@@ -26,6 +26,7 @@
 #include "online/seat_client.h"
 #include "online/ws_client.h"
 #include "platform/system/json.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -187,20 +188,6 @@ std::pair<pid_t, int> spawn(std::vector<std::string> argv) {
     }
     ::close(out[1]);
     return {pid, out[0]};
-}
-
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), size) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
 }
 
 // Three NATS nodes in a JetStream cluster on free ports, their data in a folder of their own.
